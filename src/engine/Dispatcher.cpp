@@ -1,0 +1,34 @@
+#include "engine/Dispatcher.h"
+
+#include "engine/Log.h"
+
+namespace {
+std::mutex gMutex;
+std::vector<std::function<void()>> gQueue;
+std::thread::id gMainThread = std::this_thread::get_id();
+}  // namespace
+
+void Dispatcher::Post(std::function<void()> action) {
+    std::lock_guard lock(gMutex);
+    gQueue.push_back(std::move(action));
+}
+
+void Dispatcher::Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(gMutex);
+        batch.swap(gQueue);
+    }
+    for (auto& action : batch) {
+        if (action) action();
+    }
+}
+
+bool Dispatcher::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
+
+void Dispatcher::BindMainThread() { gMainThread = std::this_thread::get_id(); }
+
+size_t Dispatcher::Pending() {
+    std::lock_guard lock(gMutex);
+    return gQueue.size();
+}

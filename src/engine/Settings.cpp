@@ -1,0 +1,58 @@
+#include "engine/Settings.h"
+
+#include <fstream>
+
+#include "engine/Log.h"
+
+namespace {
+template <class T>
+void Read(const nlohmann::json& j, const char* key, T& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    try {
+        out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        Log::Warning(std::string("settings: ignoring ") + key + " of the wrong type");
+    }
+}
+}  // namespace
+
+void Settings::FromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return;
+    Read(j, "serverUri", serverUri);
+    Read(j, "matchSocketUri", matchSocketUri);
+    Read(j, "lobbySocketUri", lobbySocketUri);
+    Read(j, "hashSalt", hashSalt);
+    Read(j, "matchSalt", matchSalt);
+    Read(j, "gatewayUri", gatewayUri);
+    Read(j, "gatewayApiKey", gatewayApiKey);
+    Read(j, "gatewayRedirectUri", gatewayRedirectUri);
+    Read(j, "packagePrefix", packagePrefix);
+    Read(j, "marketPage", marketPage);
+    Read(j, "billingKey", billingKey);
+    Read(j, "adAppKey", adAppKey);
+    Read(j, "adZoneId", adZoneId);
+    Read(j, "market", market);
+    Read(j, "debugMode", debugMode);
+    Read(j, "fontFile", fontFile);
+}
+
+bool Settings::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("settings: cannot open " + path);
+        return false;
+    }
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("settings: " + path + " is not a JSON object");
+        return false;
+    }
+    FromJson(j);
+    return true;
+}
+
+Settings& Settings::Current() {
+    static Settings settings;
+    return settings;
+}
