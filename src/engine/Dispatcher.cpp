@@ -24,9 +24,13 @@ void Dispatcher::Drain() {
     }
 }
 
-bool Dispatcher::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
+bool Dispatcher::IsMainThread() {
+    return std::this_thread::get_id() == gMainThread;
+}
 
-void Dispatcher::BindMainThread() { gMainThread = std::this_thread::get_id(); }
+void Dispatcher::BindMainThread() {
+    gMainThread = std::this_thread::get_id();
+}
 
 size_t Dispatcher::Pending() {
     std::lock_guard lock(gMutex);

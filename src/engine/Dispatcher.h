@@ -6,7 +6,7 @@
 
 // Runs actions posted from any thread on the main thread; the frame loop drains it once per frame.
 class Dispatcher {
-public:
+  public:
     static void Post(std::function<void()> action);
     // Runs everything posted so far (actions posted while draining wait for the next drain).
     static void Drain();

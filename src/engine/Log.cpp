@@ -10,9 +10,12 @@ Log::Sink gSink;
 
 const char* Prefix(Log::Level level) {
     switch (level) {
-        case Log::Level::Debug: return "debug";
-        case Log::Level::Warning: return "warning";
-        case Log::Level::Error: return "error";
+        case Log::Level::Debug:
+            return "debug";
+        case Log::Level::Warning:
+            return "warning";
+        case Log::Level::Error:
+            return "error";
     }
     return "";
 }

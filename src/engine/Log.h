@@ -5,7 +5,7 @@
 
 // Plain debug log of text lines. Callers never pass a salt, key, password or Authorization header.
 class Log {
-public:
+  public:
     enum class Level { Debug, Warning, Error };
     using Sink = std::function<void(Level, std::string_view)>;
 

@@ -2,7 +2,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-// The build's settings (config/settings.json): server addresses, salts and keys. No salt or key lives in code.
+// The build's settings (config/settings.json): server addresses, salts and keys. No salt or key lives in
+// code.
 struct Settings {
     std::string serverUri = "http://127.0.0.1:8080";
     std::string matchSocketUri = "http://127.0.0.1:8081";

@@ -1,0 +1,104 @@
+#include "engine/Localization.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+
+namespace {
+struct State {
+    std::map<std::string, std::map<std::string, std::string>> tables;
+    std::string language = "Persian";
+    Event<> changed;
+};
+State& S() {
+    static State s;
+    return s;
+}
+const std::pair<const char*, const char*> kFiles[] = {{"Persian", "fa.json"}, {"English", "en.json"}};
+
+void LoadTable(const std::string& path, std::map<std::string, std::string>& table) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("no localisation table " + path);
+        return;
+    }
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("localisation table " + path + " is not a JSON object");
+        return;
+    }
+    for (auto& [k, v] : j.items())
+        if (v.is_string()) table[k] = v.get<std::string>();
+}
+}  // namespace
+
+void Localization::Load(const std::string& directory) {
+    auto& s = S();
+    s.tables.clear();
+    for (auto [lang, file] : kFiles) LoadTable(directory + "/" + file, s.tables[lang]);
+    std::string stored = Preferences::GetString("Language", "Persian");
+    s.language = s.tables.count(stored) ? stored : "Persian";
+    s.changed.Invoke();
+}
+
+const std::string& Localization::Language() {
+    return S().language;
+}
+
+std::vector<std::string> Localization::Languages() {
+    std::vector<std::string> out;
+    for (auto [lang, file] : kFiles) out.push_back(lang);
+    return out;
+}
+
+void Localization::SetLanguage(const std::string& language) {
+    bool known = false;
+    for (auto [lang, file] : kFiles) known = known || language == lang;
+    if (!known) return;
+    S().language = language;
+    Preferences::SetString("Language", language);
+    S().changed.Invoke();
+}
+
+bool Localization::Has(const std::string& key) {
+    auto t = S().tables.find(S().language);
+    return t != S().tables.end() && t->second.count(key);
+}
+
+std::string Localization::Get(const std::string& key) {
+    auto t = S().tables.find(S().language);
+    if (t == S().tables.end()) return key;
+    auto it = t->second.find(key);
+    return it == t->second.end() ? key : it->second;
+}
+
+std::string Localization::FormatText(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            size_t close = pattern.find('}', i);
+            if (close != std::string::npos && close > i + 1 && close - i <= 3) {
+                bool digits = true;
+                for (size_t k = i + 1; k < close; ++k)
+                    digits = digits && std::isdigit((unsigned char)pattern[k]);
+                if (digits) {
+                    size_t index = std::stoul(pattern.substr(i + 1, close - i - 1));
+                    if (index < args.size()) {
+                        out += args[index];
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+Event<>& Localization::OnLanguageChanged() {
+    return S().changed;
+}

@@ -1,0 +1,130 @@
+#include "engine/Preferences.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace {
+struct State {
+    std::string path;
+    nlohmann::json values = nlohmann::json::object();
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& text,
+                         const std::function<void()>& beforeReplace) {
+    std::error_code ec;
+    auto dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        Log::Error("cannot write " + tmp);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            Log::Error("cannot write " + tmp);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    if (beforeReplace) beforeReplace();
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        Log::Error("cannot replace " + path);
+        return false;
+    }
+    return true;
+}
+
+void Preferences::Open(const std::string& path) {
+    auto& s = S();
+    s.path = path;
+    s.values = nlohmann::json::object();
+    std::ifstream in(path);
+    if (!in) return;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("preferences file " + path + " is damaged; starting with empty preferences");
+        return;
+    }
+    s.values = std::move(j);
+}
+
+void Preferences::OpenInMemory() {
+    S().path.clear();
+    S().values = nlohmann::json::object();
+}
+
+const std::string& Preferences::FilePath() {
+    return S().path;
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    return S().values.contains(key);
+}
+
+int Preferences::GetInt(const std::string& key, int fallback) {
+    auto it = S().values.find(key);
+    if (it == S().values.end() || !it->is_number_integer()) return fallback;
+    return it->get<int>();
+}
+
+float Preferences::GetFloat(const std::string& key, float fallback) {
+    auto it = S().values.find(key);
+    if (it == S().values.end() || !it->is_number_float()) return fallback;
+    return it->get<float>();
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) {
+    auto it = S().values.find(key);
+    if (it == S().values.end() || !it->is_string()) return fallback;
+    return it->get<std::string>();
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    S().values[key] = value;
+    Save();
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    S().values[key] = static_cast<double>(value);
+    Save();
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    S().values[key] = value;
+    Save();
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    S().values.erase(key);
+    Save();
+}
+
+void Preferences::DeleteAll() {
+    S().values = nlohmann::json::object();
+    Save();
+}
+
+void Preferences::Save() {
+    if (S().path.empty()) return;
+    WriteFileAtomically(S().path, S().values.dump(), beforeReplaceForTests);
+}

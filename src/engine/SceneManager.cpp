@@ -1,0 +1,143 @@
+#include "engine/SceneManager.h"
+
+#include "engine/Dispatcher.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace {
+struct State {
+    std::map<std::string, SceneManager::Builder> builders;
+    std::unique_ptr<SceneObject> root = std::make_unique<SceneObject>("Scene");
+    std::unique_ptr<SceneObject> persistent = std::make_unique<SceneObject>("DontDestroyOnLoad");
+    std::vector<std::unique_ptr<SceneObject>> graveyard;
+    std::string active;
+    std::string pending;
+    bool inFrame = false;
+    int loads = 0;
+    Event<> beforeUpdate;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Collect(SceneObject& top, std::vector<std::pair<Behaviour*, Ref<Behaviour>>>& out) {
+    top.Walk([&](const SceneObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        for (auto& c : o.components()) out.emplace_back(c.get(), c->WeakRef<Behaviour>());
+        return true;
+    });
+}
+}  // namespace
+
+void SceneManager::Register(const std::string& name, Builder builder) {
+    S().builders[name] = std::move(builder);
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    S().pending = name;
+}
+
+void SceneManager::LoadSceneNow(const std::string& name) {
+    DoLoad(name);
+}
+
+const std::string& SceneManager::ActiveScene() {
+    return S().active;
+}
+
+int SceneManager::LoadCount() {
+    return S().loads;
+}
+
+SceneObject& SceneManager::Root() {
+    return *S().root;
+}
+
+SceneObject& SceneManager::Persistent() {
+    return *S().persistent;
+}
+
+void SceneManager::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* top = &object;
+    while (top->parent() && top->parent() != S().root.get() && top->parent() != S().persistent.get())
+        top = top->parent();
+    if (top->parent() == S().root.get()) top->SetParent(*S().persistent, true);
+}
+
+SceneObject* SceneManager::Find(std::string_view path) {
+    if (auto* o = S().root->Find(path)) return o;
+    return S().persistent->Find(path);
+}
+
+Event<>& SceneManager::BeforeUpdate() {
+    return S().beforeUpdate;
+}
+
+void SceneManager::QueueDestroy(std::unique_ptr<SceneObject> object) {
+    S().graveyard.push_back(std::move(object));
+}
+
+void SceneManager::FlushDestroyed() {
+    // OnDestroy may destroy more objects; keep flushing until none is left.
+    while (!S().graveyard.empty()) {
+        auto batch = std::move(S().graveyard);
+        S().graveyard.clear();
+        for (auto& o : batch) o->RaiseDestroy();
+        batch.clear();
+    }
+}
+
+void SceneManager::DoLoad(const std::string& name) {
+    auto it = S().builders.find(name);
+    if (it == S().builders.end()) {
+        Log::Error("no scene named " + name);
+        return;
+    }
+    S().root->DestroyChildren();
+    FlushDestroyed();
+    S().active = name;
+    ++S().loads;
+    it->second(*S().root);
+}
+
+void SceneManager::Frame(float dt) {
+    auto& s = S();
+    s.inFrame = true;
+    Time::Advance(dt);
+    Dispatcher::Drain();
+    s.beforeUpdate.Invoke();
+
+    std::vector<std::pair<Behaviour*, Ref<Behaviour>>> live;
+    Collect(*s.persistent, live);
+    Collect(*s.root, live);
+    for (auto& [raw, ref] : live) {
+        if (!ref || !raw->isActiveAndEnabled() || raw->started_) continue;
+        raw->started_ = true;
+        raw->Start();
+    }
+    for (auto& [raw, ref] : live) {
+        if (ref && raw->isActiveAndEnabled() && raw->started_) raw->Update(dt);
+    }
+    for (auto& [raw, ref] : live) {
+        if (ref && raw->gameObject().activeInHierarchy()) raw->TickRoutines();
+    }
+    FlushDestroyed();
+    s.inFrame = false;
+    if (!s.pending.empty()) {
+        std::string name = std::move(s.pending);
+        s.pending.clear();
+        DoLoad(name);
+    }
+}
+
+void SceneManager::Shutdown() {
+    auto& s = S();
+    s.root->DestroyChildren();
+    s.persistent->DestroyChildren();
+    FlushDestroyed();
+    s.pending.clear();
+    s.active.clear();
+    s.loads = 0;
+    s.beforeUpdate.Clear();
+}

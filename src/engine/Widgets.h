@@ -1,0 +1,137 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+
+// Widget state read by tests and drawn by the front end. Sizes are in the object's local units, centred
+// on the object's position.
+class Widget : public Behaviour {
+  public:
+    Color color = Color::White();
+    Vector2 size{100, 100};
+    int depth = 0;  // higher draws on top
+    float alpha() const { return color.a; }
+    void SetAlpha(float a) { color.a = a; }
+};
+
+class Sprite : public Widget {
+  public:
+    std::string spriteName;
+};
+
+// A picture by texture name (avatar layers and other textures chosen at run time).
+class TextureWidget : public Widget {
+  public:
+    std::string textureName;
+};
+
+class Label : public Widget {
+  public:
+    enum class Alignment { Left, Center, Right };
+    std::string text;
+    std::string key;  // when set, the text follows the localisation of this key
+    int fontSize = 40;
+    Alignment alignment = Alignment::Center;
+
+    // Shows the localised text of key and keeps it current when the language changes.
+    void SetKey(const std::string& localisationKey);
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Localize();
+    int languageHandler_ = 0;
+};
+
+// The clickable area of an object, in local units centred on the object.
+class BoxCollider : public Behaviour {
+  public:
+    Vector2 center;
+    Vector2 size{100, 100};
+};
+
+class Button : public Behaviour {
+  public:
+    bool isEnabled = true;
+    Color defaultColor = Color::White();
+    Color pressedColor{0.8f, 0.8f, 0.8f, 1};
+    Color disabledColor{0.5f, 0.5f, 0.5f, 1};
+    std::vector<std::function<void()>> onClick;
+
+    void SetEnabled(bool enabledState) { isEnabled = enabledState; }
+    // The colour the button's widget shows at rest in its current state.
+    Color RestingColor() const { return isEnabled ? defaultColor : disabledColor; }
+    void OnClick() override;
+    void OnPress(bool pressed) override { pressed_ = pressed; }
+    bool pressed() const { return pressed_; }
+
+  private:
+    bool pressed_ = false;
+};
+
+class ProgressBar : public Widget {
+  public:
+    float value = 0;  // 0 to 1
+};
+
+class Slider : public Widget {
+  public:
+    float value = 0;  // 0 to 1
+    Event<float> onChange;
+    void SetValue(float v);
+};
+
+class InputField : public Widget {
+  public:
+    std::string text;
+    std::string placeholder;  // localisation key shown while empty
+    int characterLimit = 0;   // 0: no limit, counted in characters (code points)
+    bool selected = false;
+    Event<const std::string&> onChange;
+    Event<const std::string&> onSubmit;
+    // Replaces the text as typing would (cut to the limit) and raises onChange.
+    void SetText(const std::string& value);
+    void OnClick() override { selected = true; }
+};
+
+// Lays out its active children in rows (Grid) or stacks them (Table) when Reposition is called.
+class Grid : public Behaviour {
+  public:
+    enum class Arrangement { Horizontal, Vertical };
+    Arrangement arrangement = Arrangement::Vertical;
+    float cellWidth = 200, cellHeight = 200;
+    int maxPerLine = 0;  // 0: one line
+    bool repositionNow = false;
+    void Reposition();
+    void Update(float) override {
+        if (repositionNow) Reposition();
+    }
+};
+
+class Table : public Grid {};
+
+// A clipped, scrollable area: the front end shows its children inside size, shifted by offset.
+class ScrollView : public Widget {
+  public:
+    Vector2 offset;
+    void ResetPosition() { offset = {}; }
+};
+
+// Named bool flags that drive a panel's animation states.
+class Animator : public Behaviour {
+  public:
+    void SetBool(const std::string& flag, bool value) { flags_[flag] = value; }
+    bool GetBool(const std::string& flag) const {
+        auto it = flags_.find(flag);
+        return it != flags_.end() && it->second;
+    }
+    const std::map<std::string, bool>& flags() const { return flags_; }
+
+  private:
+    std::map<std::string, bool> flags_;
+};
