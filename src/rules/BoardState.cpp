@@ -1,0 +1,169 @@
+#include "rules/BoardState.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace Rules {
+
+const std::array<WallRecord, kBorderWallCount>& BorderWalls() {
+    static const std::array<WallRecord, kBorderWallCount> walls = [] {
+        std::array<WallRecord, kBorderWallCount> w{};
+        std::size_t n = 0;
+        for (int i = 1; i <= kColumns; ++i) {
+            w[n++] = {{i, 0}, WallType::HORIZONTAL, {}};
+            w[n++] = {{i, kRows}, WallType::HORIZONTAL, {}};
+        }
+        for (int i = 1; i <= kColumns; ++i) {
+            w[n++] = {{i, -1}, WallType::HORIZONTAL, {}};
+            w[n++] = {{i, kRows + 1}, WallType::HORIZONTAL, {}};
+        }
+        for (int i = 1; i <= kRows; ++i) {
+            w[n++] = {{0, i}, WallType::VERTICAL, {}};
+            w[n++] = {{kColumns, i}, WallType::VERTICAL, {}};
+        }
+        for (int i = 1; i <= kRows; ++i) {
+            w[n++] = {{-1, i}, WallType::VERTICAL, {}};
+            w[n++] = {{kColumns + 1, i}, WallType::VERTICAL, {}};
+        }
+        return w;
+    }();
+    return walls;
+}
+
+void StepMap::AddWall(WallType type, Vector2Int m) {
+    auto block = [this](Vector2Int cell, Direction d) {
+        if (IsOnBoard(cell)) blocked[ToIndex(cell)] |= static_cast<uint8_t>(1u << d);
+    };
+    if (type == WallType::HORIZONTAL) {
+        block(m, UP);
+        block({m.x + 1, m.y}, UP);
+        block({m.x, m.y + 1}, DOWN);
+        block({m.x + 1, m.y + 1}, DOWN);
+    } else {
+        block(m, RIGHT);
+        block({m.x, m.y + 1}, RIGHT);
+        block({m.x + 1, m.y}, LEFT);
+        block({m.x + 1, m.y + 1}, LEFT);
+    }
+}
+
+BoardState::BoardState() : _pawns(kStartCell) {
+    _walls.reserve(kBorderWallCount + 2 * kWallsPerSide + 1);
+    for (const WallRecord& w : BorderWalls()) {
+        _walls.push_back(w);
+        Count(w, +1);
+    }
+    _steps = ComputeSteps();
+}
+
+bool BoardState::IsCountedCorner(Vector2Int c) {
+    return c.x >= kCornerMin && c.x < kCornerMin + kCornerSpan && c.y >= kCornerMin &&
+           c.y < kCornerMin + kCornerSpan;
+}
+
+int BoardState::CornerSlot(Vector2Int c) {
+    return (c.x - kCornerMin) + kCornerSpan * (c.y - kCornerMin);
+}
+
+int BoardState::CountAt(Vector2Int corner, WallType type) const {
+    if (IsCountedCorner(corner)) return static_cast<int>(_counts[static_cast<int>(type)][CornerSlot(corner)]);
+    return static_cast<int>(std::count_if(_walls.begin(), _walls.end(), [&](const WallRecord& w) {
+        return w.wallType == type && w.cell == corner;
+    }));
+}
+
+void BoardState::Count(const WallRecord& wall, int delta) {
+    if (!IsCountedCorner(wall.cell)) return;
+    _counts[static_cast<int>(wall.wallType)][CornerSlot(wall.cell)] += static_cast<uint32_t>(delta);
+}
+
+bool BoardState::CheckHasWallInWallPoint(Vector2Int corner) const {
+    return CountAt(corner, WallType::HORIZONTAL) > 0 || CountAt(corner, WallType::VERTICAL) > 0;
+}
+
+bool BoardState::CheckHasWallInWallPoint(Vector2Int corner, WallType type) const {
+    return CountAt(corner, type) > 0;
+}
+
+bool BoardState::HasWall(Vector2Int c, Direction d) const {
+    if (IsOnBoard(c)) return _steps.IsBlocked(ToIndex(c), d);
+    return (BlockedMask(c) >> d) & 1u;
+}
+
+uint8_t BoardState::BlockedMask(Vector2Int c) const {
+    auto has = [this](int x, int y, WallType t) { return CountAt({x, y}, t) > 0; };
+    const WallType h = WallType::HORIZONTAL, v = WallType::VERTICAL;
+    uint8_t mask = 0;
+    if (has(c.x, c.y, h) || has(c.x - 1, c.y, h)) mask |= 1u << UP;
+    if (has(c.x, c.y - 1, h) || has(c.x - 1, c.y - 1, h)) mask |= 1u << DOWN;
+    if (has(c.x, c.y, v) || has(c.x, c.y - 1, v)) mask |= 1u << RIGHT;
+    if (has(c.x - 1, c.y, v) || has(c.x - 1, c.y - 1, v)) mask |= 1u << LEFT;
+    return mask;
+}
+
+// Both wall types touch the same four cells around their midpoint.
+void BoardState::RefreshCells(const WallRecord& wall) {
+    for (int dy = 0; dy <= 1; ++dy) {
+        for (int dx = 0; dx <= 1; ++dx) {
+            const Vector2Int cell{wall.cell.x + dx, wall.cell.y + dy};
+            if (IsOnBoard(cell)) _steps.blocked[ToIndex(cell)] = BlockedMask(cell);
+        }
+    }
+}
+
+void BoardState::AddWall(WallRecord wall) {
+    _walls.push_back(std::move(wall));
+    const WallRecord& added = _walls.back();
+    Count(added, +1);
+    _steps.AddWall(added.wallType, added.cell);
+    assert(IsConsistent());
+}
+
+bool BoardState::RemoveLastWall() {
+    return RemoveWallAt(_walls.size() - 1);
+}
+
+bool BoardState::RemoveWallAt(std::size_t index) {
+    if (index < kBorderWallCount || index >= _walls.size()) return false;
+    const WallRecord removed = std::move(_walls[index]);
+    _walls.erase(_walls.begin() + static_cast<std::ptrdiff_t>(index));
+    Count(removed, -1);
+    RefreshCells(removed);
+    assert(IsConsistent());
+    return true;
+}
+
+void BoardState::ClearPlacedWalls() {
+    while (RemoveLastWall()) {
+    }
+}
+
+void BoardState::SetPawn(int pawnIndex, Vector2Int cell) {
+    _pawns[pawnIndex] = cell;
+    _steps.pawn[pawnIndex] = ToIndexOrNone(cell);
+}
+
+StepMap BoardState::ComputeSteps() const {
+    StepMap s;
+    for (int i = 0; i < kCellCount; ++i) s.blocked[i] = BlockedMask(ToCell(static_cast<CellIndex>(i)));
+    for (int p = 0; p < kPawnCount; ++p) s.pawn[p] = ToIndexOrNone(_pawns[p]);
+    return s;
+}
+
+bool BoardState::IsConsistent() const {
+    if (_walls.size() < kBorderWallCount ||
+        !std::equal(BorderWalls().begin(), BorderWalls().end(), _walls.begin()))
+        return false;
+    std::array<std::array<uint32_t, kCornerSpan * kCornerSpan>, kWallTypeCount> counts{};
+    for (const WallRecord& w : _walls) {
+        if (IsCountedCorner(w.cell)) ++counts[static_cast<int>(w.wallType)][CornerSlot(w.cell)];
+    }
+    if (counts != _counts) return false;
+    StepMap fromList;
+    for (const WallRecord& w : _walls) fromList.AddWall(w.wallType, w.cell);
+    for (int p = 0; p < kPawnCount; ++p) fromList.pawn[p] = ToIndexOrNone(_pawns[p]);
+    return fromList.blocked == _steps.blocked && fromList.pawn == _steps.pawn &&
+           ComputeSteps().blocked == _steps.blocked;
+}
+
+}  // namespace Rules
