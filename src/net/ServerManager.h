@@ -1,0 +1,69 @@
+#pragma once
+// Client of the game server's REST API: one operation per endpoint. Each builds serverUri + path, signs
+// the request with the device id through RequestManager, and later calls exactly one of the callbacks
+// given, on the main thread: success with the parsed reply, a status of its own where the table of the
+// operation names one (Login 404, GiftCode 403/404), or the failure callback. A 200 reply that does not
+// read as the expected record is a failure. GetLogs with the body "null" calls neither callback.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/SceneSingleton.h"
+#include "net/HttpTransport.h"
+#include "net/models/Models.h"
+
+class RequestManager;
+
+class ServerManager : public SceneSingleton<ServerManager> {
+  public:
+    using Action = std::function<void()>;
+    template <class T>
+    using Handler = std::function<void(T)>;
+
+    // The one in the scene or among the survivors; made on first use as a survivor of scene loads.
+    static ServerManager* Instance();
+
+    // Takes serverUri and debugMode from Settings::Current(); requests go through `requests`
+    // (RequestManager::Instance() when none is given).
+    explicit ServerManager(RequestManager* requests = nullptr);
+
+    std::string serverUri;
+    bool debugMode = false;
+    // The device's unique identifier: it signs every request and is the account's key on the server.
+    std::string deviceId;
+
+    void GetConfig(Handler<Models::Config> onSucceed, Action onError);
+    void Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError);
+    void Register(const std::string& userName, Action onSucceed, Action onError);
+    void GetMatches(Handler<std::vector<Models::Match>> onSucceed, Action onError);
+    void GetShopCoin(Handler<std::vector<Models::ShopCoin>> onSucceed, Action onError);
+    void GetAssets(Handler<std::vector<Models::Asset>> onSucceed, Action onError);
+    void GetAvatars(Handler<std::vector<Models::AvatarContent>> onSucceed, Action onError);
+    void GetInbox(Handler<std::vector<Models::Inbox>> onSucceed, Action onError);
+    void GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onSucceed, Action onError);
+    void GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError);
+    void GetInfo(std::uint32_t userId, Handler<Models::UserInfo> onSucceed, Action onError);
+    void GiftCode(const std::string& code, Handler<::GiftCode> onSucceed, Action onForbidden,
+                  Action onNotFound, Action onError);
+    void SaveAvatar(const std::vector<Models::UserAvatar>& avatars, Action onSucceed, Action onError);
+    void PurchaseAsset(std::uint32_t assetId, Handler<Models::UserAsset> onSucceed, Action onError);
+    void SelectAsset(std::uint32_t assetId, AssetType assetType, Action onSucceed, Action onError);
+    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
+                      Action onError);
+    void ClaimFreeCoin(const std::string& shopName, const std::string& token,
+                       Handler<Models::Config> onSucceed, Action onError);
+    void ClaimFortuneWheel(const std::string& shopName, const std::string& token, std::int32_t amount,
+                           Handler<Models::Config> onSucceed, Action onError);
+    void WatchAd(const std::string& shopName, const std::string& token, Handler<Models::Config> onSucceed,
+                 Action onError);
+    // The 200 reply body is the payment token, passed on exactly as it came.
+    void GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError);
+
+  private:
+    using Reply = std::function<void(std::int64_t status, const std::string& body)>;
+    void Call(RequestMethod method, const char* path, const std::string& body, Reply reply);
+    RequestManager& Requests() const;
+
+    RequestManager* _requests;
+};
