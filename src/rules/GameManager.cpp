@@ -1,0 +1,159 @@
+#include "rules/GameManager.h"
+
+#include "engine/Localization.h"
+#include "engine/SceneObject.h"
+#include "net/GameConstant.h"
+#include "net/models/User.h"
+#include "rules/GridNormal.h"
+#include "rules/Piece.h"
+#include "rules/views/Tile.h"
+#include "rules/views/Wall.h"
+
+namespace {
+std::string SkinName(std::uint32_t assetId) {
+    for (const auto& asset : GameConstant::Assets)
+        if (asset.ID == assetId) return asset.name;
+    return "";
+}
+}  // namespace
+
+GameManager::GameManager() = default;
+
+void GameManager::Start() {
+    _rivalMissTurn = 0;
+    p1Color = Color::Blue();
+    p2Color = Color::Red();
+    _wallName = GameConstant::OfflineMode ? "Wall-IDle" : SkinName(User::Instance().wallId);
+    Restart();
+    SetupWallCount();
+    if (ONLINE)
+        MakeGame();
+    else
+        MakeOfflineGame();
+}
+
+void GameManager::Restart() {
+    _fixWalls.clear();
+    AddPieces();
+    AddBoards();
+    if (_wallPointParent) _wallPointParent->DestroyChildren();
+    if (_fixWallParent) _fixWallParent->DestroyChildren();
+    BuildBorderWalls();
+    AddWallPoints();
+    TurnNumber = 0;
+    _playerWallCount = 0;
+    _rivalWallCount = 0;
+    if (_pieces.size() >= 2) {
+        _pieces[0]->SetCell({5, 1});
+        _pieces[1]->SetCell({5, 9});
+    }
+}
+
+void GameManager::AddPieces() {
+    _pieces.clear();
+    if (!_pieceParent) return;
+    for (SceneObject* child : _pieceParent->children()) {
+        if (auto* piece = child->GetComponent<Piece>()) {
+            piece->Refresh();
+            _pieces.push_back(piece);
+        }
+    }
+}
+
+void GameManager::AddBoards() {
+    _boardSprites.clear();
+    auto* grid = GridNormal::Instance();
+    if (!_boardParent || !grid) return;
+    int k = 0;
+    for (SceneObject* child : _boardParent->children()) {
+        auto* tile = child->GetComponent<Views::GamePlay::Tile>();
+        if (!tile) continue;
+        Vector2Int cell{k % grid->totalCol + 1, grid->totalRow - k / grid->totalRow};
+        tile->Cell = cell;
+        child->SetWorldPosition(grid->GridToWorld(cell));
+        tile->SetOnTap([this, tile] { OnTap(*tile); });
+        _boardSprites[cell] = tile;
+        ++k;
+    }
+}
+
+void GameManager::AddWallView(const Models::Wall& wall, const std::string& picName, bool shown) {
+    const Prefab& prefab = wall.WallType == WallType::HORIZONTAL ? _hWall : _vWall;
+    if (!prefab || !_fixWallParent) return;
+    SceneObject& copy = prefab(*_fixWallParent);
+    if (auto* view = copy.GetComponent<Views::GamePlay::Wall>()) {
+        view->Set(wall, picName);
+        view->Active(shown);
+    }
+}
+
+void GameManager::BuildBorderWalls() {
+    int cols = 9, rows = 9;
+    if (auto* grid = GridNormal::Instance()) {
+        cols = grid->totalCol;
+        rows = grid->totalRow;
+    }
+    auto add = [this](WallType type, int x, int y) {
+        Models::Wall wall{{x, y}, type, ""};
+        _fixWalls.push_back(wall);
+        AddWallView(wall, "", false);
+    };
+    for (int i = 1; i <= cols; ++i) {
+        add(WallType::HORIZONTAL, i, 0);
+        add(WallType::HORIZONTAL, i, rows);
+    }
+    for (int i = 1; i <= cols; ++i) {
+        add(WallType::HORIZONTAL, i, -1);
+        add(WallType::HORIZONTAL, i, rows + 1);
+    }
+    for (int i = 1; i <= rows; ++i) {
+        add(WallType::VERTICAL, 0, i);
+        add(WallType::VERTICAL, cols, i);
+    }
+    for (int i = 1; i <= rows; ++i) {
+        add(WallType::VERTICAL, -1, i);
+        add(WallType::VERTICAL, cols + 1, i);
+    }
+}
+
+void GameManager::SetupWallCount() {
+    Label* player = ONLINE ? _playerWallLabel : _playerWallCountOffline;
+    Label* rival = ONLINE ? _rivalWallLabel : _rivalWallCountOffline;
+    if (player) player->text = Localization::Format("ui_wall_count", _playerWallCount, kWallsPerSide);
+    if (rival) rival->text = Localization::Format("ui_wall_count", _rivalWallCount, kWallsPerSide);
+}
+
+void GameManager::MakeOfflineGame() {
+    if (auto* arena = GetArena("match_2_1")) arena->SetActive(true);
+    if (_offlineUIGo) _offlineUIGo->SetActive(true);
+    if (_onlineUIGo) _onlineUIGo->SetActive(false);
+    _numerOne = true;
+    TurnNumber = 1;
+    if (_pieces.size() >= 2) {
+        if (GameConstant::OfflineMode) {
+            _pieces[0]->Set(PlayerType::PLAYER, "PLAYER", "");
+            _pieces[1]->Set(PlayerType::RIVAL, "RIVAL", "");
+        } else {
+            std::string skin = SkinName(User::Instance().pieceId);
+            _pieces[0]->Set(PlayerType::PLAYER, "PLAYER", skin);
+            _pieces[1]->Set(PlayerType::RIVAL, "RIVAL", skin);
+        }
+    }
+    ChangeTurn(false);
+}
+
+void GameManager::Rotate() {
+    for (Piece* piece : _pieces) piece->gameObject().transform.localRotation = 180;
+    if (_gameGo && _cam2Transform) {
+        _gameGo->SetWorldPosition(_cam2Transform->WorldPosition());
+        _gameGo->transform.localRotation = _cam2Transform->WorldRotation();
+    }
+    p1Color = Color::Red();
+    p2Color = Color::Blue();
+}
+
+SceneObject* GameManager::GetArena(const std::string& matchName) const {
+    for (SceneObject* arena : _matchArenas)
+        if (arena && arena->name == matchName) return arena;
+    return _matchArenas.empty() ? nullptr : _matchArenas.front();
+}

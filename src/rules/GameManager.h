@@ -1,0 +1,159 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Event.h"
+#include "engine/Prefab.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Board.h"
+#include "net/models/Log.h"
+#include "rules/Node.h"
+
+class Piece;
+class AvatarModel;
+class OnChatObject;
+struct EndMatchStruct;
+namespace Views::GamePlay {
+class Tile;
+class Wall;
+class WallPoint;
+}  // namespace Views::GamePlay
+
+// A move as it is applied and logged: the target cell and the side that moves.
+struct MoveStruct {
+    Models::Cell cell;
+    std::string deviceId;
+};
+
+// The match controller: owns the board, the pawns, the wall list and the turn counter of one match.
+// Its operations are spread over a few files by theme: board set-up (this one's .cpp), moves, walls and
+// path checks, turns and the end of the match, and the online set-up.
+class GameManager : public SceneSingleton<GameManager> {
+  public:
+    static inline bool ONLINE = false;
+    static inline PlayerType TURN_TYPE = PlayerType::PLAYER;
+    static inline int TurnNumber = 0;
+    static constexpr int kWallsPerSide = 10;
+
+    GameManager();
+
+    // Board set-up.
+    void Start() override;
+    void Restart();
+    void SetupWallCount();
+    void MakeOfflineGame();
+    void Rotate();
+    SceneObject* GetArena(const std::string& matchName) const;
+    void AddPieces();
+    void AddBoards();
+    // The online set-up (live matches and replays).
+    void MakeGame();
+
+    // Moves.
+    bool HasUpWall(Vector2Int cell) const;
+    bool HasDownWall(Vector2Int cell) const;
+    bool HasRightWall(Vector2Int cell) const;
+    bool HasLeftWall(Vector2Int cell) const;
+    bool HasPiece(Vector2Int pos) const;
+    std::vector<Vector2Int> GetNeighbours(Vector2Int currentCell) const;
+    std::vector<Utils::Node*> GetNeighbours(const Utils::Node& currentNode) const;
+    void ShowAvailableTiles(Piece& piece);
+    void RemoveAvailableTiles();
+    void OnTap(Views::GamePlay::Tile& tile);
+    void MovePiece(Vector2Int targetCell, const std::string& deviceId);
+    void OnMoveReceive(const MoveStruct& move);
+
+    // Walls.
+    void ShowWallPoints(Label* label);
+    void HideWallPoints();
+    void DeselectWallPoints();
+    bool CheckHasWallInWallPoint(Vector2Int cell) const;
+    void AddWallPoints();
+    void OnAddWallReceive(const Models::Wall& wall, const std::string& deviceId);
+
+    // Turns and the end of the match.
+    void ChangeTurn(bool force);
+    void LockGame();
+    void UnlockGame();
+    Routine UnlockGameDelay();
+    void OnTimeout();
+    void Win();
+    void Surrender();
+    void EndMatch(const std::string& deviceId);
+
+    const std::vector<Views::GamePlay::Tile*>& AvailableTiles() const { return _availableTiles; }
+    int PlayerWallCount() const { return _playerWallCount; }
+    int RivalWallCount() const { return _rivalWallCount; }
+    bool IsReplay() const { return _isReplay; }
+    const Models::Log& ReplayLog() const { return _replayLog; }
+    std::vector<Models::Wall>& FixWalls() { return _fixWalls; }
+    const std::vector<Models::Wall>& FixWalls() const { return _fixWalls; }
+    const std::vector<Piece*>& Pieces() const { return _pieces; }
+    PlayerType turnType() const { return _turnType; }
+    bool lockGame() const { return _lockGame; }
+    bool selectWallPoint() const { return _selectWallPoint; }
+
+    // Scene wiring (the scene builder fills these).
+    SceneObject* _gameGo = nullptr;
+    SceneObject* _cam1Transform = nullptr;
+    SceneObject* _cam2Transform = nullptr;
+    AvatarModel* _playerOneAvatar = nullptr;
+    AvatarModel* _playerTwoAvatar = nullptr;
+    Color _tileDefaultColor = Color::White();
+    Color _tileSelectColor{0.55f, 0.9f, 0.55f, 1};
+    SceneObject* _boardParent = nullptr;
+    SceneObject* _pieceParent = nullptr;
+    Prefab _vWall;
+    Prefab _hWall;
+    Prefab _wallPoint;
+    SceneObject* _wallPointParent = nullptr;
+    SceneObject* _fixWallParent = nullptr;
+    SceneObject* _robotManager = nullptr;
+    SceneObject* _music = nullptr;
+    Event<PlayerType> OnChangeTurn;
+    Label* _playerWallLabel = nullptr;
+    Label* _rivalWallLabel = nullptr;
+    AudioSource* _mechanicAudioSource = nullptr;
+    std::string _moveClip = "move";
+    std::string _addWallClip = "wall";
+    OnChatObject* _playerChat = nullptr;
+    OnChatObject* _rivalChat = nullptr;
+    SceneObject* _offlineUIGo = nullptr;
+    SceneObject* _onlineUIGo = nullptr;
+    Label* _playerWallCountOffline = nullptr;
+    Label* _playerWallLabelOffline = nullptr;
+    Label* _rivalWallLabelOffline = nullptr;
+    Label* _rivalWallCountOffline = nullptr;
+    SceneObject* _lockGo = nullptr;
+    std::vector<SceneObject*> _matchArenas;
+    Color p1Color = Color::Blue();
+    Color p2Color = Color::Red();
+    std::function<void()> _onEndReplay;
+    float _replaySpeed = 1;
+    Label* _addWallLabel = nullptr;
+    std::function<void(const EndMatchStruct&)> onEndMatch;
+
+  private:
+    void BuildBorderWalls();
+    void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
+
+    bool _lockGame = false;
+    PlayerType _turnType = PlayerType::PLAYER;
+    std::map<Vector2Int, Views::GamePlay::Tile*> _boardSprites;
+    std::vector<Views::GamePlay::Tile*> _availableTiles;
+    std::vector<Piece*> _pieces;
+    Piece* _selectedPiece = nullptr;
+    int _playerWallCount = 0;
+    int _rivalWallCount = 0;
+    std::vector<Models::Wall> _fixWalls;
+    int _rivalMissTurn = 0;
+    bool _isReplay = false;
+    Models::Log _replayLog;
+    bool _numerOne = true;
+    std::string _wallName;
+    bool _selectWallPoint = false;
+};

@@ -1,0 +1,75 @@
+#include "rules/Piece.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Tween.h"
+#include "rules/GameManager.h"
+#include "rules/GridNormal.h"
+
+namespace {
+// Sprites take their picture's own size; the board's pictures are drawn one cell large.
+constexpr Vector2 kPieceSize{96, 96};
+}  // namespace
+
+void Piece::SetCell(Vector2Int cell) {
+    _cell = cell;
+    if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->GridToWorld(cell));
+}
+
+void Piece::Set(PlayerType playerType, const std::string& deviceId, const std::string& picName) {
+    _playerType = playerType;
+    _deviceId = deviceId;
+    bool player = playerType == PlayerType::PLAYER;
+    if (picName == "Mohre-Idle") {
+        if (_picSprite) _picSprite->gameObject().SetActive(false);
+        if (_backSprite) _backSprite->spriteName = player ? "Free_blue" : "Free_red";
+    } else {
+        if (_picSprite) {
+            _picSprite->gameObject().SetActive(true);
+            _picSprite->spriteName = picName;
+            _picSprite->size = kPieceSize;
+        }
+        if (_backSprite) _backSprite->spriteName = player ? "Blue" : "Red";
+    }
+    if (_backSprite) _backSprite->size = kPieceSize;
+}
+
+void Piece::SetActiveHighlight(bool state, Color) {
+    if (_highLight) _highLight->SetActive(state);
+}
+
+void Piece::Snap() {
+    auto* grid = GridNormal::Instance();
+    if (!grid) return;
+    _cell = grid->WorldToGrid(gameObject().WorldPosition());
+    gameObject().SetWorldPosition(grid->GridToWorld(_cell));
+}
+
+void Piece::Refresh() {
+    Snap();
+    GoalTest();
+}
+
+void Piece::ForceSnap(Vector2Int cell) {
+    SetCell(cell);
+}
+
+void Piece::RefreshForce(Vector2Int cell) {
+    ForceSnap(cell);
+    GoalTest();
+}
+
+void Piece::Move(Vector2Int targetCell) {
+    StartRoutine(MoveDelay(targetCell, 0.5f));
+}
+
+Routine Piece::MoveDelay(Vector2Int targetCell, float duration) {
+    if (auto* grid = GridNormal::Instance())
+        TweenPosition::Begin(gameObject(), duration, grid->GridToWorld(targetCell), true);
+    co_await WaitSeconds{duration};
+    RefreshForce(targetCell);
+}
+
+void Piece::GoalTest() {
+    if (_goalIndex != 0 && _cell.y == _goalIndex)
+        if (auto* gm = GameManager::Instance()) gm->EndMatch(_deviceId);
+}
