@@ -1,0 +1,61 @@
+#!/usr/bin/env node
+'use strict';
+// devserver [--settings FILE] [--database PATH|:memory:] [--write-settings FILE]
+const fs = require('fs');
+const path = require('path');
+const { start } = require('./index');
+
+const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--write-settings FILE]';
+
+function parseArgs(argv) {
+  const options = {};
+  for (let i = 0; i < argv.length; i += 1) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${arg} needs a value`);
+      i += 1;
+      return argv[i];
+    };
+    if (arg === '--settings') options.settingsFile = path.resolve(value());
+    else if (arg === '--database') options.database = value();
+    else if (arg === '--write-settings') options.writeSettings = path.resolve(value());
+    else if (arg === '--help' || arg === '-h') options.help = true;
+    else throw new Error(`unknown argument ${arg}`);
+  }
+  return options;
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (err) {
+    process.stderr.write(`${err.message}\n${USAGE}\n`);
+    process.exit(2);
+  }
+  if (options.help) {
+    process.stdout.write(`${USAGE}\n`);
+    return;
+  }
+  const { database } = options;
+  const server = await start({
+    settingsFile: options.settingsFile,
+    database: database === ':memory:' || database === undefined ? database : path.resolve(database),
+  });
+  if (options.writeSettings) {
+    const tmp = `${options.writeSettings}.tmp`;
+    fs.writeFileSync(tmp, `${JSON.stringify(server.settings, null, 2)}\n`);
+    fs.renameSync(tmp, options.writeSettings);
+  }
+  const stop = () => {
+    server.close().then(() => process.exit(0), () => process.exit(1));
+  };
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+  process.stdout.write('ready\n');
+}
+
+main().catch((err) => {
+  process.stderr.write(`devserver: ${err.message}\n`);
+  process.exit(1);
+});

@@ -1,0 +1,87 @@
+'use strict';
+// A stand-in for the web payment gateway: "/pg/send" opens a payment, "/pg/<token>" is the page
+// where the player pays, and the payment-result page shows how it ended. Paying calls onPaid
+// with the user token taken from the payment's redirect address.
+const express = require('express');
+const { shape, isInt, text } = require('./validate');
+const { sameText } = require('./signing');
+
+function pathOf(uri) {
+  return new URL(uri).pathname.replace(/\/+$/, '');
+}
+
+function page(title, lines) {
+  const escape = (s) => String(s).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+  return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${escape(title)}</title></head><body>`
+    + `<h1>${escape(title)}</h1>${lines.map((l) => `<p>${l}</p>`).join('')}</body></html>`;
+}
+
+function userTokenOf(redirect) {
+  try {
+    return new URL(redirect).searchParams.get('user_token');
+  } catch {
+    return null;
+  }
+}
+
+function gatewayRoutes(app, { store, settings, onPaid }) {
+  const gateway = express.Router();
+
+  gateway.post('/pg/send', (req, res) => {
+    let request = null;
+    try {
+      request = shape(JSON.parse(Buffer.isBuffer(req.body) ? req.body.toString('utf8') : ''), {
+        api: (v) => typeof v === 'string',
+        amount: (v) => isInt(v) && v > 0,
+        redirect: text(2048),
+      });
+    } catch {
+      request = null;
+    }
+    if (!request) {
+      req.refusal = 'bad payment request';
+      res.status(400).type('application/json')
+        .send(JSON.stringify({ status: 0, errorCode: -1, errorMessage: 'bad request' }));
+      return;
+    }
+    if (!sameText(request.api, settings.gatewayApiKey)) {
+      req.refusal = 'wrong api key';
+      res.status(403).type('application/json')
+        .send(JSON.stringify({ status: 0, errorCode: -2, errorMessage: 'wrong api key' }));
+      return;
+    }
+    const token = store.createGatewayPayment(request.amount, request.redirect);
+    res.status(200).type('application/json').send(JSON.stringify({ status: 1, token }));
+  });
+
+  gateway.get('/pg/:token', (req, res) => {
+    const payment = store.gatewayPayment(req.params.token);
+    if (!payment) {
+      res.status(404).type('text/html').send(page('Payment not found', []));
+      return;
+    }
+    if (store.closeGatewayPayment(payment.token)) {
+      const userToken = userTokenOf(payment.redirect);
+      const outcome = userToken === null ? 'unknown' : onPaid(userToken, payment.amount);
+      req.refusal = outcome === 'paid' ? undefined : `payment ${outcome}`;
+    }
+    const back = encodeURI(payment.redirect);
+    res.status(200).type('text/html').send(page('Payment complete', [
+      `Amount: ${payment.amount}`,
+      `<a href="${back.replace(/"/g, '%22')}">Back to the game</a>`,
+    ]));
+  });
+
+  app.use(pathOf(settings.gatewayUri) || '/', gateway);
+
+  const result = new URL(settings.gatewayRedirectUri);
+  app.get(result.pathname, (req, res) => {
+    const userToken = typeof req.query.user_token === 'string' ? req.query.user_token : '';
+    const payment = userToken ? store.webPayment(userToken) : undefined;
+    const state = payment ? payment.state : 'unknown';
+    const titles = { paid: 'Payment received', open: 'Payment not completed', failed: 'Payment failed' };
+    res.status(payment ? 200 : 404).type('text/html').send(page(titles[state] || 'Payment not found', []));
+  });
+}
+
+module.exports = { gatewayRoutes };

@@ -1,0 +1,124 @@
+'use strict';
+// Starts the three listeners (REST, in-match channel, lobby channel) on loopback.
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const socketIo = require('socket.io');
+const settingsLib = require('./settings');
+const { Store } = require('./store');
+const { restApp } = require('./rest');
+const { MatchChannel } = require('./matchChannel');
+const { LobbyChannel } = require('./lobbyChannel');
+const { makeLogger } = require('./logger');
+
+const HOST = '127.0.0.1';
+// Bigger socket frames close that one connection.
+const SOCKET_MESSAGE_LIMIT = 64 * 1024;
+
+function listen(server, port) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, HOST, () => {
+      server.off('error', reject);
+      resolve(server.address().port);
+    });
+  });
+}
+
+function withPort(uri, port) {
+  const url = new URL(uri);
+  url.port = String(port);
+  return url.toString().replace(/\/$/, '');
+}
+
+// The settings as a client should see them once the ports are bound: addresses that pointed at
+// the REST listener (the gateway and its result page) follow it to its bound port.
+function effectiveSettings(settings, ports) {
+  const restOrigin = new URL(settings.serverUri).origin;
+  const follow = (uri) => (new URL(uri).origin === restOrigin ? withPort(uri, ports.rest) : uri);
+  const keepQueryEnd = (uri) => {
+    const moved = follow(uri);
+    return uri.endsWith('=') && !moved.endsWith('=') ? `${moved}=` : moved;
+  };
+  return {
+    ...settings,
+    serverUri: withPort(settings.serverUri, ports.rest),
+    matchSocketUri: withPort(settings.matchSocketUri, ports.match),
+    lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby),
+    gatewayUri: follow(settings.gatewayUri),
+    gatewayRedirectUri: keepQueryEnd(settings.gatewayRedirectUri),
+  };
+}
+
+function socketServer(httpServer, server) {
+  return socketIo(httpServer, {
+    serveClient: false,
+    cookie: false,
+    perMessageDeflate: false,
+    pingInterval: server.pingIntervalMs,
+    pingTimeout: server.pingTimeoutMs,
+    maxHttpBufferSize: SOCKET_MESSAGE_LIMIT,
+  });
+}
+
+/**
+ * options: settingsFile (default config/settings.json) or settings (an object, used instead of the
+ * file); server (values merged over settings.server: botWaitSeconds, turnSeconds, ...); database
+ * (a path or ":memory:"); ports {rest, match, lobby} (0 picks a free port); log (a function taking
+ * one line; default stderr); now (a clock in milliseconds, default Date.now).
+ * Resolves to { ports, settings, store, close() }.
+ */
+async function start(options = {}) {
+  const raw = options.settings
+    || settingsLib.loadSettingsFile(options.settingsFile || settingsLib.DEFAULT_SETTINGS_FILE);
+  const settings = settingsLib.normalise({ ...raw, server: { ...(raw.server || {}), ...(options.server || {}) } });
+  const log = makeLogger(options.log);
+  const now = options.now || Date.now;
+  const database = settingsLib.databasePath(options.database || settings.server.database);
+  if (database !== ':memory:') fs.mkdirSync(path.dirname(database), { recursive: true });
+  const store = new Store(database, settings.packagePrefix);
+
+  const wanted = options.ports || {};
+  const pick = (key, uriKey) => (wanted[key] !== undefined ? wanted[key] : settingsLib.portOf(settings[uriKey]).port);
+
+  const restServer = http.createServer(restApp({ store, settings, log, now }));
+  const matchHttp = http.createServer();
+  const lobbyHttp = http.createServer();
+  const matchIo = socketServer(matchHttp, settings.server);
+  const lobbyIo = socketServer(lobbyHttp, settings.server);
+  const match = new MatchChannel({ io: matchIo, store, settings, log, now });
+  new LobbyChannel({ io: lobbyIo, store, log });
+
+  let closed = false;
+  const close = async () => {
+    if (closed) return;
+    closed = true;
+    match.close();
+    await Promise.all([
+      new Promise((resolve) => matchIo.close(() => resolve())),
+      new Promise((resolve) => lobbyIo.close(() => resolve())),
+      new Promise((resolve) => {
+        restServer.close(() => resolve());
+        restServer.closeAllConnections();
+      }),
+    ]);
+    store.close();
+    log('server', 'stopped');
+  };
+
+  try {
+    const ports = {
+      rest: await listen(restServer, pick('rest', 'serverUri')),
+      match: await listen(matchHttp, pick('match', 'matchSocketUri')),
+      lobby: await listen(lobbyHttp, pick('lobby', 'lobbySocketUri')),
+    };
+    log('server', `listening: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    return { ports, settings: effectiveSettings(settings, ports), store, close };
+  } catch (err) {
+    for (const s of [restServer, matchHttp, lobbyHttp]) if (s.listening) s.close();
+    store.close();
+    throw err;
+  }
+}
+
+module.exports = { start };

@@ -1,0 +1,164 @@
+'use strict';
+// The lobby channel: presence by user id, friend requests and accepts, friend-match
+// invitations and their rejection, and state questions between friends.
+const { shape, isUint, text } = require('./validate');
+
+const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
+const EVENTS = new Set(['addPlayer', 'addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check',
+  'userState']);
+const MAX_PENDING_QUESTIONS = 10000;
+
+const invitationShape = {
+  userId: isUint, userName: (v) => typeof v === 'string' && v.length <= 128, friendId: isUint, matchName: text(64),
+};
+
+class LobbyChannel {
+  constructor({ io, store, log }) {
+    this.store = store;
+    this.log = (msg) => log('lobby', msg);
+    this.online = new Map(); // user id -> socket
+    this.questions = new Set(); // "asker:asked" state questions waiting for their answer
+    io.on('connection', (socket) => this.onConnection(socket));
+  }
+
+  onConnection(socket) {
+    this.log(`connect ${socket.id}`);
+    socket.use((packet, next) => {
+      const name = packet[0];
+      if (!EVENTS.has(name)) {
+        this.log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
+        return;
+      }
+      this.log(`event ${name} from ${socket.id}${socket.userId_ ? ` (user ${socket.userId_})` : ''}`);
+      next();
+    });
+    const on = (event, handler, needsUser = true) => socket.on(event, (data) => {
+      try {
+        const user = socket.userId_ ? this.store.userById(socket.userId_) : undefined;
+        if (needsUser && !user) {
+          this.drop(socket, `${event} before addPlayer`);
+          return;
+        }
+        handler.call(this, socket, user, data);
+      } catch (err) {
+        this.log(`error in ${event}: ${err.stack || err}`);
+      }
+    });
+    on('addPlayer', this.onAddPlayer, false);
+    on('addFriendRequest', this.onAddFriend);
+    on('acceptFriendRequest', this.onAcceptFriend);
+    on('startMatch', this.onInvite);
+    on('reject', this.onRejectInvite);
+    on('check', this.onCheck);
+    on('userState', this.onUserState);
+    socket.on('disconnect', (reason) => {
+      this.log(`disconnect ${socket.id} (${reason})`);
+      const id = socket.userId_;
+      if (id && this.online.get(id) === socket) this.online.delete(id);
+    });
+  }
+
+  drop(socket, why) {
+    this.log(`dropped from ${socket.id}: ${why}`);
+  }
+
+  send(userId, event, data) {
+    const socket = this.online.get(userId);
+    if (!socket) return false;
+    socket.emit(event, data);
+    return true;
+  }
+
+  onAddPlayer(socket, _user, data) {
+    const req = shape(data, { deviceId: text(128), userTag: text(32), userId: isUint });
+    if (!req) return this.drop(socket, 'malformed addPlayer');
+    const user = this.store.userByDevice(req.deviceId);
+    if (!user || user.id !== req.userId || user.tag !== req.userTag) {
+      return this.drop(socket, `addPlayer for ${req.deviceId} does not match its account`);
+    }
+    if (socket.userId_ && socket.userId_ !== user.id && this.online.get(socket.userId_) === socket) {
+      this.online.delete(socket.userId_);
+    }
+    const previous = this.online.get(user.id);
+    if (previous && previous !== socket) previous.userId_ = undefined;
+    socket.userId_ = user.id;
+    this.online.set(user.id, socket);
+    this.log(`user ${user.id} is online on ${socket.id}`);
+  }
+
+  onAddFriend(socket, me, data) {
+    const req = shape(data, { friendTag: text(32) });
+    if (!req) return this.drop(socket, 'malformed addFriendRequest');
+    const target = this.store.userByTag(req.friendTag);
+    if (!target) return this.drop(socket, 'friend request to an unknown tag');
+    if (target.id === me.id) return this.drop(socket, 'friend request to oneself');
+    if (this.store.areFriends(me.id, target.id)) return this.drop(socket, 'friend request to a friend');
+    this.store.addFriendRequest(me, target);
+    const relay = { friendTag: target.tag };
+    this.send(target.id, 'addFriendRequest', relay);
+    socket.emit('addFriendRequest', relay);
+  }
+
+  onAcceptFriend(socket, me, data) {
+    const req = shape(data, { playerOneId: isUint, playerTwoId: isUint });
+    if (!req) return this.drop(socket, 'malformed acceptFriendRequest');
+    if (req.playerOneId !== me.id) return this.drop(socket, 'accept on behalf of another user');
+    if (!this.store.hasFriendRequest(me.id, req.playerTwoId)) return this.drop(socket, 'accept without a request');
+    this.store.befriend(me.id, req.playerTwoId);
+    const relay = { playerOneId: me.id, playerTwoId: req.playerTwoId };
+    socket.emit('acceptFriendRequest', relay);
+    this.send(req.playerTwoId, 'acceptFriendRequest', relay);
+  }
+
+  onInvite(socket, me, data) {
+    const req = shape(data, invitationShape);
+    if (!req) return this.drop(socket, 'malformed startMatch');
+    if (req.userId !== me.id || req.matchName !== `friend_${me.id}`) {
+      return this.drop(socket, 'invitation on behalf of another user');
+    }
+    if (!this.store.areFriends(me.id, req.friendId)) return this.drop(socket, 'invitation to a stranger');
+    const invitation = { userId: me.id, userName: me.name, friendId: req.friendId, matchName: req.matchName };
+    // Nobody would come: the inviter's search ends at once.
+    if (!this.send(req.friendId, 'startMatch', invitation)) socket.emit('reject', invitation);
+  }
+
+  onRejectInvite(socket, me, data) {
+    const req = shape(data, invitationShape);
+    if (!req) return this.drop(socket, 'malformed reject');
+    let other;
+    if (req.userId === me.id) other = req.friendId;
+    else if (req.friendId === me.id) other = req.userId;
+    else return this.drop(socket, 'reject of somebody else\'s invitation');
+    if (!this.store.areFriends(me.id, other)) return this.drop(socket, 'reject towards a stranger');
+    this.send(other, 'reject', {
+      userId: req.userId, userName: req.userName, friendId: req.friendId, matchName: req.matchName,
+    });
+  }
+
+  onCheck(socket, me, data) {
+    const req = shape(data, { userId: isUint, checkId: isUint });
+    if (!req) return this.drop(socket, 'malformed check');
+    if (req.userId !== me.id) return this.drop(socket, 'check on behalf of another user');
+    const asked = this.online.get(req.checkId);
+    // Only friends learn each other's state; everybody else reads as offline.
+    if (!asked || !this.store.areFriends(me.id, req.checkId)) {
+      socket.emit('check', { id: req.checkId, firstId: me.id, state: UserState.OFFLINE });
+      return;
+    }
+    if (this.questions.size < MAX_PENDING_QUESTIONS) this.questions.add(`${me.id}:${req.checkId}`);
+    asked.emit('userState', { userId: me.id, checkId: req.checkId });
+  }
+
+  onUserState(socket, me, data) {
+    const req = shape(data, {
+      id: isUint, firstId: isUint, state: (v) => v === UserState.ONLINE || v === UserState.IN_MATCH,
+    });
+    if (!req) return this.drop(socket, 'malformed userState');
+    if (req.id !== me.id) return this.drop(socket, 'state answer on behalf of another user');
+    const key = `${req.firstId}:${me.id}`;
+    if (!this.questions.delete(key)) return this.drop(socket, 'state answer without a question');
+    this.send(req.firstId, 'check', { id: me.id, firstId: req.firstId, state: req.state });
+  }
+}
+
+module.exports = { LobbyChannel, UserState };

@@ -1,0 +1,106 @@
+'use strict';
+// Database rows to the JSON records the client reads, members in the client's order.
+const catalog = require('./catalog');
+
+function adState(user, nowSeconds) {
+  // A renewal time in the past means the slots are open again.
+  const running = user.ad_renew_at !== null && nowSeconds < user.ad_renew_at;
+  const claimed = running ? user.ad_claimed : 0;
+  return { claimed, renewAt: running ? user.ad_renew_at : null };
+}
+
+function freeCoinVideoList(user, nowSeconds) {
+  const { claimed, renewAt } = adState(user, nowSeconds);
+  return {
+    freeCoinVideos: catalog.AD_REWARDS.map((amount, i) => ({ isClaim: i < claimed, amount })),
+    // Negative while the slots are open, which also lights the shop badge.
+    remainingTime: renewAt === null ? -1 : renewAt - nowSeconds,
+  };
+}
+
+function userRecord(store, user, nowSeconds) {
+  return {
+    ID: user.id,
+    deviceId: user.device_id,
+    name: user.name,
+    gold: user.gold,
+    trophy: user.trophy,
+    win: user.win,
+    lose: user.lose,
+    xp: user.xp,
+    tag: user.tag,
+    userAssets: store.userAssets(user.id),
+    freeCoinVideoList: freeCoinVideoList(user, nowSeconds),
+    userFriends: store.friendsOf(user.id),
+    avatarItems: store.userAvatars(user.id),
+    pieceId: user.piece_id,
+    wallId: user.wall_id,
+    avatarId: 0,
+  };
+}
+
+function userInfoRecord(store, user) {
+  return {
+    ID: user.id,
+    deviceId: user.device_id,
+    name: user.name,
+    gold: user.gold,
+    trophy: user.trophy,
+    win: user.win,
+    lose: user.lose,
+    xp: user.xp,
+    tag: user.tag,
+    pieceId: user.piece_id,
+    wallId: user.wall_id,
+    avatarItems: store.userAvatars(user.id),
+  };
+}
+
+function matchRecord(m) {
+  return {
+    matchName: m.name, entrance: m.entrance, winGold: m.win_gold, loseGold: m.lose_gold,
+    winXp: m.win_xp, loseXp: m.lose_xp,
+  };
+}
+
+function assetRecord(a) {
+  return { ID: a.id, assetType: a.asset_type, price: a.price, name: a.name };
+}
+
+// The countdown of a timed offer: negative once it can be claimed (never claimed: -1).
+function countdown(availableAt, nowSeconds) {
+  if (availableAt === null) return { hasPurchased: false, remainingTime: -1 };
+  const remaining = availableAt - nowSeconds;
+  return { hasPurchased: remaining > 0, remainingTime: remaining };
+}
+
+function shopCoinRecord(coin, user, nowSeconds) {
+  let state = { hasPurchased: false, remainingTime: 0 };
+  if (user && coin.shop_type === catalog.ShopType.FREE) state = countdown(user.free_coin_at, nowSeconds);
+  if (user && coin.shop_type === catalog.ShopType.FORTUNE) state = countdown(user.wheel_at, nowSeconds);
+  return {
+    name: coin.name, amount: coin.amount, price: coin.price,
+    hasPurchased: state.hasPurchased, remainingTime: state.remainingTime, shopType: coin.shop_type,
+  };
+}
+
+function logRecord(row) {
+  return {
+    ID: row.id,
+    playerOneDeviceId: row.p1_device,
+    playerTwoDeviceId: row.p2_device,
+    playerOneName: row.p1_name,
+    playerTwoName: row.p2_name,
+    playerOneWinState: row.p1_win_state,
+    data: JSON.parse(row.data),
+    playerOnePieceId: row.p1_piece,
+    playerTwoPieceId: row.p2_piece,
+    playerOneWallId: row.p1_wall,
+    playerTwoWallId: row.p2_wall,
+    matchName: row.match_name,
+  };
+}
+
+module.exports = {
+  adState, freeCoinVideoList, userRecord, userInfoRecord, matchRecord, assetRecord, shopCoinRecord, logRecord,
+};

@@ -1,0 +1,347 @@
+'use strict';
+// The REST API: every request is signed by its device id (HTTP Basic, see signing.js).
+const express = require('express');
+const catalog = require('./catalog');
+const records = require('./records');
+const { verifyRequest } = require('./signing');
+const { shape, isUint, isInt, text } = require('./validate');
+const { gatewayRoutes } = require('./gateway');
+
+const BODY_LIMIT = '64kb';
+const LEADERBOARD_SIZE = 10;
+const MAX_AVATAR_ENTRIES = 32;
+const NAME_MAX = 32;
+const COLOR = /^[0-9A-Fa-f]{6}$/;
+
+class HttpError extends Error {
+  constructor(status, reason) {
+    super(reason);
+    this.status = status;
+  }
+}
+
+function sendJson(res, status, value) {
+  res.status(status).type('application/json').send(JSON.stringify(value));
+}
+
+function rawBody(req) {
+  return Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
+}
+
+function parseJson(req) {
+  const body = rawBody(req);
+  try {
+    return JSON.parse(body.toString('utf8'));
+  } catch {
+    throw new HttpError(400, 'body is not JSON');
+  }
+}
+
+function body(req, spec) {
+  const value = shape(parseJson(req), spec);
+  if (!value) throw new HttpError(400, 'body has the wrong shape');
+  return value;
+}
+
+// Gold bought with money: a gold pack credits its amount, the wheel entry one paid spin.
+function creditPurchase(store, userId, coin) {
+  if (coin.shop_type === catalog.ShopType.FORTUNE) store.addWheelCredit(userId);
+  else store.addGold(userId, coin.amount);
+}
+
+function isPaidOffer(coin) {
+  return coin && (coin.shop_type === catalog.ShopType.DEFAULT || coin.shop_type === catalog.ShopType.FORTUNE);
+}
+
+function restApp({ store, settings, log, now }) {
+  const salt = settings.hashSalt;
+  const server = settings.server;
+  const nowSeconds = () => now() / 1000;
+  const app = express();
+  app.disable('x-powered-by');
+  app.set('etag', false);
+
+  app.use((req, res, next) => {
+    res.on('finish', () => {
+      const who = req.deviceId === undefined ? '' : ` device=${req.deviceId}`;
+      log('rest', `${req.method} ${req.path} ${res.statusCode}${who}${req.refusal ? ` (${req.refusal})` : ''}`);
+    });
+    next();
+  });
+  app.use(express.raw({ type: () => true, limit: BODY_LIMIT }));
+
+  // The stand-in gateway and the payment-result page are browser pages, not signed requests.
+  gatewayRoutes(app, { store, settings, onPaid: (userToken, amount) => completeWebPayment(userToken, amount) });
+
+  const api = express.Router();
+
+  api.use((req, res, next) => {
+    const deviceId = verifyRequest(req.get('authorization'), rawBody(req), salt);
+    if (deviceId === null) {
+      req.refusal = 'bad signature';
+      res.status(401).type('text/plain').send('unauthorized');
+      return;
+    }
+    req.deviceId = deviceId;
+    next();
+  });
+
+  const route = (method, path, handler) => {
+    api[method](path, (req, res, next) => {
+      try {
+        handler(req, res);
+      } catch (err) {
+        next(err);
+      }
+    });
+  };
+
+  const currentUser = (req) => {
+    const user = store.userByDevice(req.deviceId);
+    if (!user) throw new HttpError(404, 'no account');
+    return user;
+  };
+
+  route('get', '/config', (req, res) => {
+    sendJson(res, 200, { key: 'minClientVersion', value: server.minClientVersion });
+  });
+
+  route('get', '/user/login', (req, res) => {
+    sendJson(res, 200, records.userRecord(store, currentUser(req), nowSeconds()));
+  });
+
+  route('post', '/user/register', (req, res) => {
+    const b = body(req, { deviceId: text(128), name: (v) => typeof v === 'string' });
+    if (b.deviceId !== req.deviceId) throw new HttpError(400, 'deviceId differs from the signer');
+    const name = b.name.trim();
+    if (name.length === 0 || [...name].length > NAME_MAX) throw new HttpError(400, 'bad name');
+    if (store.userByDevice(req.deviceId)) throw new HttpError(409, 'already registered');
+    const id = store.register(req.deviceId, name);
+    sendJson(res, 200, { ID: id });
+  });
+
+  route('get', '/match/getMatches', (req, res) => {
+    sendJson(res, 200, store.matches().map(records.matchRecord));
+  });
+
+  route('get', '/shop/coins', (req, res) => {
+    const user = store.userByDevice(req.deviceId);
+    sendJson(res, 200, store.shopCoins().map((c) => records.shopCoinRecord(c, user, nowSeconds())));
+  });
+
+  route('get', '/asset/getAssets', (req, res) => {
+    sendJson(res, 200, store.assets().map(records.assetRecord));
+  });
+
+  route('get', '/avatar', (req, res) => {
+    sendJson(res, 200, store.avatarCatalogue());
+  });
+
+  route('get', '/inbox', (req, res) => {
+    sendJson(res, 200, store.inboxOf(currentUser(req).id));
+  });
+
+  route('get', '/leaderboard', (req, res) => {
+    const user = currentUser(req);
+    const rows = store.leaderboard(LEADERBOARD_SIZE).map((r, i) => ({
+      rank: i + 1, name: r.name, score: r.trophy, userId: r.id,
+    }));
+    // The client pins the last entry as the player's own row.
+    rows.push({ rank: store.rankOf(user), name: user.name, score: user.trophy, userId: user.id });
+    sendJson(res, 200, rows);
+  });
+
+  route('get', '/user/logs', (req, res) => {
+    const user = currentUser(req);
+    const logs = store.logsOf(user.device_id).map(records.logRecord);
+    if (logs.length === 0) res.status(200).type('application/json').send('null');
+    else sendJson(res, 200, logs);
+  });
+
+  route('post', '/user/info', (req, res) => {
+    const b = body(req, { userId: isUint });
+    const other = store.userById(b.userId);
+    if (!other) throw new HttpError(404, 'no such user');
+    sendJson(res, 200, records.userInfoRecord(store, other));
+  });
+
+  route('post', '/giftCode', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { code: (v) => typeof v === 'string' && v.length <= 64 });
+    const outcome = store.redeemGift(user.id, b.code.trim());
+    if (outcome.result === 'unknown') throw new HttpError(404, 'unknown code');
+    if (outcome.result === 'used') throw new HttpError(403, 'code used');
+    sendJson(res, 200, { code: b.code.trim(), amount: outcome.amount });
+  });
+
+  route('post', '/avatar/set', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { avatars: (v) => Array.isArray(v) && v.length <= MAX_AVATAR_ENTRIES });
+    const owned = new Set(store.userAvatars(user.id).map((a) => a.name));
+    const seen = new Set();
+    const wear = [];
+    let price = 0;
+    for (const entry of b.avatars) {
+      const a = shape(entry, {
+        contentType: (v) => Number.isInteger(v) && v >= 0 && v <= 10,
+        name: text(64),
+        color: (v) => typeof v === 'string' && COLOR.test(v),
+      });
+      if (!a) throw new HttpError(400, 'bad avatar entry');
+      if (seen.has(a.name)) continue;
+      seen.add(a.name);
+      if (!owned.has(a.name)) {
+        // A hair shown under a hat is its "-d" variant and costs what the hair costs.
+        const itemPrice = store.avatarItemPrice(a.contentType, a.name.replaceAll('-d', ''));
+        if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
+        price += Math.max(0, itemPrice);
+      }
+      wear.push({ contentType: a.contentType, name: a.name, color: a.color.toUpperCase() });
+    }
+    if (!store.saveAvatar(user.id, wear, price)) throw new HttpError(403, 'not enough gold');
+    sendJson(res, 200, { key: 'price', value: price });
+  });
+
+  route('post', '/asset/purchase', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { assetId: isUint });
+    const asset = store.asset(b.assetId);
+    if (!asset) throw new HttpError(404, 'unknown asset');
+    if (store.ownsAsset(user.id, asset.id)) throw new HttpError(409, 'already owned');
+    const owned = store.buyAsset(user.id, asset);
+    if (!owned) throw new HttpError(403, 'not enough gold');
+    sendJson(res, 200, owned);
+  });
+
+  route('post', '/asset/select', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { assetId: isUint, assetType: isInt });
+    const asset = store.asset(b.assetId);
+    if (!asset) throw new HttpError(404, 'unknown asset');
+    if (asset.asset_type !== b.assetType || asset.asset_type === catalog.AssetType.AVATAR) {
+      throw new HttpError(400, 'wrong asset type');
+    }
+    if (!store.ownsAsset(user.id, asset.id)) throw new HttpError(403, 'not owned');
+    store.selectAsset(user.id, asset);
+    sendJson(res, 200, {});
+  });
+
+  route('post', '/shop/purchaseCoin', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { shopName: text(128), token: text(4096) });
+    const coin = store.shopCoin(b.shopName);
+    if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
+    const credited = store.transaction(() => {
+      if (!store.useMarketToken(user.id, b.token, coin.name)) return false;
+      creditPurchase(store, user.id, coin);
+      return true;
+    });
+    if (!credited) throw new HttpError(409, 'token credited before');
+    sendJson(res, 200, {});
+  });
+
+  route('post', '/shop/claimFreeCoin', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { shopName: text(64), token: text(128) });
+    if (b.shopName !== 'freeCoin' && b.shopName !== catalog.FREE_COIN_NAME) throw new HttpError(400, 'wrong offer');
+    const coin = store.shopCoin(catalog.FREE_COIN_NAME);
+    const t = nowSeconds();
+    if (user.free_coin_at !== null && t < user.free_coin_at) throw new HttpError(403, 'countdown running');
+    store.transaction(() => {
+      store.addGold(user.id, coin.amount);
+      store.setFreeCoinAt(user.id, t + server.freeCoinSeconds);
+    });
+    sendJson(res, 200, { key: catalog.FREE_COIN_NAME, value: Math.ceil(server.freeCoinSeconds) });
+  });
+
+  route('post', '/shop/claimFortuneWheel', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { shopName: text(64), token: text(128), amount: isInt });
+    if (b.shopName !== 'fortuneWheel') throw new HttpError(400, 'wrong offer');
+    if (!catalog.WHEEL_PRIZES.includes(b.amount)) throw new HttpError(400, 'not a prize of the wheel');
+    const t = nowSeconds();
+    const free = user.wheel_at === null || t >= user.wheel_at;
+    const granted = store.transaction(() => {
+      if (!free && !store.useWheelCredit(user.id)) return false;
+      store.addGold(user.id, b.amount);
+      if (free) store.setWheelAt(user.id, t + server.wheelSeconds);
+      return true;
+    });
+    if (!granted) throw new HttpError(403, 'countdown running');
+    const availableAt = free ? t + server.wheelSeconds : user.wheel_at;
+    sendJson(res, 200, { key: 'fortuneWheel', value: Math.ceil(availableAt - t) });
+  });
+
+  route('post', '/user/watchAd', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { shopName: text(64), token: text(128) });
+    if (b.shopName !== 'watchAd') throw new HttpError(400, 'wrong offer');
+    const t = nowSeconds();
+    const { claimed, renewAt } = records.adState(user, t);
+    if (claimed >= catalog.AD_REWARDS.length) throw new HttpError(403, 'every slot claimed');
+    const renew = renewAt === null ? t + server.adSeconds : renewAt;
+    store.transaction(() => {
+      store.addGold(user.id, catalog.AD_REWARDS[claimed]);
+      store.setAds(user.id, claimed + 1, renew);
+    });
+    sendJson(res, 200, { key: 'watchAd', value: Math.ceil(renew - t) });
+  });
+
+  route('post', '/shop/payIr', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { sku: text(128) });
+    const coin = store.shopCoin(b.sku);
+    if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
+    res.status(200).type('text/plain').send(store.createWebPayment(user.id, coin.name));
+  });
+
+  // Called by the gateway once a payment page has been paid; credits at most once per user token.
+  function completeWebPayment(userToken, amount) {
+    return store.transaction(() => {
+      const payment = store.webPayment(userToken);
+      if (!payment || payment.state !== 'open') return 'unknown';
+      const coin = store.shopCoin(payment.sku);
+      if (!coin || amount !== coin.price * 10) {
+        store.closeWebPayment(userToken, 'failed');
+        return 'failed';
+      }
+      store.closeWebPayment(userToken, 'paid');
+      creditPurchase(store, payment.user_id, coin);
+      log('gateway', `payment for ${coin.name} credited to user ${payment.user_id}`);
+      return 'paid';
+    });
+  }
+
+  api.use((req, res) => {
+    req.refusal = 'no such endpoint';
+    res.status(404).type('text/plain').send('not found');
+  });
+
+  const prefix = new URL(settings.serverUri).pathname.replace(/\/+$/, '');
+  app.use(prefix || '/', api);
+
+  // eslint-disable-next-line no-unused-vars
+  app.use((err, req, res, next) => {
+    if (err instanceof HttpError) {
+      req.refusal = err.message;
+      res.status(err.status).type('text/plain').send(err.message);
+      return;
+    }
+    if (err && err.type === 'entity.too.large') {
+      req.refusal = 'body too large';
+      res.status(413).type('text/plain').send('body too large');
+      return;
+    }
+    if (err && typeof err.status === 'number' && err.status >= 400 && err.status < 500) {
+      req.refusal = 'unreadable body';
+      res.status(400).type('text/plain').send('bad request');
+      return;
+    }
+    req.refusal = `internal error: ${err && err.message}`;
+    res.status(500).type('text/plain').send('internal error');
+  });
+
+  return app;
+}
+
+module.exports = { restApp };

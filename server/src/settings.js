@@ -1,0 +1,89 @@
+'use strict';
+// Reads the shared settings file and turns its addresses into listen ports.
+const fs = require('fs');
+const path = require('path');
+
+const REPO_ROOT = path.resolve(__dirname, '..', '..');
+const DEFAULT_SETTINGS_FILE = path.join(REPO_ROOT, 'config', 'settings.json');
+
+const SERVER_DEFAULTS = {
+  minClientVersion: 26,
+  botWaitSeconds: 10,
+  turnSeconds: 27,
+  database: 'server/data/game.db',
+  freeCoinSeconds: 4 * 3600,
+  wheelSeconds: 24 * 3600,
+  adSeconds: 12 * 3600,
+  pingIntervalMs: 25000,
+  pingTimeoutMs: 20000,
+};
+
+function loadSettingsFile(file) {
+  const text = fs.readFileSync(file, 'utf8');
+  const parsed = JSON.parse(text);
+  if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
+    throw new Error(`settings file ${file} does not hold a JSON object`);
+  }
+  return parsed;
+}
+
+function requireText(settings, key, length) {
+  const value = settings[key];
+  if (typeof value !== 'string' || value.length === 0) throw new Error(`setting ${key} is missing`);
+  if (length !== undefined && value.length !== length) {
+    throw new Error(`setting ${key} must be ${length} characters long`);
+  }
+  return value;
+}
+
+function portOf(uri, key) {
+  let url;
+  try {
+    url = new URL(uri);
+  } catch {
+    throw new Error(`setting ${key} is not an address`);
+  }
+  if (url.protocol !== 'http:') throw new Error(`setting ${key} must be an http address`);
+  const port = url.port === '' ? 80 : Number(url.port);
+  return { port, prefix: url.pathname.replace(/\/+$/, '') };
+}
+
+function positiveNumber(value, key) {
+  if (typeof value !== 'number' || !Number.isFinite(value) || value <= 0) {
+    throw new Error(`setting server.${key} must be a positive number`);
+  }
+  return value;
+}
+
+// Settings with every value the server needs checked; `server` gets its defaults filled in.
+function normalise(raw) {
+  const settings = { ...raw };
+  requireText(settings, 'serverUri');
+  requireText(settings, 'matchSocketUri');
+  requireText(settings, 'lobbySocketUri');
+  requireText(settings, 'hashSalt', 18);
+  requireText(settings, 'matchSalt', 12);
+  requireText(settings, 'gatewayApiKey');
+  requireText(settings, 'packagePrefix');
+  if (typeof settings.gatewayUri !== 'string') settings.gatewayUri = settings.serverUri;
+  if (typeof settings.gatewayRedirectUri !== 'string') {
+    settings.gatewayRedirectUri = `${settings.serverUri}/payment/result?user_token=`;
+  }
+  const server = { ...SERVER_DEFAULTS, ...(raw.server || {}) };
+  if (!Number.isInteger(server.minClientVersion)) throw new Error('setting server.minClientVersion must be an integer');
+  for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
+    'pingIntervalMs', 'pingTimeoutMs']) {
+    positiveNumber(server[key], key);
+  }
+  if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
+  settings.server = server;
+  return settings;
+}
+
+// A relative database path is taken from the repository root, like the settings file itself.
+function databasePath(database) {
+  if (database === ':memory:' || path.isAbsolute(database)) return database;
+  return path.join(REPO_ROOT, database);
+}
+
+module.exports = { REPO_ROOT, DEFAULT_SETTINGS_FILE, loadSettingsFile, normalise, portOf, databasePath };
