@@ -5,25 +5,33 @@
 
 namespace Rules {
 
-const std::array<WallRecord, kBorderWallCount>& BorderWalls() {
-    static const std::array<WallRecord, kBorderWallCount> walls = [] {
-        std::array<WallRecord, kBorderWallCount> w{};
+namespace {
+
+Wall Make(int x, int y, WallType type) {
+    return Wall{{x, y}, type, {}};
+}
+
+}  // namespace
+
+const std::array<Wall, kBorderWallCount>& BorderWalls() {
+    static const std::array<Wall, kBorderWallCount> walls = [] {
+        std::array<Wall, kBorderWallCount> w{};
         std::size_t n = 0;
         for (int i = 1; i <= kColumns; ++i) {
-            w[n++] = {{i, 0}, WallType::HORIZONTAL, {}};
-            w[n++] = {{i, kRows}, WallType::HORIZONTAL, {}};
+            w[n++] = Make(i, 0, WallType::HORIZONTAL);
+            w[n++] = Make(i, kRows, WallType::HORIZONTAL);
         }
         for (int i = 1; i <= kColumns; ++i) {
-            w[n++] = {{i, -1}, WallType::HORIZONTAL, {}};
-            w[n++] = {{i, kRows + 1}, WallType::HORIZONTAL, {}};
+            w[n++] = Make(i, -1, WallType::HORIZONTAL);
+            w[n++] = Make(i, kRows + 1, WallType::HORIZONTAL);
         }
         for (int i = 1; i <= kRows; ++i) {
-            w[n++] = {{0, i}, WallType::VERTICAL, {}};
-            w[n++] = {{kColumns, i}, WallType::VERTICAL, {}};
+            w[n++] = Make(0, i, WallType::VERTICAL);
+            w[n++] = Make(kColumns, i, WallType::VERTICAL);
         }
         for (int i = 1; i <= kRows; ++i) {
-            w[n++] = {{-1, i}, WallType::VERTICAL, {}};
-            w[n++] = {{kColumns + 1, i}, WallType::VERTICAL, {}};
+            w[n++] = Make(-1, i, WallType::VERTICAL);
+            w[n++] = Make(kColumns + 1, i, WallType::VERTICAL);
         }
         return w;
     }();
@@ -49,7 +57,7 @@ void StepMap::AddWall(WallType type, Vector2Int m) {
 
 BoardState::BoardState() : _pawns(kStartCell) {
     _walls.reserve(kBorderWallCount + 2 * kWallsPerSide + 1);
-    for (const WallRecord& w : BorderWalls()) {
+    for (const Wall& w : BorderWalls()) {
         _walls.push_back(w);
         Count(w, +1);
     }
@@ -67,14 +75,14 @@ int BoardState::CornerSlot(Vector2Int c) {
 
 int BoardState::CountAt(Vector2Int corner, WallType type) const {
     if (IsCountedCorner(corner)) return static_cast<int>(_counts[static_cast<int>(type)][CornerSlot(corner)]);
-    return static_cast<int>(std::count_if(_walls.begin(), _walls.end(), [&](const WallRecord& w) {
-        return w.wallType == type && w.cell == corner;
+    return static_cast<int>(std::count_if(_walls.begin(), _walls.end(), [&](const Wall& w) {
+        return w.WallType == type && ToVector(w.Cell) == corner;
     }));
 }
 
-void BoardState::Count(const WallRecord& wall, int delta) {
-    if (!IsCountedCorner(wall.cell)) return;
-    _counts[static_cast<int>(wall.wallType)][CornerSlot(wall.cell)] += static_cast<uint32_t>(delta);
+void BoardState::Count(const Wall& wall, int delta) {
+    if (!IsCountedCorner(ToVector(wall.Cell))) return;
+    _counts[static_cast<int>(wall.WallType)][CornerSlot(ToVector(wall.Cell))] += static_cast<uint32_t>(delta);
 }
 
 bool BoardState::CheckHasWallInWallPoint(Vector2Int corner) const {
@@ -102,20 +110,21 @@ uint8_t BoardState::BlockedMask(Vector2Int c) const {
 }
 
 // Both wall types touch the same four cells around their midpoint.
-void BoardState::RefreshCells(const WallRecord& wall) {
+void BoardState::RefreshCells(const Wall& wall) {
+    const Vector2Int m = ToVector(wall.Cell);
     for (int dy = 0; dy <= 1; ++dy) {
         for (int dx = 0; dx <= 1; ++dx) {
-            const Vector2Int cell{wall.cell.x + dx, wall.cell.y + dy};
+            const Vector2Int cell{m.x + dx, m.y + dy};
             if (IsOnBoard(cell)) _steps.blocked[ToIndex(cell)] = BlockedMask(cell);
         }
     }
 }
 
-void BoardState::AddWall(WallRecord wall) {
+void BoardState::AddWall(Wall wall) {
     _walls.push_back(std::move(wall));
-    const WallRecord& added = _walls.back();
+    const Wall& added = _walls.back();
     Count(added, +1);
-    _steps.AddWall(added.wallType, added.cell);
+    _steps.AddWall(added.WallType, ToVector(added.Cell));
     assert(IsConsistent());
 }
 
@@ -125,7 +134,7 @@ bool BoardState::RemoveLastWall() {
 
 bool BoardState::RemoveWallAt(std::size_t index) {
     if (index < kBorderWallCount || index >= _walls.size()) return false;
-    const WallRecord removed = std::move(_walls[index]);
+    const Wall removed = std::move(_walls[index]);
     _walls.erase(_walls.begin() + static_cast<std::ptrdiff_t>(index));
     Count(removed, -1);
     RefreshCells(removed);
@@ -155,12 +164,13 @@ bool BoardState::IsConsistent() const {
         !std::equal(BorderWalls().begin(), BorderWalls().end(), _walls.begin()))
         return false;
     std::array<std::array<uint32_t, kCornerSpan * kCornerSpan>, kWallTypeCount> counts{};
-    for (const WallRecord& w : _walls) {
-        if (IsCountedCorner(w.cell)) ++counts[static_cast<int>(w.wallType)][CornerSlot(w.cell)];
+    for (const Wall& w : _walls) {
+        if (IsCountedCorner(ToVector(w.Cell)))
+            ++counts[static_cast<int>(w.WallType)][CornerSlot(ToVector(w.Cell))];
     }
     if (counts != _counts) return false;
     StepMap fromList;
-    for (const WallRecord& w : _walls) fromList.AddWall(w.wallType, w.cell);
+    for (const Wall& w : _walls) fromList.AddWall(w.WallType, ToVector(w.Cell));
     for (int p = 0; p < kPawnCount; ++p) fromList.pawn[p] = ToIndexOrNone(_pawns[p]);
     return fromList.blocked == _steps.blocked && fromList.pawn == _steps.pawn &&
            ComputeSteps().blocked == _steps.blocked;

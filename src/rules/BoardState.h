@@ -8,20 +8,16 @@
 
 namespace Rules {
 
-// One wall of the match: its midpoint corner, its type and the skin it is drawn with (border walls have
-// none). A HORIZONTAL wall at corner (x, y) separates cell (x, y) from (x, y + 1) and (x + 1, y) from
-// (x + 1, y + 1); a VERTICAL one separates (x, y) from (x + 1, y) and (x, y + 1) from (x + 1, y + 1).
-struct WallRecord {
-    Vector2Int cell;
-    WallType wallType = WallType::HORIZONTAL;
-    std::string wallName;
-    bool operator==(const WallRecord&) const = default;
-};
+// The wall list holds Models::Wall records: the midpoint corner, the type and the skin it is drawn with
+// (border walls have none). A HORIZONTAL wall at corner (x, y) separates cell (x, y) from (x, y + 1) and
+// (x + 1, y) from (x + 1, y + 1); a VERTICAL one separates (x, y) from (x + 1, y) and (x, y + 1) from
+// (x + 1, y + 1).
+using Models::Wall;
 
 inline constexpr int kBorderWallCount = 72;
 // The hidden border walls in the order the match lists them: rows 0 and 9, then the outer rows -1 and 10,
 // then columns 0 and 9, then the outer columns -1 and 10, alternating the near and the far side.
-const std::array<WallRecord, kBorderWallCount>& BorderWalls();
+const std::array<Wall, kBorderWallCount>& BorderWalls();
 
 // What the step rule and the path search read, packed for the hot loops: per board cell the directions
 // in which a step leaves it across a wall (bit 1 << Direction), and the two pawns' cells. Small and
@@ -58,11 +54,11 @@ class BoardState {
     // The border walls, no placed wall, the pawns on their start cells.
     BoardState();
 
-    const std::vector<WallRecord>& Walls() const { return _walls; }
+    const std::vector<Wall>& Walls() const { return _walls; }
     std::size_t PlacedWallCount() const { return _walls.size() - kBorderWallCount; }
     const StepMap& Steps() const { return _steps; }
 
-    void AddWall(WallRecord wall);
+    void AddWall(Wall wall);
     // Remove a placed wall; border walls stay. Return false when there is nothing to remove.
     bool RemoveLastWall();
     bool RemoveWallAt(std::size_t index);
@@ -94,12 +90,12 @@ class BoardState {
     static bool IsCountedCorner(Vector2Int c);
     static int CornerSlot(Vector2Int c);
     int CountAt(Vector2Int corner, WallType type) const;
-    void Count(const WallRecord& wall, int delta);
-    void RefreshCells(const WallRecord& wall);
+    void Count(const Wall& wall, int delta);
+    void RefreshCells(const Wall& wall);
     uint8_t BlockedMask(Vector2Int cell) const;
     StepMap ComputeSteps() const;
 
-    std::vector<WallRecord> _walls;
+    std::vector<Wall> _walls;
     std::array<Vector2Int, kPawnCount> _pawns;
     std::array<std::array<uint32_t, kCornerSpan * kCornerSpan>, kWallTypeCount> _counts{};
     StepMap _steps;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Math.h"
+#include "net/models/Board.h"
 
 // Vocabulary of the board, shared by the step rule, the path search, the wall rules and the robot.
 //
@@ -28,8 +29,9 @@ inline constexpr std::array<Vector2Int, kPawnCount> kStartCell = {{{5, 1}, {5, 9
 inline constexpr std::array<int, kPawnCount> kGoalRow = {9, 1};
 inline constexpr int kWallsPerSide = 10;
 
-enum class WallType : uint8_t { HORIZONTAL = 0, VERTICAL = 1 };
+using ::WallType;
 inline constexpr int kWallTypeCount = 2;
+static_assert(static_cast<int>(WallType::HORIZONTAL) == 0 && static_cast<int>(WallType::VERTICAL) == 1);
 constexpr WallType Other(WallType t) {
     return t == WallType::HORIZONTAL ? WallType::VERTICAL : WallType::HORIZONTAL;
 }
@@ -81,6 +83,14 @@ constexpr int ManhattanDistance(Vector2Int a, Vector2Int b) {
 }
 constexpr int ManhattanDistance(CellIndex a, CellIndex b) {
     return Abs(ColumnOf(a) - ColumnOf(b)) + Abs(RowOf(a) - RowOf(b));
+}
+
+// The wall records carry their corner as a Models::Cell.
+constexpr Vector2Int ToVector(Models::Cell c) {
+    return {c.x, c.y};
+}
+constexpr Models::Cell ToModelCell(Vector2Int v) {
+    return {v.x, v.y};
 }
 
 static_assert(ToIndex({1, 1}) == 0 && ToIndex({9, 9}) == kCellCount - 1);
