@@ -1,0 +1,140 @@
+'use strict';
+// Shared test fixtures: a server on free ports with an in-memory database, a signing REST
+// client, and socket.io clients whose events queue up until a test takes them.
+const crypto = require('crypto');
+const path = require('path');
+const ioClient = require('socket.io-client');
+const { start } = require('../src');
+
+const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
+const FREE_PORTS = { rest: 0, match: 0, lobby: 0 };
+const EVENT_WAIT_MS = 5000;
+
+function sha256(text) {
+  return crypto.createHash('sha256').update(text, 'utf8').digest('hex');
+}
+
+// A clock the tests move by hand.
+function manualClock(startMs = Date.UTC(2026, 0, 1)) {
+  let t = startMs;
+  const now = () => t;
+  now.advance = (seconds) => {
+    t += seconds * 1000;
+  };
+  return now;
+}
+
+async function startServer({ server = {}, ...options } = {}) {
+  const lines = [];
+  const instance = await start({
+    settingsFile: SETTINGS_FILE,
+    database: ':memory:',
+    ports: FREE_PORTS,
+    log: (line) => lines.push(line),
+    ...options,
+    server: { pingIntervalMs: 300, pingTimeoutMs: 200, ...server },
+  });
+  instance.logLines = lines;
+  return instance;
+}
+
+function authorization(deviceId, body, salt) {
+  return `Basic ${Buffer.from(`${deviceId}:${sha256(deviceId + body + salt)}`, 'latin1').toString('base64')}`;
+}
+
+function restClient(server) {
+  const base = server.settings.serverUri;
+  const salt = server.settings.hashSalt;
+  async function request(method, urlPath, deviceId, body = '', { auth } = {}) {
+    const headers = { 'content-type': 'application/json' };
+    const header = auth !== undefined ? auth : authorization(deviceId, body, salt);
+    if (header !== null) headers.authorization = header;
+    const res = await fetch(base + urlPath, { method, headers, body: method === 'GET' ? undefined : body });
+    const text = await res.text();
+    let json;
+    try {
+      json = JSON.parse(text);
+    } catch {
+      json = undefined;
+    }
+    return { status: res.status, text, json };
+  }
+  return {
+    request,
+    get: (urlPath, deviceId, opts) => request('GET', urlPath, deviceId, '', opts),
+    post: (urlPath, deviceId, value, opts) => request('POST', urlPath, deviceId,
+      typeof value === 'string' ? value : JSON.stringify(value), opts),
+    // Registers the device and returns its User record.
+    async register(deviceId, name = deviceId) {
+      const reg = await request('POST', '/user/register', deviceId, JSON.stringify({ deviceId, name }));
+      if (reg.status !== 200) throw new Error(`register ${deviceId}: ${reg.status} ${reg.text}`);
+      return (await request('GET', '/user/login', deviceId)).json;
+    },
+    async login(deviceId) {
+      return (await request('GET', '/user/login', deviceId)).json;
+    },
+  };
+}
+
+// A connected socket.io client whose events are kept in order until next() takes them.
+async function connect(url, events) {
+  const socket = ioClient(url, { transports: ['websocket'], forceNew: true, reconnection: false });
+  const queues = new Map();
+  const waiters = new Map();
+  for (const name of events) {
+    queues.set(name, []);
+    waiters.set(name, []);
+    socket.on(name, (data) => {
+      const waiting = waiters.get(name);
+      if (waiting.length > 0) waiting.shift()(data);
+      else queues.get(name).push(data);
+    });
+  }
+  await new Promise((resolve, reject) => {
+    socket.once('connect', resolve);
+    socket.once('connect_error', reject);
+  });
+  socket.next = (name) => {
+    const queued = queues.get(name);
+    if (!queued) throw new Error(`event ${name} is not collected`);
+    if (queued.length > 0) return Promise.resolve(queued.shift());
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no "${name}" event arrived`)), EVENT_WAIT_MS);
+      waiters.get(name).push((data) => {
+        clearTimeout(timer);
+        resolve(data);
+      });
+    });
+  };
+  socket.pending = (name) => queues.get(name).length;
+  return socket;
+}
+
+// Resolves once the server has logged a line containing `text`; the server's own order of work is
+// the only signal that a search is waiting, since the protocol does not acknowledge it.
+function waitForLog(server, text) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const poll = () => {
+      if (server.logLines.some((l) => l.includes(text))) resolve();
+      else if (Date.now() - started > EVENT_WAIT_MS) reject(new Error(`the server never logged "${text}"`));
+      else setTimeout(poll, 5);
+    };
+    poll();
+  });
+}
+
+const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'disconnect'];
+const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check', 'userState',
+  'disconnect'];
+
+// A signed envelope exactly as the game client writes it.
+function signed(server, roomName, data, salt = server.settings.matchSalt) {
+  const text = JSON.stringify(data);
+  return { roomName, data, hash: sha256(salt + roomName + text) };
+}
+
+module.exports = {
+  sha256, manualClock, startServer, waitForLog, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
+  SETTINGS_FILE,
+};
