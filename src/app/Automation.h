@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class SceneObject;
+
+// The automation protocol: one JSON command per line in, one JSON answer per line out. Commands drive
+// the real program: frames, pointer input through the same path as the mouse, and reads of the scene
+// and of the match as the rules see it.
+class Automation {
+  public:
+    struct Hooks {
+        std::function<void()> frame;                         // one frame of 1/60 s
+        std::function<bool(const std::string&)> screenshot;  // writes a PNG
+    };
+    explicit Automation(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+    // Handles one line; the answer is one compact JSON object. quit() turns true after "quit".
+    std::string HandleLine(const std::string& line);
+    bool quit() const { return quit_; }
+
+  private:
+    nlohmann::json Handle(const nlohmann::json& cmd);
+    void Frames(int n);
+    Hooks hooks_;
+    bool quit_ = false;
+};
+
+// Reads of the scene, shared with tests.
+namespace AutomationState {
+nlohmann::json Describe(const SceneObject& object);
+nlohmann::json List(const SceneObject& object, int depth);
+nlohmann::json Match();
+}  // namespace AutomationState

@@ -1,0 +1,65 @@
+#include "app/Automation.h"
+#include "engine/SceneManager.h"
+#include "rules/GameManager.h"
+#include "rules/Piece.h"
+#include "rules/views/Tile.h"
+#include "rules/views/WallPoint.h"
+
+using nlohmann::json;
+
+namespace {
+const char* TypeName(PlayerType t) {
+    switch (t) {
+        case PlayerType::PLAYER:
+            return "PLAYER";
+        case PlayerType::RIVAL:
+            return "RIVAL";
+        case PlayerType::OTHER:
+            return "OTHER";
+    }
+    return "";
+}
+json Cell(Vector2Int c) {
+    return json::array({c.x, c.y});
+}
+}  // namespace
+
+namespace AutomationState {
+
+json Match() {
+    json j = {{"scene", SceneManager::ActiveScene()}, {"online", GameManager::ONLINE}};
+    GameManager* gm = GameManager::Instance();
+    bool running = gm && gm->gameObject().activeInHierarchy();
+    j["match"] = running;
+    if (!running) return j;
+    j["replay"] = gm->IsReplay();
+    j["turnNumber"] = GameManager::TurnNumber;
+    j["turnType"] = TypeName(gm->turnType());
+    json pawns = json::array();
+    for (Piece* p : gm->Pieces())
+        pawns.push_back(
+            {{"cell", Cell(p->Cell())}, {"deviceId", p->DeviceId()}, {"goalRow", p->GoalIndex()}});
+    j["pawns"] = pawns;
+    json walls = json::array();
+    for (const auto& w : gm->FixWalls())
+        walls.push_back({{"cell", json::array({w.Cell.x, w.Cell.y})},
+                         {"type", w.WallType == WallType::HORIZONTAL ? "HORIZONTAL" : "VERTICAL"},
+                         {"name", w.wallName}});
+    j["walls"] = walls;
+    json points = json::array();
+    if (gm->_wallPointParent)
+        for (SceneObject* c : gm->_wallPointParent->children())
+            if (auto* wp = c->GetComponent<Views::GamePlay::WallPoint>()) points.push_back(Cell(wp->Cell()));
+    j["wallPoints"] = points;
+    json tiles = json::array();
+    for (auto* t : gm->AvailableTiles()) tiles.push_back(Cell(t->Cell));
+    j["availableTiles"] = tiles;
+    j["playerWallCount"] = gm->PlayerWallCount();
+    j["rivalWallCount"] = gm->RivalWallCount();
+    j["lockGame"] = gm->lockGame();
+    j["endPanel"] = nullptr;
+    j["dialog"] = nullptr;
+    return j;
+}
+
+}  // namespace AutomationState

@@ -1,0 +1,13 @@
+#pragma once
+
+class SceneObject;
+
+// The scene "Main": the menu part and the match part side by side; GameSceneManager switches between them.
+namespace MainScene {
+void Build(SceneObject& root);
+}
+
+namespace Scenes {
+// Registers every scene builder with the scene manager.
+void RegisterAll();
+}  // namespace Scenes

@@ -1,0 +1,35 @@
+#pragma once
+#include <sys/types.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// A real `game --headless --automation` process driven over its standard input and output.
+class GameProcess {
+  public:
+    // Starts the built game with these extra arguments; a fresh data directory is made unless one is given.
+    explicit GameProcess(std::vector<std::string> args, std::string dataDir = "");
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Sends one command and returns its answer (a JSON object; {"ok":false,...} when the game died).
+    nlohmann::json Send(const nlohmann::json& command);
+    nlohmann::json Step(int frames) { return Send({{"cmd", "step"}, {"frames", frames}}); }
+    nlohmann::json State() { return Send({{"cmd", "state"}}); }
+    const std::string& dataDir() const { return dataDir_; }
+    // Waits for the process to end after "quit"; returns its exit status.
+    int Quit();
+
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    std::string dataDir_;
+    bool ownDataDir_ = false;
+};
+
+// The path of the built game program.
+std::string GamePath();
