@@ -10,7 +10,7 @@
 
 #include "net/socketio/Transport.h"
 
-namespace socketio::testing {
+namespace socketio::fake {
 
 using std::chrono::milliseconds;
 
@@ -147,4 +147,4 @@ private:
     std::deque<std::function<void()>> posted_;
 };
 
-}  // namespace socketio::testing
+}  // namespace socketio::fake

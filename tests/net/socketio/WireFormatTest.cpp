@@ -8,7 +8,7 @@
 namespace socketio {
 namespace {
 
-using nlohmann::json;
+
 using std::chrono::milliseconds;
 
 TEST(SocketIoEngineIo, EncodesTypeDigitAndData) {
