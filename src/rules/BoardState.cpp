@@ -55,13 +55,46 @@ void StepMap::AddWall(WallType type, Vector2Int m) {
     }
 }
 
+namespace {
+
+bool SamePlace(const Wall& a, const Wall& b) {
+    return a.WallType == b.WallType && a.Cell == b.Cell;
+}
+
+bool StartsWithBorder(const std::vector<Wall>& walls) {
+    return walls.size() >= kBorderWallCount &&
+           std::equal(BorderWalls().begin(), BorderWalls().end(), walls.begin(), SamePlace);
+}
+
+}  // namespace
+
+StepMap MakeStepMap(const std::vector<Wall>& walls, const std::array<Vector2Int, kPawnCount>& pawns) {
+    StepMap s;
+    for (const Wall& w : walls) s.AddWall(w.WallType, ToVector(w.Cell));
+    for (int p = 0; p < kPawnCount; ++p) s.pawn[p] = ToIndexOrNone(pawns[p]);
+    return s;
+}
+
 BoardState::BoardState() : _pawns(kStartCell) {
     _walls.reserve(kBorderWallCount + 2 * kWallsPerSide + 1);
     for (const Wall& w : BorderWalls()) {
         _walls.push_back(w);
         Count(w, +1);
     }
-    _steps = ComputeSteps();
+    _steps = MakeStepMap(_walls, _pawns);
+}
+
+std::optional<BoardState> BoardState::FromWalls(const std::vector<Wall>& walls,
+                                                const std::array<Vector2Int, kPawnCount>& pawns) {
+    if (!StartsWithBorder(walls)) return std::nullopt;
+    BoardState b;
+    b._walls = walls;
+    b._counts = {};
+    for (const Wall& w : b._walls) b.Count(w, +1);
+    b._pawns = pawns;
+    b._steps = MakeStepMap(b._walls, b._pawns);
+    assert(b.IsConsistent());
+    return b;
 }
 
 bool BoardState::IsCountedCorner(Vector2Int c) {
@@ -152,28 +185,21 @@ void BoardState::SetPawn(int pawnIndex, Vector2Int cell) {
     _steps.pawn[pawnIndex] = ToIndexOrNone(cell);
 }
 
-StepMap BoardState::ComputeSteps() const {
-    StepMap s;
-    for (int i = 0; i < kCellCount; ++i) s.blocked[i] = BlockedMask(ToCell(static_cast<CellIndex>(i)));
-    for (int p = 0; p < kPawnCount; ++p) s.pawn[p] = ToIndexOrNone(_pawns[p]);
-    return s;
-}
-
 bool BoardState::IsConsistent() const {
-    if (_walls.size() < kBorderWallCount ||
-        !std::equal(BorderWalls().begin(), BorderWalls().end(), _walls.begin()))
-        return false;
+    if (!StartsWithBorder(_walls)) return false;
     std::array<std::array<uint32_t, kCornerSpan * kCornerSpan>, kWallTypeCount> counts{};
     for (const Wall& w : _walls) {
-        if (IsCountedCorner(ToVector(w.Cell)))
-            ++counts[static_cast<int>(w.WallType)][CornerSlot(ToVector(w.Cell))];
+        const Vector2Int c = ToVector(w.Cell);
+        if (IsCountedCorner(c)) ++counts[static_cast<int>(w.WallType)][CornerSlot(c)];
     }
     if (counts != _counts) return false;
-    StepMap fromList;
-    for (const Wall& w : _walls) fromList.AddWall(w.WallType, ToVector(w.Cell));
-    for (int p = 0; p < kPawnCount; ++p) fromList.pawn[p] = ToIndexOrNone(_pawns[p]);
-    return fromList.blocked == _steps.blocked && fromList.pawn == _steps.pawn &&
-           ComputeSteps().blocked == _steps.blocked;
+    const StepMap fromList = MakeStepMap(_walls, _pawns);
+    if (fromList.blocked != _steps.blocked || fromList.pawn != _steps.pawn) return false;
+    // The per-cell masks also follow from the counts, which is how removals refresh them.
+    for (int i = 0; i < kCellCount; ++i) {
+        if (BlockedMask(ToCell(static_cast<CellIndex>(i))) != _steps.blocked[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace Rules

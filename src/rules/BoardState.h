@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct StepMap {
     void AddWall(WallType type, Vector2Int midpoint);
 };
 
+// The step map of any wall list and pawn cells, for callers that keep a list of their own. The board's
+// edges stay closed whatever the list holds.
+StepMap MakeStepMap(const std::vector<Wall>& walls, const std::array<Vector2Int, kPawnCount>& pawns);
+
 // The board of one match: the ordered wall list (the 72 border walls first, then the placed walls in the
 // order they were accepted) and the pawns' cells, with the same facts kept as per-corner wall counts and
 // a StepMap for fast tests. The mutators below are the only writers, so the forms always agree
@@ -53,6 +58,10 @@ class BoardState {
   public:
     // The border walls, no placed wall, the pawns on their start cells.
     BoardState();
+    // A board holding a copy of a match's wall list (a private copy for the robot, say). Nothing when the
+    // list does not begin with the border walls in their order.
+    static std::optional<BoardState> FromWalls(const std::vector<Wall>& walls,
+                                               const std::array<Vector2Int, kPawnCount>& pawns);
 
     const std::vector<Wall>& Walls() const { return _walls; }
     std::size_t PlacedWallCount() const { return _walls.size() - kBorderWallCount; }
@@ -93,7 +102,6 @@ class BoardState {
     void Count(const Wall& wall, int delta);
     void RefreshCells(const Wall& wall);
     uint8_t BlockedMask(Vector2Int cell) const;
-    StepMap ComputeSteps() const;
 
     std::vector<Wall> _walls;
     std::array<Vector2Int, kPawnCount> _pawns;
