@@ -1,0 +1,182 @@
+#include "platform/sdl/Canvas.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// Textures unused for this many frames are released.
+constexpr long kKeepFrames = 120;
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+bool IsOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
+template <class Map>
+void Sweep(Map& cache, long frame) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame - it->second.lastUsed > kKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+}  // namespace
+
+Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* surface, SpriteLibrary& sprites, TextLayout& text)
+    : renderer_(renderer), surface_(surface), sprites_(sprites), text_(text) {}
+
+Canvas::~Canvas() {
+    for (auto& [k, c] : pictures_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : texts_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Canvas::Begin(Color background) {
+    ++frame_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    map_ = ScreenMap::For(w, h);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_Rect world = map_.WorldRect();
+    SDL_RenderFillRect(renderer_, &world);
+}
+
+void Canvas::End() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Sweep(pictures_, frame_);
+    Sweep(texts_, frame_);
+    for (auto it = requested_.begin(); it != requested_.end();)
+        it = frame_ - it->second > 2 ? requested_.erase(it) : std::next(it);
+}
+
+SDL_Texture* Canvas::Upload(SDL_Surface* s, bool& opaque) {
+    opaque = IsOpaque(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h) {
+    if (name.empty() || w <= 0 || h <= 0 || !sprites_.Has(name)) return nullptr;
+    bool vector = sprites_.IsVector(name);
+    auto key = vector ? std::make_tuple(name, w, h) : std::make_tuple(name, 0, 0);
+    if (auto it = pictures_.find(key); it != pictures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    long& asked = requested_[key];
+    bool stable = asked >= frame_ - 1;
+    asked = frame_;
+    Cached* nearest = nullptr;
+    double best = std::numeric_limits<double>::max();
+    for (auto it = pictures_.lower_bound({name, 0, 0});
+         it != pictures_.end() && std::get<0>(it->first) == name; ++it) {
+        double d = std::abs(std::log(static_cast<double>(it->second.size.x) * it->second.size.y / (w * h)));
+        if (d < best) {
+            best = d;
+            nearest = &it->second;
+        }
+    }
+    if (nearest && !stable) {
+        nearest->lastUsed = frame_;
+        return nearest->texture;
+    }
+    SDL_Surface* s = sprites_.Rasterize(name, w, h);
+    if (!s) return nullptr;
+    Cached c;
+    c.size = {s->w, s->h};
+    c.texture = Upload(s, c.opaque);
+    c.lastUsed = frame_;
+    // Opaque pictures (backdrops, tiles) are copied without blending, which is several times faster.
+    if (c.texture) SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return (pictures_[key] = c).texture;
+}
+
+SDL_Texture* Canvas::Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
+                          SDL_Point& size) {
+    size = {0, 0};
+    if (text.empty() || pixelSize <= 0) return nullptr;
+    auto key = std::make_tuple(text, pixelSize, maxWidth, static_cast<int>(align));
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Cached c;
+        if (SDL_Surface* s = text_.RenderBlock(text, pixelSize, maxWidth, align)) {
+            c.size = {s->w, s->h};
+            c.texture = Upload(s, c.opaque);
+            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        }
+        it = texts_.emplace(key, c).first;
+    }
+    it->second.lastUsed = frame_;
+    size = it->second.size;
+    return it->second.texture;
+}
+
+void Canvas::Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, float angle,
+                  SDL_RendererFlip flip, Color tint) {
+    if (!texture || tint.a <= 0) return;
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(texture, mode);
+}
+
+void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color) {
+    if (color.a <= 0 || w <= 0 || h <= 0) return;
+    SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+    if (angle == 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect r{center.x - w / 2, center.y - h / 2, w, h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    float rad = angle * static_cast<float>(M_PI) / 180;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    SDL_Vertex v[4];
+    const float corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    for (int i = 0; i < 4; ++i) {
+        float x = corners[i][0], y = corners[i][1];
+        v[i].position = {center.x + x * cs - y * sn, center.y + x * sn + y * cs};
+        v[i].color = c;
+        v[i].tex_coord = {0, 0};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void Canvas::SetClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+}

@@ -1,0 +1,321 @@
+#include "platform/sdl/FrontEnd.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/Settings.h"
+#include "engine/Widgets.h"
+#include "platform/Clipboard.h"
+#include "platform/sdl/Canvas.h"
+#include "platform/sdl/FontLocator.h"
+#include "platform/sdl/SceneDrawer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SpriteLibrary.h"
+#include "platform/sdl/TextLayout.h"
+
+namespace {
+constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
+
+std::vector<InputField*> Fields() {
+    auto fields = SceneManager::Root().GetComponentsInChildren<InputField>();
+    for (auto* f : SceneManager::Persistent().GetComponentsInChildren<InputField>()) fields.push_back(f);
+    return fields;
+}
+
+InputField* SelectedField() {
+    for (auto* f : Fields())
+        if (f->selected && f->isActiveAndEnabled()) return f;
+    return nullptr;
+}
+
+std::string WithoutLastCodePoint(const std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && (static_cast<unsigned char>(s[end - 1]) & 0xC0) == 0x80) --end;
+    return end > 0 ? s.substr(0, end - 1) : std::string();
+}
+
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return s;
+}
+}  // namespace
+
+FrontEnd::FrontEnd() = default;
+
+FrontEnd::~FrontEnd() {
+    Close();
+}
+
+bool FrontEnd::EnsureDrawing() {
+    if (!sdlStarted_) {
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("front end: SDL_Init failed: ") + SDL_GetError());
+            return false;
+        }
+        sdlStarted_ = true;
+    }
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("front end: TTF_Init failed: ") + TTF_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    if (!sprites_) {
+        std::string assets = options_.assetsDir.empty() ? Settings::Current().assetsDir : options_.assetsDir;
+        sprites_ = std::make_unique<SpriteLibrary>(assets + "/sprites");
+    }
+    if (!text_) {
+        std::string font = options_.fontFile.empty() ? Settings::Current().fontFile : options_.fontFile;
+        text_ = std::make_unique<TextLayout>(FontLocator::Find(font));
+        if (!text_->ok()) Log::Error("front end: no usable font; texts will not show");
+    }
+    return true;
+}
+
+std::unique_ptr<Canvas> FrontEnd::MakeSurfaceCanvas(int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::Error(std::string("front end: cannot make a surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error(std::string("front end: cannot make a software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<Canvas>(renderer, surface, *sprites_, *text_);
+}
+
+bool FrontEnd::Open(const Options& options) {
+    Close();
+    options_ = options;
+    quit_ = false;
+    if (options_.headless) {
+        open_ = true;
+        return true;
+    }
+    // Touches arrive as touches; without this SDL would also send them as mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!EnsureDrawing()) return false;
+    if (options_.offscreen) {
+        canvas_ = MakeSurfaceCanvas(options_.width > 0 ? options_.width : 1080,
+                                    options_.height > 0 ? options_.height : 1920);
+        open_ = canvas_ != nullptr;
+        return open_;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("front end: no display: ") + SDL_GetError());
+        return false;
+    }
+    int w = options_.width, h = options_.height;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 540, 960};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        h = std::max(480, usable.h * 9 / 10);
+        w = h * 9 / 16;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Error(std::string("front end: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        Log::Error(std::string("front end: cannot draw in the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    canvas_ = std::make_unique<Canvas>(renderer, nullptr, *sprites_, *text_);
+    Clipboard::Install({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                        [] {
+                            char* text = SDL_GetClipboardText();
+                            std::string out = text ? text : "";
+                            SDL_free(text);
+                            return out;
+                        }});
+    if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        audio_ = std::make_unique<SdlAudio>();
+        if (!audio_->Open()) audio_.reset();
+    } else if (options_.audio) {
+        Log::Warning(std::string("front end: no sound: ") + SDL_GetError());
+    }
+    open_ = true;
+    return true;
+}
+
+void FrontEnd::Close() {
+    if (audio_) {
+        audio_->Close();
+        audio_.reset();
+    }
+    if (window_) Clipboard::Install({});
+    snapshot_.reset();
+    canvas_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    text_.reset();
+    sprites_.reset();
+    if (sdlStarted_) {
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+    open_ = false;
+    mouseDown_ = false;
+    finger_ = -1;
+}
+
+ScreenMap FrontEnd::InputMap() const {
+    int w = options_.width > 0 ? options_.width : 1080, h = options_.height > 0 ? options_.height : 1920;
+    if (window_)
+        SDL_GetWindowSize(window_, &w, &h);
+    else if (canvas_ && canvas_->surface())
+        w = canvas_->surface()->w, h = canvas_->surface()->h;
+    return ScreenMap::For(w, h);
+}
+
+SDL_Surface* FrontEnd::surface() const {
+    return canvas_ ? canvas_->surface() : nullptr;
+}
+
+bool FrontEnd::PumpEvents() {
+    if (!open_) return false;
+    if (options_.headless) return !quit_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    return !quit_;
+}
+
+void FrontEnd::PointerDown(Vector2 world) {
+    SceneObject* hit = Input::HitTest(world);
+    for (auto* f : Fields())
+        if (f->selected && &f->gameObject() != hit) f->selected = false;
+    Input::PointerDown(world);
+}
+
+void FrontEnd::PointerUp(Vector2 world) {
+    Input::PointerUp(world);
+    if (!window_) return;
+    bool typing = SelectedField() != nullptr;
+    if (typing && !SDL_IsTextInputActive())
+        SDL_StartTextInput();
+    else if (!typing && SDL_IsTextInputActive())
+        SDL_StopTextInput();
+}
+
+void FrontEnd::HandleEvent(const SDL_Event& e) {
+    ScreenMap map = InputMap();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+                break;
+            mouseDown_ = true;
+            PointerDown(map.ToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            Input::PointerMove(map.ToWorld(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
+            mouseDown_ = false;
+            PointerUp(map.ToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_ != -1 || mouseDown_) break;
+            finger_ = e.tfinger.fingerId;
+            PointerDown(map.ToWorld(e.tfinger.x * map.width, e.tfinger.y * map.height));
+            break;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.fingerId != finger_) break;
+            Input::PointerMove(map.ToWorld(e.tfinger.x * map.width, e.tfinger.y * map.height));
+            break;
+        case SDL_FINGERUP:
+            if (e.tfinger.fingerId != finger_) break;
+            finger_ = -1;
+            PointerUp(map.ToWorld(e.tfinger.x * map.width, e.tfinger.y * map.height));
+            break;
+        case SDL_TEXTINPUT:
+            if (auto* f = SelectedField()) f->SetText(f->text + OneLine(e.text.text));
+            break;
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                Input::Back();
+                break;
+            }
+            InputField* f = SelectedField();
+            if (!f) break;
+            if (key == SDLK_BACKSPACE) {
+                if (!f->text.empty()) f->SetText(WithoutLastCodePoint(f->text));
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                f->selected = false;
+                f->onSubmit.Invoke(f->text);
+            } else if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                f->SetText(f->text + OneLine(Clipboard::GetText()));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void FrontEnd::Render() {
+    if (!open_ || options_.headless || !canvas_) return;
+    ++frame_;
+    if (audio_) audio_->Update();
+    canvas_->Begin(kBackground);
+    SceneDrawer::Draw(*canvas_, {&SceneManager::Root(), &SceneManager::Persistent()}, frame_);
+    canvas_->End();
+    SDL_RenderPresent(canvas_->renderer());
+}
+
+bool FrontEnd::Screenshot(const std::string& pngPath) {
+    Canvas* target = nullptr;
+    if (canvas_ && canvas_->surface()) {
+        target = canvas_.get();
+    } else {
+        if (!options_.headless && !canvas_) return false;
+        if (!EnsureDrawing()) return false;
+        int w = options_.width > 0 ? options_.width : 1080, h = options_.height > 0 ? options_.height : 1920;
+        if (canvas_) SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
+        if (!snapshot_ || snapshot_->surface()->w != w || snapshot_->surface()->h != h)
+            snapshot_ = MakeSurfaceCanvas(w, h);
+        if (!snapshot_) return false;
+        target = snapshot_.get();
+    }
+    // Drawn twice so that every picture is rasterised at the size it is shown.
+    for (int pass = 0; pass < 2; ++pass) {
+        target->Begin(kBackground);
+        SceneDrawer::Draw(*target, {&SceneManager::Root(), &SceneManager::Persistent()}, frame_);
+        target->End();
+        SDL_RenderPresent(target->renderer());
+    }
+    if (IMG_SavePNG(target->surface(), pngPath.c_str()) != 0) {
+        Log::Error("front end: cannot write " + pngPath + ": " + IMG_GetError());
+        return false;
+    }
+    Log::Debug("front end: screenshot written to " + pngPath);
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "platform/sdl/ScreenMap.h"
+
+class Canvas;
+class SdlAudio;
+class SpriteLibrary;
+class TextLayout;
+
+// The desktop front end: a window (or an offscreen surface) that shows SceneManager's loaded scene and
+// its surviving objects, turns mouse, touch and keys into engine input, and plays sound.
+//
+// World units: the 1080 x 1920 portrait reference screen, (0, 0) at its bottom-left corner, y up, scaled
+// to fit the output and letterboxed (see ScreenMap).
+//
+// Frame loop:
+//     FrontEnd fe;
+//     fe.Open(options);
+//     while (fe.PumpEvents()) { SceneManager::Frame(1 / 60.0f); fe.Render(); }
+//     fe.Close();
+class FrontEnd {
+  public:
+    struct Options {
+        bool headless = false;   // no window, no sound, no drawing (Screenshot still works)
+        bool offscreen = false;  // draw into a surface with the software renderer; no display, no sound
+        int width = 0;           // window or surface size in pixels; 0 picks one (window: fits the
+        int height = 0;          // display; surface: 1080 x 1920)
+        std::string assetsDir;   // holds sprites/; empty: Settings::Current().assetsDir
+        std::string fontFile;    // Persian font file; empty: Settings::Current().fontFile, else fontconfig
+        std::string title = "Path Walls";
+        bool audio = true;  // windowed runs only
+    };
+
+    FrontEnd();
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // Opens the window or the offscreen surface, the fonts and the sound device (a missing sound device
+    // is logged and the game runs silent). Returns false when drawing cannot start.
+    bool Open(const Options& options);
+    // Handles pending events: mouse buttons and touches become Input::PointerDown/Move/Up at the world
+    // point under them; Escape (and the Android back key) becomes Input::Back(); typed text, Backspace,
+    // Enter and Ctrl+V go to the selected InputField (pressing elsewhere unselects it). Returns false once
+    // the window is closed.
+    bool PumpEvents();
+    // Draws one frame of the active objects under SceneManager::Root() and Persistent().
+    void Render();
+    // Draws the current scene offscreen and writes it as PNG: at the window's size, the surface's size,
+    // or the options' size (1080 x 1920 by default) when headless. Returns false (logged) on failure.
+    bool Screenshot(const std::string& pngPath);
+    void Close();
+
+    bool isOpen() const { return open_; }
+    // How pixels of the window (mouse and touch coordinates) or of the offscreen surface map to the world.
+    ScreenMap InputMap() const;
+    // The world point under a pixel of the window or surface, and back.
+    Vector2 PixelToWorld(float x, float y) const { return InputMap().ToWorld(x, y); }
+    SDL_FPoint WorldToPixel(Vector2 world) const { return InputMap().ToPixel(world); }
+    // The offscreen surface of the last Render (offscreen mode), else null.
+    SDL_Surface* surface() const;
+
+  private:
+    void HandleEvent(const SDL_Event& e);
+    void PointerDown(Vector2 world);
+    void PointerUp(Vector2 world);
+    bool EnsureDrawing();
+    std::unique_ptr<Canvas> MakeSurfaceCanvas(int w, int h);
+
+    Options options_;
+    bool open_ = false;
+    bool quit_ = false;
+    bool sdlStarted_ = false;
+    bool mouseDown_ = false;
+    SDL_FingerID finger_ = -1;
+    long frame_ = 0;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<TextLayout> text_;
+    std::unique_ptr<Canvas> canvas_;    // the window's, or the offscreen surface's
+    std::unique_ptr<Canvas> snapshot_;  // screenshots of a window or a headless run
+    std::unique_ptr<SdlAudio> audio_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sdl/FontLocator.h"
+
+// A piece of one line that is shaped in one go: one bidi level and one script. The text is in logical
+// order; HarfBuzz (through SDL_ttf) puts its glyphs in visual order.
+struct TextRun {
+    std::string text;
+    bool rtl = false;     // odd bidi level
+    bool arabic = false;  // holds Arabic-script letters: shaped with the Persian face and the "Arab" script
+    bool operator==(const TextRun&) const = default;
+};
+
+// Lays out and draws text that mixes Persian, Latin and digits. FriBidi splits each line into runs and
+// orders them visually; each run is shaped in its own direction by SDL_ttf's HarfBuzz. Text is drawn in
+// white so one picture serves every colour (tint it when drawing). Needs no window, only TTF_Init.
+class TextLayout {
+  public:
+    enum class Align { Left, Center, Right };
+
+    // The runs of one line (no line breaks), left to right on screen. The paragraph direction comes from
+    // the first strong letter (right to left for Persian; left to right when there is none).
+    static std::vector<TextRun> VisualRuns(const std::string& line);
+    // Whether a line's paragraph direction is right to left.
+    static bool IsRightToLeft(const std::string& line);
+
+    explicit TextLayout(FontFiles files);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+    bool ok() const { return ok_; }
+
+    // Width in pixels of one line drawn at pixelSize.
+    int LineWidth(const std::string& line, int pixelSize);
+    int LineHeight(int pixelSize);
+    // Breaks text at its newlines and, when maxWidth > 0, between words so that each line fits.
+    std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth);
+    // One line as an ARGB8888 surface (caller frees); null for an empty line or on failure.
+    SDL_Surface* RenderLine(const std::string& line, int pixelSize);
+    // Wrapped lines stacked; each line placed by align within the widest line. Caller frees.
+    SDL_Surface* RenderBlock(const std::string& text, int pixelSize, int maxWidth, Align align);
+
+  private:
+    TTF_Font* FontFor(const TextRun& run, int pixelSize);
+    int RunWidth(const TextRun& run, int pixelSize);
+
+    FontFiles files_;
+    bool ok_ = false;
+    std::map<std::pair<bool, int>, TTF_Font*> fonts_;  // (arabic face, pixel size)
+};

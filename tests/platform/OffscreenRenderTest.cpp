@@ -1,0 +1,238 @@
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "FrontEndFixture.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+
+namespace {
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_LockSurface(s);
+    Uint32 px = 0;
+    if (x >= 0 && y >= 0 && x < s->w && y < s->h)
+        px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+bool IsRed(Rgb c) {
+    return c.r > 200 && c.g < 50 && c.b < 50;
+}
+bool IsBlue(Rgb c) {
+    return c.b > 200 && c.r < 50 && c.g < 50;
+}
+
+class FrontEndRender : public FrontEndFixture {
+  protected:
+    Rgb At(Vector2 world) {
+        SDL_FPoint p = frontEnd.WorldToPixel(world);
+        return PixelAt(frontEnd.surface(), static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    Sprite& AddSprite(const std::string& name, const std::string& sprite, Vector2 at, Vector2 size,
+                      SceneObject* parent = nullptr) {
+        auto& s = Add(name, at, parent).AddComponent<Sprite>();
+        s.spriteName = sprite;
+        s.size = size;
+        return s;
+    }
+    // Pixels inside a world box whose colour is near the given one.
+    int CountNear(Vector2 center, Vector2 size, Rgb want, int tolerance = 60) {
+        SDL_FPoint a = frontEnd.WorldToPixel({center.x - size.x / 2, center.y + size.y / 2});
+        SDL_FPoint b = frontEnd.WorldToPixel({center.x + size.x / 2, center.y - size.y / 2});
+        int n = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+                Rgb c = PixelAt(frontEnd.surface(), x, y);
+                n += std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < tolerance;
+            }
+        return n;
+    }
+};
+
+TEST_F(FrontEndRender, DrawsASpriteWhereItsWorldPositionMapsTo) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    AddSprite("Piece", "red", {300, 1500}, {100, 100});
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({300, 1500})));
+    EXPECT_TRUE(IsRed(At({345, 1455})));  // near the bottom-right corner
+    EXPECT_FALSE(IsRed(At({360, 1500})));
+    EXPECT_FALSE(IsRed(At({300, 1560})));
+    EXPECT_FALSE(IsRed(At({300, 420})));  // the mirror row (a y-down mix-up would draw it here)
+}
+
+TEST_F(FrontEndRender, FollowsParentTransformsScaleAndTurn) {
+    WriteSprite("red", "#ff0000");
+    WriteSprite("bar", "#ff0000", 200, 20);
+    OpenOffscreen();
+    SceneObject& board = Add("Board", {540, 960});
+    board.transform.localRotation = 180;
+    board.transform.localScale = {2, 2, 1};
+    // Local (100, 150) on a board scaled twice and turned half around is world (340, 660).
+    AddSprite("Pawn", "red", {100, 150}, {20, 20}, &board);
+    // A quarter turn stands a wide bar upright.
+    auto& bar = AddSprite("Bar", "bar", {800, 400}, {200, 20});
+    bar.gameObject().transform.localRotation = 90;
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({340, 660})));
+    EXPECT_TRUE(IsRed(At({340 + 15, 660 - 15})));  // 20 units scaled twice: 40 wide
+    EXPECT_FALSE(IsRed(At({740, 1260})));          // where it would be without the turn
+    EXPECT_TRUE(IsRed(At({800, 480})));
+    EXPECT_FALSE(IsRed(At({880, 400})));
+}
+
+TEST_F(FrontEndRender, HigherDepthDrawsOnTopWhateverTheTreeOrder) {
+    WriteSprite("red", "#ff0000");
+    WriteSprite("blue", "#0000ff");
+    OpenOffscreen();
+    AddSprite("Top", "blue", {540, 960}, {100, 100}).depth = 5;
+    AddSprite("Below", "red", {560, 960}, {100, 100}).depth = 1;
+    AddSprite("SameDepthLater", "red", {300, 300}, {100, 100});
+    AddSprite("SameDepthLaterStill", "blue", {320, 300}, {100, 100});
+    frontEnd.Render();
+    EXPECT_TRUE(IsBlue(At({560, 960})));
+    EXPECT_TRUE(IsRed(At({600, 960})));
+    EXPECT_TRUE(IsBlue(At({320, 300})));  // equal depth: later in the tree on top
+}
+
+TEST_F(FrontEndRender, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    SceneObject& panel = Add("Panel", {0, 0});
+    AddSprite("InHiddenPanel", "red", {200, 200}, {100, 100}, &panel);
+    panel.SetActive(false);
+    AddSprite("Disabled", "red", {800, 800}, {100, 100}).SetEnabled(false);
+    frontEnd.Render();
+    EXPECT_FALSE(IsRed(At({200, 200})));
+    EXPECT_FALSE(IsRed(At({800, 800})));
+}
+
+TEST_F(FrontEndRender, TintsByColourAlphaAndButtonState) {
+    WriteSprite("white", "#ffffff");
+    OpenOffscreen();
+    AddSprite("Tinted", "white", {200, 1700}, {100, 100}).color = {0, 0, 1, 1};
+    auto& faded = AddSprite("Faded", "white", {500, 1700}, {100, 100});
+    faded.color = {1, 0, 0, 0};
+    auto& disabled = AddSprite("DisabledButton", "white", {800, 1700}, {100, 100});
+    auto& button = disabled.gameObject().AddComponent<Button>();
+    button.disabledColor = {1, 0, 0, 1};
+    button.isEnabled = false;
+    frontEnd.Render();
+    EXPECT_TRUE(IsBlue(At({200, 1700})));
+    EXPECT_FALSE(IsRed(At({500, 1700})));
+    EXPECT_TRUE(IsRed(At({800, 1700})));
+}
+
+TEST_F(FrontEndRender, AMissingSpriteDrawsNothingAndIsLoggedOnce) {
+    OpenOffscreen();
+    std::vector<std::string> lines;
+    auto previous = Log::SetSink([&](Log::Level, std::string_view l) { lines.emplace_back(l); });
+    AddSprite("Ghost", "No-Such-Sprite", {540, 960}, {200, 200}).color = {1, 0, 0, 1};
+    AddSprite("Escape", "../secret", {540, 300}, {200, 200}).color = {1, 0, 0, 1};
+    for (int i = 0; i < 3; ++i) frontEnd.Render();
+    Log::SetSink(previous);
+    EXPECT_FALSE(IsRed(At({540, 960})));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](auto& l) { return l.find("No-Such-Sprite") != std::string::npos; }),
+              1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](auto& l) { return l.find("../secret") != std::string::npos; }),
+              1);
+}
+
+TEST_F(FrontEndRender, DrawsPersianLabelTextInsideItsBoxInItsColour) {
+    OpenOffscreen();
+    auto& label = Add("WallCount", {540, 1000}).AddComponent<Label>();
+    label.text = "۱۰ دیوار";
+    label.size = {500, 120};
+    label.fontSize = 80;
+    label.color = {0, 1, 0, 1};
+    frontEnd.Render();
+    const Rgb green{0, 255, 0};
+    EXPECT_GT(CountNear({540, 1000}, {500, 120}, green), 150);
+    // Nothing spills out of the box.
+    EXPECT_EQ(CountNear({540, 1000}, {1080, 500}, green), CountNear({540, 1000}, {520, 140}, green));
+    // Centred: ink on both sides of the middle.
+    EXPECT_GT(CountNear({415, 1000}, {250, 120}, green), 50);
+    EXPECT_GT(CountNear({665, 1000}, {250, 120}, green), 50);
+}
+
+TEST_F(FrontEndRender, AlignsLabelsAndShrinksTextThatDoesNotFit) {
+    OpenOffscreen();
+    auto add = [&](const char* name, Vector2 at, Label::Alignment a, const char* text) -> Label& {
+        auto& l = Add(name, at).AddComponent<Label>();
+        l.text = text;
+        l.size = {800, 100};
+        l.fontSize = 60;
+        l.alignment = a;
+        l.color = {0, 1, 0, 1};
+        return l;
+    };
+    add("Right", {540, 1600}, Label::Alignment::Right, "سکه");
+    add("Left", {540, 1300}, Label::Alignment::Left, "Gold");
+    add("Long", {540, 1000}, Label::Alignment::Center,
+        "این یک جمله‌ی بسیار طولانی است که در کادر جا نمی‌شود");
+    frontEnd.Render();
+    const Rgb green{0, 255, 0};
+    EXPECT_GT(CountNear({840, 1600}, {200, 100}, green), 50);
+    EXPECT_EQ(CountNear({340, 1600}, {600, 100}, green), 0);
+    EXPECT_GT(CountNear({240, 1300}, {200, 100}, green), 50);
+    EXPECT_EQ(CountNear({740, 1300}, {600, 100}, green), 0);
+    EXPECT_EQ(CountNear({540, 1000}, {1080, 400}, green), CountNear({540, 1000}, {820, 110}, green));
+}
+
+TEST_F(FrontEndRender, ScreenshotWritesThePictureAsPng) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    AddSprite("Piece", "red", {300, 1500}, {100, 100});
+    const std::string file = (assets_ / "shot.png").string();
+    ASSERT_TRUE(frontEnd.Screenshot(file));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->w, kWidth);
+    EXPECT_EQ(png->h, kHeight);
+    EXPECT_TRUE(IsRed(PixelAt(png, 150, 210)));
+    EXPECT_FALSE(IsRed(PixelAt(png, 150, 750)));
+    SDL_FreeSurface(png);
+    EXPECT_FALSE(frontEnd.Screenshot((assets_ / "no-such-dir" / "shot.png").string()));
+}
+
+TEST_F(FrontEndRender, AHeadlessRunOpensNothingButCanStillTakeAScreenshot) {
+    WriteSprite("red", "#ff0000");
+    FrontEnd::Options o;
+    o.headless = true;
+    o.assetsDir = assets_.string();
+    ASSERT_TRUE(frontEnd.Open(o));
+    EXPECT_EQ(frontEnd.surface(), nullptr);
+    EXPECT_TRUE(frontEnd.PumpEvents());
+    frontEnd.Render();
+    AddSprite("Piece", "red", {540, 960}, {100, 100});
+    const std::string file = (assets_ / "headless.png").string();
+    ASSERT_TRUE(frontEnd.Screenshot(file));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->w, 1080);
+    EXPECT_TRUE(IsRed(PixelAt(png, 540, 960)));
+    SDL_FreeSurface(png);
+}
+
+TEST_F(FrontEndRender, AScrollViewClipsAndShiftsItsChildren) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    SceneObject& list = Add("List", {540, 960});
+    auto& scroll = list.AddComponent<ScrollView>();
+    scroll.size = {400, 400};
+    scroll.offset = {0, 100};
+    AddSprite("Row", "red", {0, 0}, {600, 100}, &list);
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({540, 1060})));
+    EXPECT_FALSE(IsRed(At({540, 960})));
+    EXPECT_FALSE(IsRed(At({780, 1060})));  // outside the view's width
+}
+}  // namespace

@@ -1,0 +1,137 @@
+#include "platform/sdl/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/sdl/FontLocator.h"
+
+namespace {
+struct RunCase {
+    const char* text;
+    std::vector<TextRun> visual;  // left to right on screen
+};
+
+// Persian text with Latin words, European and Persian digits, and brackets that must be mirrored.
+const RunCase kRunCases[] = {
+    {"سلام 123 دنیا", {{" دنیا", true, true}, {"123", false, false}, {"سلام ", true, true}}},
+    {"Level 5", {{"Level 5", false, false}}},
+    {"abc سلام def", {{"abc ", false, false}, {"سلام", true, true}, {" def", false, false}}},
+    {"۱۰ دیوار", {{" دیوار", true, true}, {"۱۰", false, true}}},
+    {"سلام (abc)", {{"(", true, false}, {"abc", false, false}, {"سلام )", true, true}}},
+    {"", {}},
+};
+
+TEST(FrontEndTextLayout, SplitsMixedLinesIntoRunsInVisualOrder) {
+    for (const auto& c : kRunCases) EXPECT_EQ(TextLayout::VisualRuns(c.text), c.visual) << c.text;
+}
+
+TEST(FrontEndTextLayout, ParagraphDirectionFollowsTheFirstStrongLetter) {
+    EXPECT_TRUE(TextLayout::IsRightToLeft("۱۲ سکه"));
+    EXPECT_TRUE(TextLayout::IsRightToLeft("سکه gold"));
+    EXPECT_FALSE(TextLayout::IsRightToLeft("gold سکه"));
+    EXPECT_FALSE(TextLayout::IsRightToLeft("123"));
+}
+
+class FrontEndTextShaping : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        files_ = FontLocator::Find();
+        layout_ = std::make_unique<TextLayout>(files_);
+    }
+    static void TearDownTestSuite() {
+        layout_.reset();
+        TTF_Quit();
+    }
+
+    struct Ink {
+        int left, right, top, bottom;
+    };
+    // Columns holding ink, grouped into clusters separated by empty columns.
+    static std::vector<Ink> Clusters(SDL_Surface* s) {
+        std::vector<Ink> out;
+        SDL_LockSurface(s);
+        bool inside = false;
+        for (int x = 0; x < s->w; ++x) {
+            int top = -1, bottom = -1;
+            for (int y = 0; y < s->h; ++y) {
+                auto px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+                if ((px >> 24) > 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+            }
+            if (top >= 0) {
+                if (!inside) out.push_back({x, x, top, bottom});
+                out.back().right = x;
+                out.back().top = std::min(out.back().top, top);
+                out.back().bottom = std::max(out.back().bottom, bottom);
+            }
+            inside = top >= 0;
+        }
+        SDL_UnlockSurface(s);
+        return out;
+    }
+
+    static inline FontFiles files_;
+    static inline std::unique_ptr<TextLayout> layout_;
+};
+
+TEST_F(FrontEndTextShaping, FindsAPersianFont) {
+    ASSERT_TRUE(layout_->ok());
+    EXPECT_NE(files_.arabic.find("Arabic"), std::string::npos) << files_.arabic;
+}
+
+TEST_F(FrontEndTextShaping, JoinsPersianLettersIntoConnectedForms) {
+    // The same letters kept apart by zero-width non-joiners show their isolated forms, which are wider;
+    // unshaped text would measure the same both ways.
+    const int joined = layout_->LineWidth("سلام", 60);
+    const int isolated = layout_->LineWidth("س\u200cل\u200cا\u200cم", 60);
+    ASSERT_GT(joined, 0);
+    EXPECT_LT(joined, isolated * 0.85) << "joined " << joined << " isolated " << isolated;
+
+    // A joined word is drawn as one connected stroke: "سلام" has fewer separate ink clusters than its
+    // isolated letters.
+    SDL_Surface* word = layout_->RenderLine("سلم", 60);
+    SDL_Surface* apart = layout_->RenderLine("س\u200cل\u200cم", 60);
+    ASSERT_TRUE(word && apart);
+    EXPECT_LT(Clusters(word).size(), Clusters(apart).size());
+    SDL_FreeSurface(word);
+    SDL_FreeSurface(apart);
+}
+
+TEST_F(FrontEndTextShaping, DrawsPersianRightToLeftWithLatinDigitsOnTheLeft) {
+    // Logical order: alef, beh, space, "12". On screen, right to left: alef (a tall narrow stroke) at the
+    // right end, beh to its left, then the digits at the left end, in their own left-to-right order.
+    SDL_Surface* line = layout_->RenderLine("اب 12", 60);
+    ASSERT_TRUE(line);
+    auto ink = Clusters(line);
+    SDL_Surface* one = layout_->RenderLine("1", 60);
+    ASSERT_TRUE(one);
+    auto oneInk = Clusters(one);
+    ASSERT_GE(ink.size(), 4u);
+    ASSERT_EQ(oneInk.size(), 1u);
+
+    const Ink& alef = ink.back();
+    EXPECT_GT(alef.bottom - alef.top, 3 * (alef.right - alef.left + 1)) << "the rightmost glyph is not alef";
+    EXPECT_NEAR(ink.front().right - ink.front().left, oneInk[0].right - oneInk[0].left, 2)
+        << "the leftmost glyph is not the digit 1";
+    SDL_FreeSurface(line);
+    SDL_FreeSurface(one);
+}
+
+TEST_F(FrontEndTextShaping, WrapsBetweenWordsToFitTheWidth) {
+    const std::string text = "بازی با دوستان خیلی خوش می‌گذرد";
+    const int px = 40;
+    const int full = layout_->LineWidth(text, px);
+    auto lines = layout_->Wrap(text, px, full / 2 + 10);
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (auto& l : lines) {
+        EXPECT_LE(layout_->LineWidth(l, px), full / 2 + 10) << l;
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(layout_->Wrap("یک\nدو", px, 0), (std::vector<std::string>{"یک", "دو"}));
+}
+}  // namespace
