@@ -29,19 +29,29 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::PropagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
+    // Handlers may add components, add or destroy children, or switch this object back while this runs:
+    // components are visited by index, children from a snapshot, and the pass stops once the state flips.
     if (now) {
-        for (auto& c : components_)
-            if (c->enabled_) c->RaiseEnable();
-        for (auto& ch : children_)
-            if (ch->activeSelf_) ch->PropagateActive(false);
+        for (size_t i = 0; i < components_.size() && activeInHierarchy(); ++i)
+            if (components_[i]->enabled_) components_[i]->RaiseEnable();
+        for (auto& ch : ChildSnapshot())
+            if (ch && ch->parent_ == this && ch->activeSelf_) ch->PropagateActive(false);
     } else {
-        for (auto& ch : children_)
-            if (ch->activeSelf_) ch->PropagateActive(true);
-        for (auto& c : components_) {
+        for (auto& ch : ChildSnapshot())
+            if (ch && ch->parent_ == this && ch->activeSelf_) ch->PropagateActive(true);
+        for (size_t i = 0; i < components_.size() && !activeInHierarchy(); ++i) {
+            Behaviour* c = components_[i].get();
             c->RaiseDisable();
             c->StopAllRoutines();
         }
     }
+}
+
+std::vector<Ref<SceneObject>> SceneObject::ChildSnapshot() const {
+    std::vector<Ref<SceneObject>> out;
+    out.reserve(children_.size());
+    for (auto& c : children_) out.push_back(c->WeakRef());
+    return out;
 }
 
 std::vector<SceneObject*> SceneObject::children() const {
@@ -211,8 +221,11 @@ void SceneObject::DestroyChildren() {
 }
 
 void SceneObject::RaiseDestroy() {
-    for (auto& c : children_) c->RaiseDestroy();
-    for (auto& c : components_) {
+    // OnDestroy may destroy a sibling (it then leaves this list and is flushed on its own) or add components.
+    for (auto& ch : ChildSnapshot())
+        if (ch && ch->parent_ == this) ch->RaiseDestroy();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Behaviour* c = components_[i].get();
         c->RaiseDisable();
         c->StopAllRoutines();
         if (!c->destroyed_) {

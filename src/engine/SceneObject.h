@@ -108,6 +108,7 @@ class SceneObject {
     void Attach(std::unique_ptr<Behaviour> component);
     void PropagateActive(bool wasActive);
     void RaiseDestroy();
+    std::vector<Ref<SceneObject>> ChildSnapshot() const;
     std::unique_ptr<SceneObject> Detach();
 
     bool activeSelf_ = true;
