@@ -119,10 +119,11 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     if (path.empty()) return const_cast<SceneObject*>(this);
     auto slash = path.find('/');
     if (slash == std::string_view::npos) {
-        for (auto& c : children_)
+        // Tree order: each child before its own descendants, and those before the next child.
+        for (auto& c : children_) {
             if (c->name == path) return c.get();
-        for (auto& c : children_)
             if (auto* f = c->Find(path)) return f;
+        }
         return nullptr;
     }
     auto head = path.substr(0, slash);
