@@ -1,5 +1,7 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
@@ -11,14 +13,14 @@ void Tween::Play(bool forward) {
 }
 
 void Tween::ResetToBeginning() {
-    factor_ = forward_ ? 0.f : 1.f;
+    factor_ = forward_ ? 0 : 1;
     waited_ = 0;
-    Apply(factor_);
+    Apply(static_cast<float>(factor_));
 }
 
 void Tween::Finish() {
-    factor_ = forward_ ? 1.f : 0.f;
-    Apply(factor_);
+    factor_ = forward_ ? 1 : 0;
+    Apply(static_cast<float>(factor_));
     playing_ = false;
     onFinished.Invoke();
 }
@@ -29,25 +31,29 @@ void Tween::Update(float dt) {
         waited_ += dt;
         return;
     }
-    float step = duration > 0 ? dt / duration : 1.f;
+    // Frame times arrive as floats, so duration / dt steps may add up to a hair less than 1; a tween counts
+    // as at its end within that rounding, or it would finish a frame late.
+    constexpr double kSlack = 1e-6;
+    double step = duration > 0 ? static_cast<double>(dt) / duration : 1.0;
     factor_ += forward_ ? step : -step;
     bool ended = false;
-    if (factor_ >= 1.f || factor_ <= 0.f) {
+    if (factor_ >= 1 - kSlack || factor_ <= kSlack) {
         switch (style) {
             case Style::Once:
-                factor_ = factor_ >= 1.f ? 1.f : 0.f;
+                factor_ = forward_ ? 1 : 0;
                 ended = true;
                 break;
             case Style::Loop:
-                factor_ = forward_ ? factor_ - 1.f : factor_ + 1.f;
+                factor_ = forward_ ? factor_ - 1 : factor_ + 1;
                 break;
             case Style::PingPong:
-                factor_ = factor_ >= 1.f ? 2.f - factor_ : -factor_;
+                factor_ = forward_ ? 2 - factor_ : -factor_;
                 forward_ = !forward_;
                 break;
         }
+        factor_ = std::clamp(factor_, 0.0, 1.0);
     }
-    Apply(factor_);
+    Apply(static_cast<float>(factor_));
     if (ended) {
         playing_ = false;
         onFinished.Invoke();

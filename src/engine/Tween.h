@@ -14,7 +14,7 @@ class Tween : public Behaviour {
     Style style = Style::Once;
     Event<> onFinished;
 
-    float factor() const { return factor_; }
+    float factor() const { return static_cast<float>(factor_); }
     bool playing() const { return playing_; }
     void PlayForward() { Play(true); }
     void PlayReverse() { Play(false); }
@@ -28,7 +28,7 @@ class Tween : public Behaviour {
 
   private:
     void Play(bool forward);
-    float factor_ = 0;
+    double factor_ = 0;  // summed in double so that long tweens do not drift
     float waited_ = 0;
     bool forward_ = true;
     bool playing_ = false;
