@@ -1,5 +1,8 @@
 #include "engine/Dispatcher.h"
 
+#include <exception>
+#include <string>
+
 #include "engine/Log.h"
 
 namespace {
@@ -19,8 +22,17 @@ void Dispatcher::Drain() {
         std::lock_guard lock(gMutex);
         batch.swap(gQueue);
     }
+    // One failing action (say, a handler choking on a server reply) must not take the frame loop or the
+    // rest of the batch with it.
     for (auto& action : batch) {
-        if (action) action();
+        if (!action) continue;
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("posted action failed: ") + e.what());
+        } catch (...) {
+            Log::Error("posted action failed");
+        }
     }
 }
 
