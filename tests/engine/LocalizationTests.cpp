@@ -1,0 +1,100 @@
+#include <gmock/gmock.h>
+
+#include "EngineFixture.h"
+#include "engine/Localization.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+class EngineLocalization : public EngineFixture {
+  protected:
+    TempDir dir;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        dir.Write("fa.json", R"({"Play": "بازی", "Score": "{1} از {0}", "Count": "{0} سکه"})");
+        dir.Write("en.json", R"({"Play": "Play", "Score": "{0} of {1}", "Only": "English only"})");
+        Preferences::Open(dir.File("prefs.json"));
+        Localization::Load(dir.pathString());
+    }
+};
+
+TEST_F(EngineLocalization, LooksUpTheCurrentLanguageAndFallsBackToTheKey) {
+    EXPECT_EQ(Localization::Language(), "Persian");
+    EXPECT_EQ(Localization::Get("Play"), "بازی");
+    EXPECT_EQ(Localization::Get("Only"), "Only");
+    EXPECT_FALSE(Localization::Has("Only"));
+    Localization::SetLanguage("English");
+    EXPECT_EQ(Localization::Get("Play"), "Play");
+    EXPECT_EQ(Localization::Get("Only"), "English only");
+    EXPECT_EQ(Localization::Get("No such key"), "No such key");
+}
+
+TEST_F(EngineLocalization, FormatFillsPlaceholdersAfterLookUp) {
+    EXPECT_EQ(Localization::Format("Score", 3, 7), "7 از 3");
+    EXPECT_EQ(Localization::Format("Count", std::string("12")), "12 سکه");
+    Localization::SetLanguage("English");
+    EXPECT_EQ(Localization::Format("Score", 3, 7), "3 of 7");
+    EXPECT_EQ(Localization::Format("Missing {0}", "x"), "Missing x");
+}
+
+TEST_F(EngineLocalization, FormatTextLeavesWhatIsNotAFilledPlaceholder) {
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"{0}{0}-{1}", "aa-b"}, {"{2}", "{2}"},   {"{x}", "{x}"},   {"{}", "{}"},     {"{0", "{0"},
+        {"}{0}{", "}a{"},       {"{10}", "{10}"}, {"{-1}", "{-1}"}, {"{{0}}", "{a}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::FormatText(c.pattern, {"a", "b"}), c.expected) << c.pattern;
+}
+
+TEST_F(EngineLocalization, LanguageChoiceIsStoredAndUnknownOnesIgnored) {
+    Localization::SetLanguage("English");
+    Localization::SetLanguage("Klingon");
+    EXPECT_EQ(Localization::Language(), "English");
+
+    Preferences::Open(dir.File("prefs.json"));
+    EXPECT_EQ(Preferences::GetString("Language"), "English");
+    Localization::Load(dir.pathString());
+    EXPECT_EQ(Localization::Language(), "English");
+}
+
+TEST_F(EngineLocalization, LabelsWithAKeyFollowTheLanguage) {
+    auto& shown = Make("Shown").AddComponent<Label>();
+    shown.SetKey("Play");
+    auto& hiddenObject = Make("Hidden");
+    auto& hidden = hiddenObject.AddComponent<Label>();
+    hidden.SetKey("Play");
+    hiddenObject.SetActive(false);
+    auto& plain = Make("Plain").AddComponent<Label>();
+    plain.text = "42";
+    auto& gone = Make("Gone").AddComponent<Label>();
+    gone.SetKey("Play");
+    gone.gameObject().Destroy();
+    Step();
+    EXPECT_EQ(shown.text, "بازی");
+
+    Localization::SetLanguage("English");
+    EXPECT_EQ(shown.text, "Play");
+    EXPECT_EQ(plain.text, "42");
+    EXPECT_EQ(hidden.text, "بازی");
+    hiddenObject.SetActive(true);
+    EXPECT_EQ(hidden.text, "Play");
+
+    Localization::SetLanguage("Persian");
+    EXPECT_EQ(shown.text, "بازی");
+    EXPECT_EQ(hidden.text, "بازی");
+}
+
+TEST_F(EngineLocalization, ADamagedTableIsLoggedAndKeysShowThemselves) {
+    dir.Write("en.json", "{\"Play\": ");
+    LogCapture log;
+    Localization::Load(dir.pathString());
+    Localization::SetLanguage("English");
+    EXPECT_EQ(Localization::Get("Play"), "Play");
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
+}  // namespace
