@@ -1,7 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('./helpers');
+const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
 
 // Long clocks: nothing times out and no computer rival is seated while these tests run.
 describe('in-match channel', () => {

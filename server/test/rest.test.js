@@ -1,7 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient, manualClock, authorization, sha256 } = require('./helpers');
+const { startServer, restClient, manualClock, authorization, sha256 } = require('../testing/helpers');
 
 describe('REST API', () => {
   let server;

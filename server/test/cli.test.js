@@ -1,0 +1,81 @@
+'use strict';
+const { describe, it, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { SETTINGS_FILE, authorization, connect, MATCH_EVENTS, LOBBY_EVENTS } = require('../testing/helpers');
+
+const DEVSERVER = path.join(__dirname, '..', '..', 'scripts', 'devserver');
+
+function run(args) {
+  const child = spawn(DEVSERVER, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  child.stdoutText = '';
+  child.stderrText = '';
+  child.stdout.on('data', (d) => { child.stdoutText += d; });
+  child.stderr.on('data', (d) => { child.stderrText += d; });
+  child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  child.ready = new Promise((resolve, reject) => {
+    child.stdout.on('data', () => {
+      if (child.stdoutText.includes('\n')) resolve();
+    });
+    child.exited.then((code) => reject(new Error(`devserver exited with ${code}: ${child.stderrText}`)));
+  });
+  // Tests that expect the process to fail never wait for "ready".
+  child.ready.catch(() => {});
+  return child;
+}
+
+describe('scripts/devserver', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-cli-'));
+  after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+  it('starts on the ports of a settings file, prints only "ready", writes the bound settings and stops on SIGTERM',
+    async () => {
+      const settings = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
+      const input = path.join(dir, 'settings.json');
+      const output = path.join(dir, 'bound.json');
+      fs.writeFileSync(input, JSON.stringify({
+        ...settings,
+        serverUri: 'http://127.0.0.1:0',
+        matchSocketUri: 'http://127.0.0.1:0',
+        lobbySocketUri: 'http://127.0.0.1:0',
+        gatewayUri: 'http://127.0.0.1:0',
+        gatewayRedirectUri: 'http://127.0.0.1:0/payment/result?user_token=',
+      }));
+      const child = run(['--settings', input, '--database', ':memory:', '--write-settings', output]);
+      await child.ready;
+      assert.equal(child.stdoutText, 'ready\n');
+      const bound = JSON.parse(fs.readFileSync(output, 'utf8'));
+      const port = (uri) => Number(new URL(uri).port);
+      assert.ok([bound.serverUri, bound.matchSocketUri, bound.lobbySocketUri].every((u) => port(u) > 0));
+      assert.equal(bound.gatewayUri, bound.serverUri);
+      assert.equal(bound.gatewayRedirectUri, `${bound.serverUri}/payment/result?user_token=`);
+
+      const res = await fetch(`${bound.serverUri}/config`, {
+        headers: { authorization: authorization('cli', '', bound.hashSalt) },
+      });
+      assert.equal(res.status, 200);
+      for (const [uri, events] of [[bound.matchSocketUri, MATCH_EVENTS], [bound.lobbySocketUri, LOBBY_EVENTS]]) {
+        (await connect(uri, events)).close();
+      }
+      child.kill('SIGTERM');
+      assert.equal(await child.exited, 0);
+      assert.equal(child.stdoutText, 'ready\n');
+      assert.ok(!child.stderrText.includes(bound.hashSalt) && !child.stderrText.includes(bound.matchSalt));
+    });
+
+  it('refuses unknown arguments and unreadable settings', async () => {
+    const unknown = run(['--nonsense']);
+    assert.equal(await unknown.exited, 2);
+    const missing = run(['--settings', path.join(dir, 'missing.json')]);
+    assert.equal(await missing.exited, 1);
+    const badSalt = path.join(dir, 'bad.json');
+    fs.writeFileSync(badSalt, JSON.stringify({ ...JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8')), hashSalt: 'short' }));
+    const short = run(['--settings', badSalt, '--database', ':memory:']);
+    assert.equal(await short.exited, 1);
+    assert.match(short.stderrText, /hashSalt must be 18 characters/);
+    assert.equal(short.stdoutText, '');
+  });
+});
