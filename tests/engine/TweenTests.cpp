@@ -41,6 +41,44 @@ INSTANTIATE_TEST_SUITE_P(Durations, EngineTween, ::testing::Values(0.25f, 0.5f, 
 
 class EngineTweenCases : public EngineFixture {};
 
+// A tween that only records its factor, to follow the styles over whole cycles.
+class FactorTween : public Tween {
+  protected:
+    void Apply(float) override {}
+};
+
+TEST_F(EngineTweenCases, StylesRunWholeCyclesOfTheirDuration) {
+    struct Case {
+        const char* name;
+        Tween::Style style;
+        bool reverse;
+        std::vector<float> factors;  // every 15 frames, i.e. every half of a 0.5 s duration
+        bool finishes;
+    } cases[] = {
+        {"Once", Tween::Style::Once, false, {0.5f, 1, 1, 1}, true},
+        {"Once reversed", Tween::Style::Once, true, {0.5f, 0, 0, 0}, true},
+        {"Loop", Tween::Style::Loop, false, {0.5f, 0, 0.5f, 0}, false},
+        {"PingPong", Tween::Style::PingPong, false, {0.5f, 1, 0.5f, 0, 0.5f, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& object = Make(c.name);
+        auto& tween = object.AddComponent<FactorTween>();
+        tween.duration = 0.5f;
+        tween.style = c.style;
+        int finished = 0;
+        tween.onFinished.Add([&] { ++finished; });
+        c.reverse ? tween.PlayReverse() : tween.PlayForward();
+        tween.ResetToBeginning();
+        for (float expected : c.factors) {
+            Step(15);
+            EXPECT_NEAR(tween.factor(), expected, 1e-4);
+        }
+        EXPECT_EQ(finished, c.finishes ? 1 : 0);
+        object.Destroy();
+    }
+}
+
 TEST_F(EngineTweenCases, WorldSpaceTargetUnderATurnedParent) {
     auto& board = Make("Board");
     board.transform.localPosition = {540, 960};
