@@ -33,6 +33,8 @@ inline float Distance(Vector3 a, Vector3 b) {
 
 struct Vector2Int {
     int x = 0, y = 0;
+    constexpr Vector2Int operator+(Vector2Int o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2Int operator-(Vector2Int o) const { return {x - o.x, y - o.y}; }
     constexpr bool operator==(const Vector2Int&) const = default;
     constexpr auto operator<=>(const Vector2Int&) const = default;
 };

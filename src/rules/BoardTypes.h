@@ -72,9 +72,6 @@ constexpr int RowOf(CellIndex i) {
     return i / kColumns + 1;
 }
 
-constexpr Vector2Int operator+(Vector2Int a, Vector2Int b) {
-    return {a.x + b.x, a.y + b.y};
-}
 constexpr int Abs(int v) {
     return v < 0 ? -v : v;
 }
