@@ -86,7 +86,7 @@ async function start(options = {}) {
   const lobbyHttp = http.createServer();
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
-  const match = new MatchChannel({ io: matchIo, store, settings, log, now });
+  const match = new MatchChannel({ io: matchIo, store, settings, log });
   new LobbyChannel({ io: lobbyIo, store, log });
 
   let closed = false;

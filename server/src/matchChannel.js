@@ -41,14 +41,13 @@ function readEnvelope(message) {
 }
 
 class MatchChannel {
-  constructor({ io, store, settings, log, now }) {
+  constructor({ io, store, settings, log }) {
     this.io = io;
     this.store = store;
     this.salt = settings.matchSalt;
     this.botWaitMs = settings.server.botWaitSeconds * 1000;
     this.turnMs = settings.server.turnSeconds * 1000;
     this.log = (msg) => log('match', msg);
-    this.now = now;
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> room
     io.on('connection', (socket) => this.onConnection(socket));
@@ -250,15 +249,17 @@ class MatchChannel {
 
   // The room and the sender's seat for a signed message, or null (logged) when it does not check out.
   signedRoom(socket, message, what) {
+    const refuse = (why) => {
+      this.drop(socket, `${what} ${why}`);
+      return null;
+    };
     const env = readEnvelope(message);
-    if (!env) return this.drop(socket, `malformed ${what}`), null;
-    if (!verifyMatchMessage(env.hash, this.salt, env.roomName, env.dataText)) {
-      return this.drop(socket, `${what} with a wrong signature`), null;
-    }
+    if (!env) return refuse('is malformed');
+    if (!verifyMatchMessage(env.hash, this.salt, env.roomName, env.dataText)) return refuse('has a wrong signature');
     const room = this.rooms.get(env.roomName);
-    if (!room) return this.drop(socket, `${what} for an unknown room`), null;
+    if (!room) return refuse('is for an unknown room');
     const seat = room.players.findIndex((p) => p.socket === socket);
-    if (seat < 0) return this.drop(socket, `${what} from a socket not seated in ${room.id}`), null;
+    if (seat < 0) return refuse(`comes from a socket not seated in ${room.id}`);
     return { room, seat, data: env.data };
   }
 
