@@ -24,25 +24,25 @@ class Client::Bridge : public SessionListener {
   public:
     explicit Bridge(std::shared_ptr<MainState> main) : main_(std::move(main)) {}
 
-    void OnConnect() override { Post("connect", nlohmann::json::array(), true); }
+    void OnConnect() override { Post("connect", Json::array(), true); }
     void OnDisconnect(const std::string& reason) override {
-        Post("disconnect", nlohmann::json::array({reason}), false);
+        Post("disconnect", Json::array({reason}), false);
     }
-    void OnClose(const std::string& reason) override { Post("close", nlohmann::json::array({reason})); }
-    void OnError(const nlohmann::json& data) override { Post("error", nlohmann::json::array({data})); }
+    void OnClose(const std::string& reason) override { Post("close", Json::array({reason})); }
+    void OnError(const Json& data) override { Post("error", Json::array({data})); }
 
-    void OnEvent(const std::string& name, const nlohmann::json& args, std::optional<AckToken> ack) override {
+    void OnEvent(const std::string& name, const Json& args, std::optional<AckToken> ack) override {
         Dispatcher::Post([main = main_, name, args, ack] {
             if (!main->owner) return;
             main->owner->Deliver(name, args);
             // The handlers may have destroyed the client.
             if (!ack || !main->owner) return;
             main->owner->RunOnSession(
-                [token = *ack](Session& session) { session.SendAck(token, nlohmann::json::array()); });
+                [token = *ack](Session& session) { session.SendAck(token, Json::array()); });
         });
     }
 
-    void Acknowledge(std::uint64_t id, bool acknowledged, const nlohmann::json& args) {
+    void Acknowledge(std::uint64_t id, bool acknowledged, const Json& args) {
         Dispatcher::Post([main = main_, id, acknowledged, args] {
             auto it = main->acks.find(id);
             if (it == main->acks.end()) return;
@@ -57,7 +57,7 @@ class Client::Bridge : public SessionListener {
     }
 
   private:
-    void Post(std::string event, nlohmann::json args, std::optional<bool> connected = std::nullopt) {
+    void Post(std::string event, Json args, std::optional<bool> connected = std::nullopt) {
         Dispatcher::Post([main = main_, event = std::move(event), args = std::move(args), connected] {
             if (!main->owner) return;
             if (connected) main->connected = *connected;
@@ -106,13 +106,13 @@ void Client::On(const std::string& event, Handler handler) {
     if (handler) main_->handlers[event].push_back(std::move(handler));
 }
 
-void Client::EmitList(const std::string& event, nlohmann::json args) {
-    if (!args.is_array()) args = nlohmann::json::array({std::move(args)});
+void Client::EmitList(const std::string& event, Json args) {
+    if (!args.is_array()) args = Json::array({std::move(args)});
     RunOnSession([event, args = std::move(args)](Session& session) { session.Emit(event, args); });
 }
 
-void Client::EmitWithAck(const std::string& event, nlohmann::json args, AckCallback onAck) {
-    if (!args.is_array()) args = nlohmann::json::array({std::move(args)});
+void Client::EmitWithAck(const std::string& event, Json args, AckCallback onAck) {
+    if (!args.is_array()) args = Json::array({std::move(args)});
     if (!onAck || !core_) {
         EmitList(event, std::move(args));
         return;
@@ -120,7 +120,7 @@ void Client::EmitWithAck(const std::string& event, nlohmann::json args, AckCallb
     const auto id = main_->nextAck++;
     main_->acks[id] = std::move(onAck);
     RunOnSession([event, args = std::move(args), id, core = core_.get()](Session& session) {
-        session.Emit(event, args, [core, id](bool acknowledged, const nlohmann::json& reply) {
+        session.Emit(event, args, [core, id](bool acknowledged, const Json& reply) {
             core->bridge.Acknowledge(id, acknowledged, reply);
         });
     });
@@ -128,7 +128,9 @@ void Client::EmitWithAck(const std::string& event, nlohmann::json args, AckCallb
 
 void Client::Connect() {
     if (!core_) {
-        Deliver("error", nlohmann::json::array({"invalid address"}));
+        Dispatcher::Post([main = main_] {
+            if (main->owner) main->owner->Deliver("error", Json::array({"invalid address"}));
+        });
         return;
     }
     RunOnSession([](Session& session) { session.Connect(); });
@@ -150,7 +152,7 @@ void Client::RunOnSession(std::function<void(Session&)> action) {
     });
 }
 
-void Client::Deliver(const std::string& event, const nlohmann::json& args) {
+void Client::Deliver(const std::string& event, const Json& args) {
     auto found = main_->handlers.find(event);
     if (found == main_->handlers.end()) return;
     // A handler may add handlers or destroy the client, so run a copy and hold the state.

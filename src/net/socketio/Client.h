@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "net/socketio/Json.h"
 
 #include "net/socketio/Endpoint.h"
 #include "net/socketio/Options.h"
@@ -29,10 +29,10 @@ class Session;
 // ("io server disconnect"), the client reconnects by itself after growing, randomised delays.
 class Client {
   public:
-    using Handler = std::function<void(const nlohmann::json& args)>;
+    using Handler = std::function<void(const Json& args)>;
     // Called once with true and the server's arguments, or with false when no acknowledgement came in time or
     // the link went down first.
-    using AckCallback = std::function<void(bool acknowledged, const nlohmann::json& args)>;
+    using AckCallback = std::function<void(bool acknowledged, const Json& args)>;
 
     // url: http, https, ws or wss; its path, if any, names the namespace.
     explicit Client(const std::string& url, Options options = {});
@@ -49,13 +49,13 @@ class Client {
     // Emits [event, args...]. While the client is not connected the event is dropped and logged.
     template <typename... Args>
     void Emit(const std::string& event, Args&&... args) {
-        nlohmann::json list = nlohmann::json::array();
-        (list.push_back(nlohmann::json(std::forward<Args>(args))), ...);
+        Json list = Json::array();
+        (list.push_back(Json(std::forward<Args>(args))), ...);
         EmitList(event, std::move(list));
     }
     // args: the argument list as a JSON array.
-    void EmitList(const std::string& event, nlohmann::json args);
-    void EmitWithAck(const std::string& event, nlohmann::json args, AckCallback onAck);
+    void EmitList(const std::string& event, Json args);
+    void EmitWithAck(const std::string& event, Json args, AckCallback onAck);
 
     // Connects, or, while waiting to reconnect, tries again at once. Does nothing while connecting or
     // connected.
@@ -71,7 +71,7 @@ class Client {
     class Bridge;
 
     void RunOnSession(std::function<void(Session&)> action);
-    void Deliver(const std::string& event, const nlohmann::json& args);
+    void Deliver(const std::string& event, const Json& args);
 
     std::shared_ptr<MainState> main_;
     std::shared_ptr<Environment> environment_;

@@ -1,6 +1,6 @@
 #include "net/socketio/EngineIo.h"
 
-#include <nlohmann/json.hpp>
+#include "net/socketio/Json.h"
 
 namespace socketio::engineio {
 
@@ -8,7 +8,7 @@ namespace {
 // A day: anything longer is not a heartbeat period but a broken server.
 constexpr std::int64_t kMaxPeriodMs = 24 * 60 * 60 * 1000;
 
-std::optional<std::chrono::milliseconds> Period(const nlohmann::json& object, const char* key) {
+std::optional<std::chrono::milliseconds> Period(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_number_integer()) return std::nullopt;
     const auto ms = it->get<std::int64_t>();
@@ -31,7 +31,7 @@ std::optional<Packet> Decode(std::string_view frame) {
 }
 
 std::optional<Handshake> ParseHandshake(std::string_view data) {
-    const auto object = nlohmann::json::parse(data, nullptr, false);
+    const auto object = Json::parse(data, nullptr, false);
     if (!object.is_object()) return std::nullopt;
     auto sid = object.find("sid");
     if (sid == object.end() || !sid->is_string()) return std::nullopt;

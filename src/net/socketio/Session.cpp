@@ -79,10 +79,10 @@ void Session::Close() {
     if (hadConnection) listener_.OnClose(kClientDisconnect);
 }
 
-void Session::Emit(const std::string& name, const nlohmann::json& args, AckHandler onAck) {
+void Session::Emit(const std::string& name, const Json& args, AckHandler onAck) {
     if (state_ != State::Connected) {
         Log::Warning(Describe(endpoint_.nsp) + "not connected, dropped \"" + name + "\"");
-        if (onAck) onAck(false, nlohmann::json::array());
+        if (onAck) onAck(false, Json::array());
         return;
     }
     std::optional<std::uint64_t> ackId;
@@ -95,17 +95,17 @@ void Session::Emit(const std::string& name, const nlohmann::json& args, AckHandl
             auto handler = std::move(it->second.handler);
             pendingAcks_.erase(it);
             Log::Warning(Describe(endpoint_.nsp) + "no acknowledgement in time");
-            handler(false, nlohmann::json::array());
+            handler(false, Json::array());
         });
         pendingAcks_[*ackId] = PendingAck{std::move(onAck), std::move(timer)};
     }
     Send(PacketType::Message, packet::Encode(packet::MakeEvent(endpoint_.nsp, name, args, ackId)));
 }
 
-void Session::SendAck(const AckToken& token, const nlohmann::json& args) {
+void Session::SendAck(const AckToken& token, const Json& args) {
     if (state_ != State::Connected || token.connection != connection_) return;
     Send(PacketType::Message, packet::Encode({packet::Type::Ack, endpoint_.nsp, token.id,
-                                              args.is_array() ? args : nlohmann::json::array({args})}));
+                                              args.is_array() ? args : Json::array({args})}));
 }
 
 void Session::StartAttempt() {
@@ -206,12 +206,12 @@ void Session::OnPacket(const std::string& text) {
             break;
         }
         case packet::Type::Ack:
-            OnAck(*packet.ackId, packet.data.value_or(nlohmann::json::array()));
+            OnAck(*packet.ackId, packet.data.value_or(Json::array()));
             break;
         case packet::Type::Error:
             // A refused join keeps the Engine.IO link open, as the official client does.
             connectTimer_->Cancel();
-            listener_.OnError(packet.data.value_or(nlohmann::json()));
+            listener_.OnError(packet.data.value_or(Json()));
             break;
         case packet::Type::BinaryEvent:
         case packet::Type::BinaryAck:
@@ -219,7 +219,7 @@ void Session::OnPacket(const std::string& text) {
     }
 }
 
-void Session::OnAck(std::uint64_t id, const nlohmann::json& args) {
+void Session::OnAck(std::uint64_t id, const Json& args) {
     auto it = pendingAcks_.find(id);
     if (it == pendingAcks_.end()) {
         Log::Warning(Describe(endpoint_.nsp) + "dropped an acknowledgement nobody waits for");
@@ -258,12 +258,12 @@ void Session::End(const std::string& reason, bool reconnect) {
         listener_.OnDisconnect(reason);
     } else {
         Log::Debug(Describe(endpoint_.nsp) + "connection failed: " + reason);
-        listener_.OnError(nlohmann::json("connection failed: " + reason));
+        listener_.OnError(Json("connection failed: " + reason));
     }
     listener_.OnClose(reason);
     if (gaveUp) {
         Log::Warning(Describe(endpoint_.nsp) + "gave up reconnecting");
-        listener_.OnError(nlohmann::json("reconnection failed"));
+        listener_.OnError(Json("reconnection failed"));
     }
 }
 
@@ -288,7 +288,7 @@ void Session::FailPendingAcks() {
     pendingAcks_.clear();
     for (auto& [id, ack] : pending) {
         ack.timer->Cancel();
-        ack.handler(false, nlohmann::json::array());
+        ack.handler(false, Json::array());
     }
 }
 

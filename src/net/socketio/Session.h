@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "net/socketio/Json.h"
 
 #include "net/socketio/Endpoint.h"
 #include "net/socketio/EngineIo.h"
@@ -23,7 +23,7 @@ struct AckToken {
 
 // Called with true and the server's arguments, or with false when the ack timed out or the link went down
 // first.
-using AckHandler = std::function<void(bool acknowledged, const nlohmann::json& args)>;
+using AckHandler = std::function<void(bool acknowledged, const Json& args)>;
 
 // What a session reports. Calls come on the session's thread.
 class SessionListener {
@@ -37,9 +37,8 @@ class SessionListener {
     // An Engine.IO connection or attempt ended (after OnDisconnect when it had joined).
     virtual void OnClose(const std::string& reason) = 0;
     // An ERROR packet's data, or the text of a failed attempt.
-    virtual void OnError(const nlohmann::json& data) = 0;
-    virtual void OnEvent(const std::string& name, const nlohmann::json& args,
-                         std::optional<AckToken> ack) = 0;
+    virtual void OnError(const Json& data) = 0;
+    virtual void OnEvent(const std::string& name, const Json& args, std::optional<AckToken> ack) = 0;
 };
 
 // One Socket.IO client connection and its reconnection loop. Not thread-safe: every call, and every callback
@@ -63,8 +62,8 @@ class Session {
     // Leaves the namespace and closes; nothing reconnects until the next Connect.
     void Close();
     // Emits only while connected; otherwise the event is dropped (and its ack fails).
-    void Emit(const std::string& name, const nlohmann::json& args, AckHandler onAck = {});
-    void SendAck(const AckToken& token, const nlohmann::json& args);
+    void Emit(const std::string& name, const Json& args, AckHandler onAck = {});
+    void SendAck(const AckToken& token, const Json& args);
 
     State GetState() const { return state_; }
     // Failed attempts since the last success or explicit close.
@@ -80,7 +79,7 @@ class Session {
     void OnFrame(const std::string& text);
     void OnHandshake(const std::string& data);
     void OnPacket(const std::string& text);
-    void OnAck(std::uint64_t id, const nlohmann::json& args);
+    void OnAck(std::uint64_t id, const Json& args);
     void SchedulePing();
     void ArmLiveness(std::chrono::milliseconds after);
     void Send(engineio::PacketType type, const std::string& data = {});

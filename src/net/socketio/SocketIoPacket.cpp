@@ -19,7 +19,7 @@ std::string Encode(const Packet& packet) {
         text += ',';
     }
     if (packet.ackId) text += std::to_string(*packet.ackId);
-    if (packet.data) text += packet.data->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (packet.data) text += packet.data->dump(-1, ' ', false, Json::error_handler_t::replace);
     return text;
 }
 
@@ -49,7 +49,7 @@ Decoded Decode(std::string_view text) {
     }
 
     if (i < text.size()) {
-        auto data = nlohmann::json::parse(text.substr(i), nullptr, false);
+        auto data = Json::parse(text.substr(i), nullptr, false);
         if (data.is_discarded()) return Refuse("payload is not JSON");
         const bool needsArray = packet.type == Type::Event || packet.type == Type::Ack;
         if (needsArray && !data.is_array()) return Refuse("payload is not an array");
@@ -64,9 +64,9 @@ Decoded Decode(std::string_view text) {
     return Decoded{std::move(packet), {}};
 }
 
-Packet MakeEvent(std::string_view nsp, std::string_view name, const nlohmann::json& args,
+Packet MakeEvent(std::string_view nsp, std::string_view name, const Json& args,
                  std::optional<std::uint64_t> ackId) {
-    nlohmann::json data = nlohmann::json::array();
+    Json data = Json::array();
     data.push_back(name);
     if (args.is_array()) {
         for (const auto& arg : args) data.push_back(arg);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "net/socketio/Json.h"
 
 // Socket.IO protocol revision 4, the text form carried in an Engine.IO message:
 // <type>[<attachments>-][<namespace>,][<ack id>][<JSON>]. The namespace is written only when it is not "/".
@@ -24,7 +24,7 @@ struct Packet {
     Type type = Type::Event;
     std::string nsp = "/";  // without any query the namespace was requested with
     std::optional<std::uint64_t> ackId;
-    std::optional<nlohmann::json> data;
+    std::optional<Json> data;
 };
 
 // Ack ids longer than this are refused on reading, so that no count can overflow.
@@ -43,7 +43,7 @@ struct Decoded {
 Decoded Decode(std::string_view text);
 
 // The packet of an event: data is [name, args...].
-Packet MakeEvent(std::string_view nsp, std::string_view name, const nlohmann::json& args,
+Packet MakeEvent(std::string_view nsp, std::string_view name, const Json& args,
                  std::optional<std::uint64_t> ackId = std::nullopt);
 
 }  // namespace socketio::packet

@@ -8,21 +8,22 @@
 namespace socketio {
 namespace {
 
-
+using json = Json;
 using fake::FakeEnvironment;
 using Strings = std::vector<std::string>;
 
 // The client's network side runs on a fake environment that the test drives by hand, so it can check what
 // happens on which side of the hand-over.
 class SocketIoClient : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Dispatcher::Drain();
         previousSink_ = Log::SetSink([this](Log::Level, std::string_view line) { log_.emplace_back(line); });
         env_ = std::make_shared<FakeEnvironment>();
         client_ = std::make_unique<Client>("http://127.0.0.1:8081", Options{}, env_);
         for (const char* event : {"connect", "disconnect", "close", "error", "move"}) {
-            client_->On(event, [this, event](const json& args) { seen_.push_back(event + (":" + args.dump())); });
+            client_->On(event,
+                        [this, event](const json& args) { seen_.push_back(event + (":" + args.dump())); });
         }
     }
     void TearDown() override {
@@ -92,7 +93,8 @@ TEST_F(SocketIoClient, AThrowingHandlerIsLoggedAndTheOthersRun) {
     EXPECT_EQ(after, 1);
     EXPECT_EQ(seen_.size(), 1u);
     bool logged = false;
-    for (const auto& line : log_) logged = logged || line.find("handler of \"move\" failed") != std::string::npos;
+    for (const auto& line : log_)
+        logged = logged || line.find("handler of \"move\" failed") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -137,7 +139,8 @@ TEST_F(SocketIoClient, AckCallbacksRunOnTheMainThreadExactlyOnce) {
     Dispatcher::Drain();
     EXPECT_EQ(acks, Strings{"ok:[2]"});
 
-    client_->EmitWithAck("ask", json::array(), [&acks](bool ok, const json&) { acks.push_back(ok ? "ok" : "failed"); });
+    client_->EmitWithAck("ask", json::array(),
+                         [&acks](bool ok, const json&) { acks.push_back(ok ? "ok" : "failed"); });
     env_->RunPosted();
     link.Fail("transport close");
     Dispatcher::Drain();
@@ -152,7 +155,8 @@ TEST_F(SocketIoClient, CloseClearsTheConnectedViewAtOnce) {
     env_->RunPosted();
     EXPECT_EQ(link.sent, Strings{"41"});
     Dispatcher::Drain();
-    EXPECT_EQ(seen_, (Strings{R"(disconnect:["io client disconnect"])", R"(close:["io client disconnect"])"}));
+    EXPECT_EQ(seen_,
+              (Strings{R"(disconnect:["io client disconnect"])", R"(close:["io client disconnect"])"}));
     env_->clock.Advance(std::chrono::minutes(10));
     EXPECT_EQ(env_->links.size(), 1u);
 }

@@ -16,7 +16,7 @@ using std::chrono::milliseconds;
 
 // Stepped time: timers fire only inside Advance, in order of their due time, with the clock set to it.
 class SteppedClock {
-public:
+  public:
     milliseconds Now() const { return now_; }
 
     void Advance(milliseconds step) {
@@ -46,7 +46,7 @@ public:
     void Remove(std::uint64_t id) { timers_.erase(id); }
     std::size_t Pending() const { return timers_.size(); }
 
-private:
+  private:
     struct Entry {
         milliseconds due;
         std::uint64_t order;
@@ -59,7 +59,7 @@ private:
 };
 
 class FakeTimer : public Timer {
-public:
+  public:
     explicit FakeTimer(SteppedClock& clock) : clock_(clock), id_(clock.NewId()) {}
     ~FakeTimer() override { clock_.Remove(id_); }
     void Start(milliseconds after, std::function<void()> action) override {
@@ -67,7 +67,7 @@ public:
     }
     void Cancel() override { clock_.Remove(id_); }
 
-private:
+  private:
     SteppedClock& clock_;
     std::uint64_t id_;
 };
@@ -102,7 +102,7 @@ struct FakeLink {
 };
 
 class FakeTransport : public Transport {
-public:
+  public:
     explicit FakeTransport(std::shared_ptr<FakeLink> link) : link_(std::move(link)) {}
     ~FakeTransport() override {
         link_->destroyed = true;
@@ -114,14 +114,14 @@ public:
     }
     void Send(std::string text) override { link_->sent.push_back(std::move(text)); }
 
-private:
+  private:
     std::shared_ptr<FakeLink> link_;
 };
 
-// Links are recorded in creation order; posted actions wait for RunPosted, like a network thread that the test
-// drives by hand.
+// Links are recorded in creation order; posted actions wait for RunPosted, like a network thread that the
+// test drives by hand.
 class FakeEnvironment : public Environment {
-public:
+  public:
     void Post(std::function<void()> action) override { posted_.push_back(std::move(action)); }
     std::unique_ptr<Transport> CreateTransport() override {
         links.push_back(std::make_shared<FakeLink>());
@@ -143,7 +143,7 @@ public:
     std::vector<std::shared_ptr<FakeLink>> links;
     double random = 0.0;
 
-private:
+  private:
     std::deque<std::function<void()>> posted_;
 };
 

@@ -7,15 +7,15 @@
 namespace socketio {
 namespace {
 
-
-using std::chrono::milliseconds;
+using json = Json;
 using fake::FakeEnvironment;
 using fake::FakeLink;
+using std::chrono::milliseconds;
 using State = Session::State;
 using Strings = std::vector<std::string>;
 
 class RecordingListener : public SessionListener {
-public:
+  public:
     void OnConnect() override { events.push_back("connect"); }
     void OnDisconnect(const std::string& reason) override { events.push_back("disconnect:" + reason); }
     void OnClose(const std::string& reason) override { events.push_back("close:" + reason); }
@@ -31,7 +31,7 @@ public:
 };
 
 class SocketIoSession : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The session logs what it drops; keep the test output clean.
         previousSink_ = Log::SetSink([](Log::Level, std::string_view) {});
@@ -44,8 +44,8 @@ protected:
 
     void Make(const std::string& url) {
         session_.reset();
-        session_ = std::make_unique<Session>(*MakeEndpoint(url, options_.path, options_.query), options_, env_,
-                                             listener_);
+        session_ = std::make_unique<Session>(*MakeEndpoint(url, options_.path, options_.query), options_,
+                                             env_, listener_);
     }
 
     // Connects through a fresh link and forgets the events of getting there.
@@ -179,7 +179,8 @@ TEST_F(SocketIoSession, ReconnectsWithGrowingDelaysUntilItSucceeds) {
         SCOPED_TRACE(delay);
         const auto links = env_.links.size();
         env_.Last().Fail("transport error");
-        EXPECT_EQ(listener_.Take(), (Strings{R"(error:"connection failed: transport error")", "close:transport error"}));
+        EXPECT_EQ(listener_.Take(),
+                  (Strings{R"(error:"connection failed: transport error")", "close:transport error"}));
         Step(delay - 1);
         EXPECT_EQ(env_.links.size(), links);
         Step(1);
@@ -222,8 +223,8 @@ TEST_F(SocketIoSession, GivesUpAfterTheConfiguredAttempts) {
     EXPECT_EQ(env_.links.size(), 3u);
     listener_.Take();
     env_.Last().Fail();
-    EXPECT_EQ(listener_.Take(), (Strings{R"(error:"connection failed: transport error")", "close:transport error",
-                                         R"(error:"reconnection failed")"}));
+    EXPECT_EQ(listener_.Take(), (Strings{R"(error:"connection failed: transport error")",
+                                         "close:transport error", R"(error:"reconnection failed")"}));
     Step(60000);
     EXPECT_EQ(env_.links.size(), 3u);
     EXPECT_EQ(session_->GetState(), State::Closed);
@@ -313,10 +314,27 @@ TEST_F(SocketIoSession, DropsEmitsWhileDisconnectedAndNeverReplaysThem) {
 TEST_F(SocketIoSession, MalformedInputIsDroppedAndTheSessionGoesOn) {
     auto& link = Connected(300, 200);
     for (const char* frame : {
-             "", "x", "9", "b4AAAA", "4", "47", "4x", R"(42{"a":1})", R"(42"move")", "42[]", "42[1]",
-             R"(42["move")", R"(42["e","\udc00"])", R"(451-["a",{"_placeholder":true,"num":0}])", "43",
-             R"(435["late"])", R"(0{"sid":"again","pingInterval":1,"pingTimeout":1})", "5", "6",
-             "42\xff\xfe", R"(44)",
+             "",
+             "x",
+             "9",
+             "b4AAAA",
+             "4",
+             "47",
+             "4x",
+             R"(42{"a":1})",
+             R"(42"move")",
+             "42[]",
+             "42[1]",
+             R"(42["move")",
+             R"(42["e","\udc00"])",
+             R"(451-["a",{"_placeholder":true,"num":0}])",
+             "43",
+             R"(435["late"])",
+             R"(0{"sid":"again","pingInterval":1,"pingTimeout":1})",
+             "5",
+             "6",
+             "42\xff\xfe",
+             R"(44)",
          }) {
         SCOPED_TRACE(frame);
         link.Receive(frame);
@@ -407,7 +425,8 @@ TEST_F(SocketIoSession, AnswersTheServersAckRequestsOnTheSameConnectionOnly) {
 
 TEST_F(SocketIoSession, DestroyingTheSessionLeavesAndStopsEverything) {
     auto& link = Connected();
-    session_->Emit("a", json::array(), [](bool, const json&) { FAIL() << "no ack callback after destruction"; });
+    session_->Emit("a", json::array(),
+                   [](bool, const json&) { FAIL() << "no ack callback after destruction"; });
     link.TakeSent();
     session_.reset();
     EXPECT_EQ(link.sent, Strings{"41"});

@@ -8,12 +8,13 @@
 namespace socketio {
 namespace {
 
-
+using json = Json;
 using std::chrono::milliseconds;
 
 TEST(SocketIoEngineIo, EncodesTypeDigitAndData) {
     EXPECT_EQ(engineio::Encode(engineio::PacketType::Ping), "2");
-    EXPECT_EQ(engineio::Encode(engineio::PacketType::Message, R"(2["move",{"x":3}])"), R"(42["move",{"x":3}])");
+    EXPECT_EQ(engineio::Encode(engineio::PacketType::Message, R"(2["move",{"x":3}])"),
+              R"(42["move",{"x":3}])");
     EXPECT_EQ(engineio::Encode(engineio::PacketType::Pong, "probe"), "3probe");
 }
 
@@ -54,14 +55,16 @@ TEST(SocketIoEngineIo, ParsesHandshakeAndRefusesBrokenOnes) {
     EXPECT_EQ(handshake->pingTimeout, milliseconds(20000));
 
     for (const char* broken : {
-             R"({"upgrades":[],"pingInterval":25000,"pingTimeout":20000})",         // no sid
-             R"({"sid":7,"pingInterval":25000,"pingTimeout":20000})",               // sid not a string
-             R"({"sid":"a","pingInterval":"25000","pingTimeout":20000})",           // time as text
-             R"({"sid":"a","pingInterval":25000})",                                 // no timeout
-             R"({"sid":"a","pingInterval":0,"pingTimeout":20000})",                 // zero
-             R"({"sid":"a","pingInterval":25000,"pingTimeout":-1})",                // negative
-             R"({"sid":"a","pingInterval":25000,"pingTimeout":99999999999999})",   // absurd
-             R"(["sid","a"])", R"({"sid":"a",)", "",
+             R"({"upgrades":[],"pingInterval":25000,"pingTimeout":20000})",       // no sid
+             R"({"sid":7,"pingInterval":25000,"pingTimeout":20000})",             // sid not a string
+             R"({"sid":"a","pingInterval":"25000","pingTimeout":20000})",         // time as text
+             R"({"sid":"a","pingInterval":25000})",                               // no timeout
+             R"({"sid":"a","pingInterval":0,"pingTimeout":20000})",               // zero
+             R"({"sid":"a","pingInterval":25000,"pingTimeout":-1})",              // negative
+             R"({"sid":"a","pingInterval":25000,"pingTimeout":99999999999999})",  // absurd
+             R"(["sid","a"])",
+             R"({"sid":"a",)",
+             "",
          }) {
         SCOPED_TRACE(broken);
         EXPECT_FALSE(engineio::ParseHandshake(broken));
@@ -69,10 +72,13 @@ TEST(SocketIoEngineIo, ParsesHandshakeAndRefusesBrokenOnes) {
 }
 
 TEST(SocketIoPacketCodec, EncodesEventsAcksAndControlPackets) {
-    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "move", json::array({{{"x", 3}}}))), R"(42["move",{"x":3}])");
-    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "reject", json::array())), R"(42["reject"])");
-    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "move", json::array({1, "a"}), 1)), R"(421["move",1,"a"])");
-    EXPECT_EQ(packet::Encode(packet::MakeEvent("/lobby", "a", json::array({true}), 7)), R"(42/lobby,7["a",true])");
+    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "move", json::array({{{"x", 3}}}))),
+              R"(2["move",{"x":3}])");
+    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "reject", json::array())), R"(2["reject"])");
+    EXPECT_EQ(packet::Encode(packet::MakeEvent("/", "move", json::array({1, "a"}), 1)),
+              R"(21["move",1,"a"])");
+    EXPECT_EQ(packet::Encode(packet::MakeEvent("/lobby", "a", json::array({true}), 7)),
+              R"(2/lobby,7["a",true])");
 
     packet::Packet control;
     control.type = packet::Type::Connect;
@@ -109,7 +115,8 @@ TEST(SocketIoPacketCodec, DecodesLiteralVectors) {
         {R"(2["move",{"x":3}])", packet::Type::Event, "/", std::nullopt, R"(["move",{"x":3}])"},
         {R"(21["move",{}])", packet::Type::Event, "/", 1, R"(["move",{}])"},
         {R"(2/lobby,7["a"])", packet::Type::Event, "/lobby", 7, R"(["a"])"},
-        {R"(2["join",[{"name":"علی"}]])", packet::Type::Event, "/", std::nullopt, R"(["join",[{"name":"علی"}]])"},
+        {R"(2["join",[{"name":"علی"}]])", packet::Type::Event, "/", std::nullopt,
+         R"(["join",[{"name":"علی"}]])"},
         {"0", packet::Type::Connect, "/", std::nullopt, nullptr},
         {"0/lobby,", packet::Type::Connect, "/lobby", std::nullopt, nullptr},
         {"0/lobby?token=x,", packet::Type::Connect, "/lobby", std::nullopt, nullptr},
@@ -138,10 +145,21 @@ TEST(SocketIoPacketCodec, DecodesLiteralVectors) {
 
 TEST(SocketIoPacketCodec, RefusesMalformedPackets) {
     for (const char* text : {
-             "", "7", "x", R"(2{"a":1})", R"(2"move")", "2[]", "2[1]", "2", R"(2["move")", "2[\"a\"]]",
+             "",
+             "7",
+             "x",
+             R"(2{"a":1})",
+             R"(2"move")",
+             "2[]",
+             "2[1]",
+             "2",
+             R"(2["move")",
+             "2[\"a\"]]",
              R"(51-["a",{"_placeholder":true,"num":0}])",  // binary
              R"(2["e","\udc00"])",                         // lone surrogate, as Node escapes it
-             "3", R"(31{"a":1})", "31234567890123456[]",
+             "3",
+             R"(31{"a":1})",
+             "31234567890123456[]",
          }) {
         SCOPED_TRACE(text);
         const auto decoded = packet::Decode(text);
@@ -168,8 +186,9 @@ TEST(SocketIoEndpoint, BuildsTheUpgradeTarget) {
         MakeEndpoint("ws://localhost:9000/lobby?v=26", "socket.io", {{"token", "a b&c=d"}, {"id", "فارسی"}});
     ASSERT_TRUE(withNamespace);
     EXPECT_EQ(withNamespace->nsp, "/lobby");
-    EXPECT_EQ(withNamespace->target,
-              "/socket.io/?EIO=3&transport=websocket&v=26&token=a%20b%26c%3Dd&id=%D9%81%D8%A7%D8%B1%D8%B3%DB%8C");
+    EXPECT_EQ(
+        withNamespace->target,
+        "/socket.io/?EIO=3&transport=websocket&v=26&token=a%20b%26c%3Dd&id=%D9%81%D8%A7%D8%B1%D8%B3%DB%8C");
 
     const auto v6 = MakeEndpoint("wss://[::1]:4443/", "/socket.io/", {});
     ASSERT_TRUE(v6);
@@ -191,11 +210,24 @@ TEST(SocketIoBackoff, MatchesTheOfficialClientsDelays) {
         long long ms;
     };
     const Case cases[] = {
-        {0, 0.0, 1000},  {0, 0.15, 1075}, {0, 0.8, 600},   {0, 0.99, 1495}, {0, 0.0999, 951},
-        {1, 0.25, 1750},  {1, 0.95, 2950}, {2, 0.45, 3100}, {2, 0.5, 5000},  {3, 0.0, 5000},
-        {3, 0.9, 5000},  {3, 0.89, 4440}, {4, 0.99, 5000}, {4, 0.49, 5000},
+        {0, 0.0, 1000},
+        {0, 0.15, 1075},
+        {0, 0.8, 600},
+        {0, 0.99, 1495},
+        {0, 0.0999, 951},
+        {1, 0.25, 1750},
+        {1, 0.95, 2950},
+        {2, 0.45, 3100},
+        {2, 0.5, 5000},
+        {3, 0.0, 5000},
+        {3, 0.9, 5000},
+        {3, 0.89, 4440},
+        {4, 0.99, 5000},
+        {4, 0.49, 5000},
         // Hours of failures: no overflow, no zero delay.
-        {1015, 0.4, 5000}, {1015, 0.5, 5000}, {4000000000u, 0.2, 5000},
+        {1015, 0.4, 5000},
+        {1015, 0.5, 5000},
+        {4000000000u, 0.2, 5000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "attempt " << c.attempt << " random " << c.random);

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "EchoServer.h"
+#include "engine/Dispatcher.h"
+#include "engine/Log.h"
+#include "net/socketio/Client.h"
+
+namespace socketio {
+namespace {
+
+using json = Json;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 15s;
+
+// Pumps the main-thread dispatcher, as the frame loop does, until the condition holds or time runs out.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit = kDeadline) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        Dispatcher::Drain();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// Records every event a client delivers and whether it came on the main thread.
+class Recorder {
+  public:
+    void Listen(Client& client, std::initializer_list<const char*> events) {
+        for (const char* event : events) {
+            client.On(event, [this, event](const json& args) {
+                if (!Dispatcher::IsMainThread()) ++offMainThread;
+                seen.emplace_back(event, args);
+            });
+        }
+    }
+    int Count(const std::string& event) const {
+        int count = 0;
+        for (const auto& [name, args] : seen) count += name == event;
+        return count;
+    }
+    const json* Last(const std::string& event) const {
+        for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+            if (it->first == event) return &it->second;
+        }
+        return nullptr;
+    }
+
+    std::vector<std::pair<std::string, json>> seen;
+    std::atomic<int> offMainThread{0};
+};
+
+Options FastReconnection() {
+    Options options;
+    options.backoff.delay = 100ms;
+    options.backoff.delayMax = 400ms;
+    options.timeout = 3s;
+    return options;
+}
+
+class SocketIoIntegration : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Dispatcher::BindMainThread();
+        Dispatcher::Drain();
+        Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        client.reset();
+        Dispatcher::Drain();
+        EXPECT_EQ(recorder.offMainThread.load(), 0) << "a handler ran off the main thread";
+        Log::SetQuiet(false);
+    }
+
+    void StartServer(const std::vector<std::string>& arguments = {}) {
+        ASSERT_TRUE(server.Start(arguments)) << server.Error();
+    }
+
+    void ConnectClient(const std::string& scheme = "http", const std::string& host = "127.0.0.1",
+                       Options options = FastReconnection()) {
+        client =
+            std::make_unique<Client>(scheme + "://" + host + ":" + std::to_string(server.Port()), options);
+        recorder.Listen(*client, {"connect", "disconnect", "close", "error", "hello", "echo", "question",
+                                  "answered", "pings"});
+        client->Connect();
+    }
+
+    bool WaitFor(const std::string& event, int count = 1) {
+        return PumpUntil([&] { return recorder.Count(event) >= count; });
+    }
+
+    EchoServer server;
+    Recorder recorder;
+    std::unique_ptr<Client> client;
+};
+
+TEST_F(SocketIoIntegration, EmitsAndReceivesEventsWithJsonArguments) {
+    StartServer();
+    Options options = FastReconnection();
+    options.query = {{"token", "a b&c"}};
+    ConnectClient("http", "127.0.0.1", options);
+    ASSERT_TRUE(WaitFor("connect"));
+    EXPECT_TRUE(client->IsConnected());
+    ASSERT_TRUE(WaitFor("hello"));
+    EXPECT_EQ(recorder.Last("hello")->at(0).at("token"), "a b&c");
+
+    const auto record = json::parse(
+        R"({"roomName":"R","data":{"cell":{"x":5,"y":2},"deviceId":"D"},"hash":null,"name":"علی رضا"})");
+    client->Emit("echo", record, 27, json::array({1, "دو", nullptr}), true);
+    ASSERT_TRUE(WaitFor("echo"));
+    // Same values, same member order, same text.
+    EXPECT_EQ(recorder.Last("echo")->dump(),
+              json::array({record, 27, json::array({1, "دو", nullptr}), true}).dump());
+
+    std::vector<std::string> acks;
+    client->EmitWithAck("ack", json::array({{{"n", 1}}, "x"}), [&acks](bool ok, const json& args) {
+        if (!Dispatcher::IsMainThread()) acks.push_back("off main thread");
+        acks.push_back((ok ? "ok:" : "failed:") + args.dump());
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !acks.empty(); }));
+    EXPECT_EQ(acks, std::vector<std::string>{R"(ok:[{"n":1},"x"])"});
+
+    // The server asks for an acknowledgement; the client answers once the handlers ran.
+    client->Emit("ask");
+    ASSERT_TRUE(WaitFor("answered"));
+    EXPECT_EQ(recorder.Count("question"), 1);
+    EXPECT_EQ(*recorder.Last("answered"), json::array());
+}
+
+TEST_F(SocketIoIntegration, ReconnectsByItselfWhenTheServerDropsTheConnection) {
+    StartServer();
+    ConnectClient();
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Emit("drop");
+    ASSERT_TRUE(WaitFor("disconnect"));
+    EXPECT_EQ(*recorder.Last("disconnect"), json::array({"transport close"}));
+    ASSERT_TRUE(WaitFor("connect", 2));
+    EXPECT_TRUE(client->IsConnected());
+    client->Emit("echo", "again");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"again"}));
+}
+
+TEST_F(SocketIoIntegration, ServerDisconnectEndsTheSessionUntilConnectIsCalled) {
+    StartServer();
+    ConnectClient();
+    // What the in-match channel does: ask for a new connection at once.
+    client->On("disconnect", [this](const json& args) {
+        if (args.at(0) == "io server disconnect") client->Connect();
+    });
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Emit("kick");
+    ASSERT_TRUE(WaitFor("disconnect"));
+    EXPECT_EQ(*recorder.Last("disconnect"), json::array({"io server disconnect"}));
+    ASSERT_TRUE(WaitFor("connect", 2));
+    EXPECT_EQ(recorder.Count("hello"), 2);
+}
+
+TEST_F(SocketIoIntegration, ReconnectsByItselfAfterTheServerRestarts) {
+    StartServer();
+    ConnectClient();
+    ASSERT_TRUE(WaitFor("connect"));
+    const int port = server.Port();
+
+    server.Kill();
+    ASSERT_TRUE(WaitFor("disconnect"));
+    EXPECT_FALSE(client->IsConnected());
+    // At least one attempt fails while the server is away.
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count("error") >= 1; }));
+
+    ASSERT_TRUE(server.Start({}, port)) << server.Error();
+    ASSERT_TRUE(WaitFor("connect", 2));
+    EXPECT_TRUE(client->IsConnected());
+    client->Emit("echo", "back");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"back"}));
+}
+
+TEST_F(SocketIoIntegration, HeartbeatKeepsTheLinkAndFindsAFrozenServer) {
+    // The server drops a client that is silent for 500 ms, so only our pings keep this link.
+    StartServer({"--ping-interval", "300", "--ping-timeout", "200"});
+    ConnectClient();
+    ASSERT_TRUE(WaitFor("connect"));
+    ASSERT_TRUE(PumpUntil([&] {
+        if (const auto* pings = recorder.Last("pings"); pings && pings->at(0).get<int>() >= 4) return true;
+        client->Emit("pings");
+        std::this_thread::sleep_for(50ms);
+        return false;
+    }));
+    EXPECT_EQ(recorder.Count("disconnect"), 0);
+
+    server.Freeze();
+    ASSERT_TRUE(WaitFor("disconnect"));
+    EXPECT_EQ(*recorder.Last("disconnect"), json::array({"ping timeout"}));
+    server.Thaw();
+    ASSERT_TRUE(WaitFor("connect", 2));
+}
+
+TEST_F(SocketIoIntegration, MalformedPacketsFromTheServerAreDropped) {
+    StartServer();
+    ConnectClient();
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Emit("garbage");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(recorder.Count("echo"), 1);
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"after garbage"}));
+    EXPECT_EQ(recorder.Count("disconnect"), 0);
+    EXPECT_TRUE(client->IsConnected());
+}
+
+TEST_F(SocketIoIntegration, CloseLeavesAndDropsLaterEmits) {
+    StartServer();
+    ConnectClient();
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Close();
+    EXPECT_FALSE(client->IsConnected());
+    ASSERT_TRUE(WaitFor("close"));
+    EXPECT_EQ(*recorder.Last("disconnect"), json::array({"io client disconnect"}));
+
+    // Neither sent while closed nor replayed after the next connection.
+    client->Emit("echo", "while closed");
+    client->Connect();
+    ASSERT_TRUE(WaitFor("connect", 2));
+    client->Emit("echo", "marker");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(recorder.Count("echo"), 1);
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"marker"}));
+}
+
+class SocketIoSecureIntegration : public SocketIoIntegration {
+  protected:
+    void SetUp() override {
+        SocketIoIntegration::SetUp();
+        char pattern[] = "/tmp/socketio-tls-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = pattern;
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
+            " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
+            dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a test certificate";
+        StartServer({"--tls-key", dir_ + "/key.pem", "--tls-cert", dir_ + "/cert.pem"});
+    }
+    void TearDown() override {
+        SocketIoIntegration::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string dir_;
+};
+
+TEST_F(SocketIoSecureIntegration, TalksOverTlsToATrustedServer) {
+    Options options = FastReconnection();
+    options.extraCaFile = dir_ + "/cert.pem";
+    ConnectClient("https", "localhost", options);
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Emit("echo", "امن");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"امن"}));
+}
+
+TEST_F(SocketIoSecureIntegration, RefusesAServerItCannotVerify) {
+    ConnectClient("wss", "localhost");
+    ASSERT_TRUE(WaitFor("error", 2));
+    EXPECT_EQ(recorder.Count("connect"), 0);
+    client->Close();
+}
+
+}  // namespace
+}  // namespace socketio
