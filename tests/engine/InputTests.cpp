@@ -157,11 +157,21 @@ TEST_F(EngineInput, DragPastTheThresholdIsADragNotAClick) {
 
 TEST_F(EngineInput, PressedObjectDestroyedBeforeReleaseGetsNothingMore) {
     auto b = AddButton(SceneManager::Root(), "B", {0, 0});
+    std::vector<std::pair<SceneObject*, bool>> presses;
+    Input::OnPress().Add([&](SceneObject* o, bool down) { presses.emplace_back(o, down); });
+    int dragEnds = 0;
+    Input::OnDragEnd().Add([&](SceneObject*) { ++dragEnds; });
+
     Input::PointerDown({0, 0});
     b.object->Destroy();
     Step();
     Input::PointerMove({100, 100});
     Input::PointerUp({0, 0});
+
+    EXPECT_EQ(*b.clicks, 0);
+    EXPECT_EQ(dragEnds, 0);
+    EXPECT_THAT(presses,
+                ElementsAre(std::pair{b.object, true}, std::pair<SceneObject*, bool>{nullptr, false}));
     EXPECT_EQ(Input::Pressed(), nullptr);
 }
 
