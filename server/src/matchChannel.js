@@ -125,7 +125,7 @@ class MatchChannel {
       return;
     }
     const other = this.waiting.get(req.matchName);
-    if (other && other.user.id !== user.id) {
+    if (other && other.user.id !== user.id && other.socket.connected) {
       this.waiting.delete(req.matchName);
       clearTimeout(other.timer);
       this.pair(req.matchName, arena, other, { socket, user });
