@@ -44,7 +44,8 @@ async function main() {
   });
   if (options.writeSettings) {
     const tmp = `${options.writeSettings}.tmp`;
-    fs.writeFileSync(tmp, `${JSON.stringify(server.settings, null, 2)}\n`);
+    // It holds the salts, like the settings file it was made from.
+    fs.writeFileSync(tmp, `${JSON.stringify(server.settings, null, 2)}\n`, { mode: 0o600 });
     fs.renameSync(tmp, options.writeSettings);
   }
   const stop = () => {

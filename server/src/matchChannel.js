@@ -182,7 +182,9 @@ class MatchChannel {
     this.openRoom(matchName, arena, [this.human(seat), this.bot()]);
   }
 
-  human({ socket, user }) {
+  human({ socket, user: waitingAs }) {
+    // The skins may have changed while the player waited.
+    const user = this.store.userById(waitingAs.id);
     return {
       socket, userId: user.id, deviceId: user.device_id, name: user.name, isBot: false,
       pieceId: user.piece_id, wallId: user.wall_id, userAvatars: this.store.userAvatars(user.id),
