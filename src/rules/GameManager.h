@@ -11,12 +11,13 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 #include "net/models/Log.h"
+#include "rules/BoardState.h"
+#include "rules/EndMatchStruct.h"
 #include "rules/Node.h"
 
 class Piece;
 class AvatarModel;
 class OnChatObject;
-struct EndMatchStruct;
 namespace Views::GamePlay {
 class Tile;
 class Wall;
@@ -27,7 +28,31 @@ class WallPoint;
 struct MoveStruct {
     Models::Cell cell;
     std::string deviceId;
+
+    template <class S, class V>
+    static void Fields(S& s, V&& v) {
+        v("cell", s.cell);
+        v("deviceId", s.deviceId);
+    }
 };
+PW_JSON_RECORD(MoveStruct)
+
+// A wall as it is applied and logged: its midpoint corner, the side that places it, its skin and type.
+struct WallStruct {
+    Models::Cell cell;
+    std::string deviceId;
+    std::string wallName;
+    WallType wallType = WallType::HORIZONTAL;
+
+    template <class S, class V>
+    static void Fields(S& s, V&& v) {
+        v("cell", s.cell);
+        v("deviceId", s.deviceId);
+        v("wallName", s.wallName);
+        v("wallType", s.wallType);
+    }
+};
+PW_JSON_RECORD(WallStruct)
 
 // The match controller: owns the board, the pawns, the wall list and the turn counter of one match.
 // Its operations are spread over a few files by theme: board set-up (this one's .cpp), moves, walls and
@@ -72,8 +97,19 @@ class GameManager : public SceneSingleton<GameManager> {
     void HideWallPoints();
     void DeselectWallPoints();
     bool CheckHasWallInWallPoint(Vector2Int cell) const;
+    bool CheckHasWallInWallPoint(Vector2Int cell, WallType wallType) const;
     void AddWallPoints();
-    void OnAddWallReceive(const Models::Wall& wall, const std::string& deviceId);
+    void RemoveWallpoint(Vector2Int cell);
+    // The handler every wall point calls with the wall dragged from it.
+    void OnWallPointAddWall(WallType wallType, Vector2Int pos);
+    void AddWall(WallType wallType, Vector2Int pos, const std::string& deviceId);
+    void AddWall(WallType wallType, const std::string& wallName, Vector2Int pos, const std::string& deviceId);
+    void OnAddWallReceive(const WallStruct& wallStruct);
+    std::vector<Views::GamePlay::WallPoint*> WallPoints() const;
+
+    // Path checks over the wall list and the pawns' logical cells.
+    bool IsWayToReachTheGoal(int pieceIndex, int goal) const;
+    bool HasWay() const;
 
     // Turns and the end of the match.
     void ChangeTurn(bool force);
@@ -96,6 +132,18 @@ class GameManager : public SceneSingleton<GameManager> {
     PlayerType turnType() const { return _turnType; }
     bool lockGame() const { return _lockGame; }
     bool selectWallPoint() const { return _selectWallPoint; }
+    int rivalMissTurn() const { return _rivalMissTurn; }
+    bool numerOne() const { return _numerOne; }
+    void SetNumerOne(bool numerOne) { _numerOne = numerOne; }
+    void SetReplay(bool isReplay) { _isReplay = isReplay; }
+
+    // Where this device's actions leave the board in a live online match: the in-match channel signs
+    // and sends them. The board applies an action only when the server relays it.
+    std::function<void(const MoveStruct&)> sendMove;
+    std::function<void(const WallStruct&)> sendWall;
+    std::function<void(const std::string& winnerDeviceId)> sendEndMatch;
+    // The yes answer to the surrender question in a live online match (the rival is declared the winner).
+    std::function<void()> surrenderOnline;
 
     // Scene wiring (the scene builder fills these).
     SceneObject* _gameGo = nullptr;
@@ -138,6 +186,12 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void(const EndMatchStruct&)> onEndMatch;
 
   private:
+    // This device's own move in an online match.
+    void MovePiece(Vector2Int targetCell);
+    Rules::StepMap CurrentSteps() const;
+    void SetPieceColliders(bool enabled);
+    void SetWallButtons();
+    Views::GamePlay::Wall* AddPlacedWallView(const Models::Wall& wall);
     void BuildBorderWalls();
     void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
 

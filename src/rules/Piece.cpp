@@ -73,3 +73,13 @@ void Piece::GoalTest() {
     if (_goalIndex != 0 && _cell.y == _goalIndex)
         if (auto* gm = GameManager::Instance()) gm->EndMatch(_deviceId);
 }
+
+void Piece::OnClick() {
+    auto* gm = GameManager::Instance();
+    if (!gm) return;
+    gm->HideWallPoints();
+    // Online only this device's own pawn answers; offline each pawn answers on its own side's turn.
+    bool counts =
+        GameManager::TURN_TYPE == _playerType && (!GameManager::ONLINE || _playerType == PlayerType::PLAYER);
+    if (counts) gm->ShowAvailableTiles(*this);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "engine/Widgets.h"
+
+// The inbox's message view: the title, the text and, for a link message, a button that opens the link.
+// The caller shows the panel before calling Set.
+class MessagePanel : public Behaviour {
+  public:
+    // `inbox` is an inbox record: title, message, url and inboxType (URL for a link message).
+    template <class Inbox>
+    void Set(const Inbox& inbox) {
+        const bool isLink = inbox.inboxType == decltype(inbox.inboxType)::URL;
+        Show(inbox.title, inbox.message, isLink, inbox.url);
+    }
+    void Show(const std::string& title, const std::string& message, bool isLink, const std::string& url);
+
+    // Scene wiring.
+    Label* _titleLabel = nullptr;
+    Label* _messageLabel = nullptr;
+    Button* _moreBtn = nullptr;
+};

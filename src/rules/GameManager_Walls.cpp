@@ -1,0 +1,183 @@
+#include <algorithm>
+
+#include "engine/Localization.h"
+#include "engine/SceneObject.h"
+#include "net/models/User.h"
+#include "rules/GameManager.h"
+#include "rules/GridNormal.h"
+#include "rules/PathSearch.h"
+#include "rules/Piece.h"
+#include "rules/views/Wall.h"
+#include "rules/views/WallPoint.h"
+
+std::vector<Views::GamePlay::WallPoint*> GameManager::WallPoints() const {
+    std::vector<Views::GamePlay::WallPoint*> points;
+    if (!_wallPointParent) return points;
+    for (SceneObject* child : _wallPointParent->children())
+        if (auto* point = child->GetComponent<Views::GamePlay::WallPoint>()) points.push_back(point);
+    return points;
+}
+
+void GameManager::AddWallPoints() {
+    if (!_wallPoint || !_wallPointParent) return;
+    int cols = 9, rows = 9;
+    if (auto* grid = GridNormal::Instance()) {
+        cols = grid->totalCol;
+        rows = grid->totalRow;
+    }
+    for (int x = 0; x <= cols; ++x) {
+        for (int y = 0; y <= rows; ++y) {
+            SceneObject& copy = _wallPoint(*_wallPointParent);
+            if (auto* point = copy.GetComponent<Views::GamePlay::WallPoint>()) {
+                point->SetCell({x, y});
+                point->OnAddWall = [this](WallType type, Vector2Int pos) { OnWallPointAddWall(type, pos); };
+            }
+            copy.SetActive(false);
+        }
+    }
+    // The four outer corners cannot start a wall that stays on the board.
+    for (Vector2Int corner : {Vector2Int{0, 0}, Vector2Int{9, 9}, Vector2Int{9, 0}, Vector2Int{0, 9}})
+        RemoveWallpoint(corner);
+}
+
+void GameManager::RemoveWallpoint(Vector2Int cell) {
+    for (Views::GamePlay::WallPoint* point : WallPoints())
+        if (point->Cell() == cell) point->gameObject().Destroy();
+}
+
+bool GameManager::CheckHasWallInWallPoint(Vector2Int cell) const {
+    return std::any_of(_fixWalls.begin(), _fixWalls.end(),
+                       [cell](const Models::Wall& w) { return Rules::ToVector(w.Cell) == cell; });
+}
+
+bool GameManager::CheckHasWallInWallPoint(Vector2Int cell, WallType wallType) const {
+    return std::any_of(_fixWalls.begin(), _fixWalls.end(), [&](const Models::Wall& w) {
+        return w.WallType == wallType && Rules::ToVector(w.Cell) == cell;
+    });
+}
+
+void GameManager::SetPieceColliders(bool enabled) {
+    for (Piece* piece : _pieces)
+        if (auto* collider = piece->gameObject().GetComponent<BoxCollider>()) collider->SetEnabled(enabled);
+}
+
+void GameManager::ShowWallPoints(Label* label) {
+    if (_lockGame) return;
+    SetPieceColliders(false);
+    RemoveAvailableTiles();
+    if (ONLINE) {
+        if (_turnType != PlayerType::PLAYER) return;
+        _addWallLabel = label;
+    }
+    if (!_selectWallPoint) {
+        _selectWallPoint = true;
+        if (label) label->SetKey("ui_cancel_wall");
+        for (Views::GamePlay::WallPoint* point : WallPoints()) point->gameObject().SetActive(true);
+        return;
+    }
+    if (label) label->SetKey("ui_add_wall");
+    HideWallPoints();
+}
+
+void GameManager::HideWallPoints() {
+    SetPieceColliders(true);
+    _selectWallPoint = false;
+    if (_addWallLabel) _addWallLabel->SetKey("ui_add_wall");
+    for (Views::GamePlay::WallPoint* point : WallPoints()) point->gameObject().SetActive(false);
+}
+
+void GameManager::DeselectWallPoints() {
+    _selectWallPoint = false;
+    for (Views::GamePlay::WallPoint* point : WallPoints()) point->HideWalls();
+}
+
+void GameManager::OnWallPointAddWall(WallType wallType, Vector2Int pos) {
+    std::string side =
+        ONLINE ? Models::User::Instance().deviceId : (_turnType == PlayerType::PLAYER ? "PLAYER" : "RIVAL");
+    AddWall(wallType, _wallName, pos, side);
+    HideWallPoints();
+}
+
+void GameManager::AddWall(WallType wallType, Vector2Int pos, const std::string& deviceId) {
+    AddWall(wallType, _wallName, pos, deviceId);
+}
+
+namespace {
+bool IsKnownWallType(WallType type) {
+    return type == WallType::HORIZONTAL || type == WallType::VERTICAL;
+}
+}  // namespace
+
+Views::GamePlay::Wall* GameManager::AddPlacedWallView(const Models::Wall& wall) {
+    const Prefab& prefab = wall.WallType == WallType::VERTICAL ? _vWall : _hWall;
+    if (!prefab || !_fixWallParent) return nullptr;
+    SceneObject& copy = prefab(*_fixWallParent);
+    auto* view = copy.GetComponent<Views::GamePlay::Wall>();
+    if (view) {
+        view->Set(wall, wall.wallName);
+        view->Active(true);
+    }
+    return view;
+}
+
+void GameManager::AddWall(WallType wallType, const std::string& wallName, Vector2Int pos,
+                          const std::string& deviceId) {
+    WallStruct body{Rules::ToModelCell(pos), deviceId, wallName, wallType};
+    if (!ONLINE) {
+        OnAddWallReceive(body);
+        return;
+    }
+    if (!IsKnownWallType(wallType)) return;
+    // A trial wall: sent only when both pawns keep a way; it takes effect when the server relays it.
+    Models::Wall trial{body.cell, wallType, wallName};
+    Views::GamePlay::Wall* view = AddPlacedWallView(trial);
+    _fixWalls.push_back(trial);
+    const size_t index = _fixWalls.size() - 1;
+    if (HasWay()) {
+        if (sendWall) sendWall(body);
+        _lockGame = true;
+    }
+    _fixWalls.erase(_fixWalls.begin() + static_cast<std::ptrdiff_t>(index));
+    if (view) view->gameObject().Destroy();
+}
+
+void GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
+    if (_turnType == PlayerType::RIVAL) _rivalMissTurn = 0;
+    if (_mechanicAudioSource) _mechanicAudioSource->PlayOneShot(_addWallClip);
+    if (!IsKnownWallType(wallStruct.wallType)) {
+        SetupWallCount();
+        return;
+    }
+    Models::Wall wall{wallStruct.cell, wallStruct.wallType, wallStruct.wallName};
+    Views::GamePlay::Wall* view = AddPlacedWallView(wall);
+    _fixWalls.push_back(wall);
+    const size_t index = _fixWalls.size() - 1;
+    if (HasWay()) {
+        if (!ONLINE) ++TurnNumber;
+        const bool ownSide = ONLINE ? wallStruct.deviceId == Models::User::Instance().deviceId
+                                    : wallStruct.deviceId == "PLAYER";
+        if (ownSide)
+            ++_playerWallCount;
+        else
+            ++_rivalWallCount;
+        ChangeTurn(false);
+    } else {
+        // The wall would cut a pawn's last way: it is taken back and the turn stays.
+        _fixWalls.erase(_fixWalls.begin() + static_cast<std::ptrdiff_t>(index));
+        if (view) view->gameObject().Destroy();
+    }
+    SetupWallCount();
+}
+
+bool GameManager::IsWayToReachTheGoal(int pieceIndex, int goal) const {
+    if (pieceIndex < 0 || pieceIndex >= Rules::kPawnCount || pieceIndex >= static_cast<int>(_pieces.size()))
+        return false;
+    return Rules::IsWayToReachTheGoal(CurrentSteps(), pieceIndex, goal);
+}
+
+bool GameManager::HasWay() const {
+    const Rules::StepMap steps = CurrentSteps();
+    for (int i = 0; i < static_cast<int>(_pieces.size()) && i < Rules::kPawnCount; ++i)
+        if (!Rules::IsWayToReachTheGoal(steps, i, _pieces[i]->GoalIndex())) return false;
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "rules/MatchUIManager.h"
+
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "net/models/User.h"
+#include "rules/EndmatchManager.h"
+#include "rules/GameManager.h"
+
+namespace {
+void SetText(Label* label, const std::string& text) {
+    if (!label) return;
+    label->key.clear();
+    label->text = text;
+}
+}  // namespace
+
+void MatchUIManager::TakeTurnAnnouncements() {
+    auto* gm = GameManager::Instance();
+    if (!gm) return;
+    _tookTurns = true;
+    // This screen's handler replaces any set before; the computer opponent adds its own later.
+    gm->OnChangeTurn.Clear();
+    gm->OnChangeTurn.Add([self = WeakRef<MatchUIManager>()](PlayerType turnType) {
+        if (self) self->ChangeTurn(turnType);
+    });
+}
+
+void MatchUIManager::OnEnable() {
+    TakeTurnAnnouncements();
+}
+
+void MatchUIManager::Start() {
+    // Normally done when switched on; taking them again now would drop the computer opponent's handler.
+    if (!_tookTurns) TakeTurnAnnouncements();
+    ResetTimer();
+    auto* gm = GameManager::Instance();
+    if (!gm) return;
+    auto self = WeakRef<MatchUIManager>();
+    gm->_onEndReplay = [self] {
+        if (self) self->ShowEndReplay();
+    };
+    if (!GameManager::ONLINE) {
+        gm->onEndMatch = [self](const EndMatchStruct& result) {
+            if (self) self->OnEndMatchReceive(result);
+        };
+        SetText(_playerName, Models::User::Instance().name);
+        SetText(_rivalName, Models::User::Instance().name);
+    } else if (gm->IsReplay()) {
+        SetText(_playerName, gm->ReplayLog().playerOneName);
+        SetText(_rivalName, gm->ReplayLog().playerTwoName);
+        if (_replayGo) _replayGo->SetActive(true);
+        if (_addWallGo) _addWallGo->SetActive(false);
+    }
+}
+
+void MatchUIManager::Update(float dt) {
+    const bool rivalClock = _turnType != PlayerType::PLAYER;
+    float& timer = rivalClock ? _rivalTimer : _playerTimer;
+    ProgressBar* bar = rivalClock ? _rivalProgressBar : _playerProgressBar;
+    timer -= dt;
+    if (timer > 0) {
+        if (bar) bar->value = _fixTimer > 0 ? timer / _fixTimer : 0;
+        return;
+    }
+    if (bar) bar->value = 0;
+    // Online the board is covered until the server's time-out passes the turn; offline a turn has no
+    // limit beyond the empty bar.
+    if (GameManager::ONLINE)
+        if (auto* gm = GameManager::Instance()) gm->LockGame();
+}
+
+void MatchUIManager::ResetTimer() {
+    _playerTimer = _fixTimer;
+    _rivalTimer = _fixTimer;
+    if (_playerProgressBar) _playerProgressBar->value = 1;
+    if (_rivalProgressBar) _rivalProgressBar->value = 1;
+}
+
+void MatchUIManager::ChangeTurn(PlayerType turnType) {
+    if (auto* gm = GameManager::Instance()) gm->UnlockGame();
+    ResetTimer();
+    _turnType = turnType;
+    SetText(_turnNumber, std::to_string(GameManager::TurnNumber));
+    if (turnType == PlayerType::OTHER) return;
+    const bool player = turnType == PlayerType::PLAYER;
+    if (_playerAnimator) _playerAnimator->SetBool("turn", player);
+    if (_rivalAnimator) _rivalAnimator->SetBool("turn", !player);
+}
+
+void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
+    if (!_endmatchManager) return;
+    _endmatchManager->gameObject().SetActive(true);
+    const std::string mine = GameManager::ONLINE ? Models::User::Instance().deviceId : std::string("PLAYER");
+    const bool won = endMatchStruct.deviceId == mine;
+    _endmatchManager->Set(won ? PlayerType::PLAYER : PlayerType::RIVAL);
+}
+
+void MatchUIManager::ShowEndReplay() {
+    if (_endReplay) _endReplay->SetActive(true);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/Widgets.h"
+#include "net/models/Board.h"
+#include "rules/EndMatchStruct.h"
+
+class EndmatchManager;
+
+// The match screen: the name plates and whose turn it is, the turn counter, both turn clocks and the end
+// panel. It takes the controller's turn announcements as soon as it is switched on, so that it has them
+// before the controller's start announces the first turn, whatever order the two start in.
+class MatchUIManager : public Behaviour {
+  public:
+    void OnEnable() override;
+    void Start() override;
+    void Update(float dt) override;
+    void ResetTimer();
+    void ChangeTurn(PlayerType turnType);
+    void OnEndMatchReceive(const EndMatchStruct& endMatchStruct);
+    void ShowEndReplay();
+
+    float playerTimer() const { return _playerTimer; }
+    float rivalTimer() const { return _rivalTimer; }
+    PlayerType turnType() const { return _turnType; }
+
+    // Scene wiring.
+    Animator* _playerAnimator = nullptr;
+    Animator* _rivalAnimator = nullptr;
+    Label* _playerName = nullptr;
+    Label* _rivalName = nullptr;
+    Label* _turnNumber = nullptr;
+    EndmatchManager* _endmatchManager = nullptr;
+    SceneObject* _replayGo = nullptr;
+    SceneObject* _addWallGo = nullptr;
+    SceneObject* _endReplay = nullptr;
+    ProgressBar* _playerProgressBar = nullptr;
+    ProgressBar* _rivalProgressBar = nullptr;
+    float _fixTimer = 27;
+    Color _playerColor = Color::Blue();
+    Color _rivalColor = Color::Red();
+
+  private:
+    void TakeTurnAnnouncements();
+
+    float _playerTimer = 27;
+    float _rivalTimer = 27;
+    PlayerType _turnType = PlayerType::PLAYER;
+    bool _tookTurns = false;
+};

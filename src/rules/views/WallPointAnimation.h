@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/Event.h"
+#include "engine/Widgets.h"
+
+namespace Views::GamePlay {
+
+// The highlight of one direction arrow of a wall point. Its object carries an Animator (flag "select")
+// and has the arrow's picture as its first child, a Sprite that is drawn on top while selected.
+class WallPointAnimation : public Behaviour {
+  public:
+    void Select();
+    void Deselect();
+    bool selected() const { return _selected; }
+
+    void Start() override;
+
+    Animator* _animator = nullptr;
+    // Raised by nothing in the rules; the scene may bind to it.
+    Event<> _onReleaseAction;
+
+  private:
+    void FindParts();
+    Sprite* ArrowSprite() const;
+    bool _selected = false;
+};
+
+}  // namespace Views::GamePlay
