@@ -1,7 +1,10 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient, manualClock, authorization, sha256 } = require('../testing/helpers');
+const fs = require('fs');
+const {
+  startServer, restClient, manualClock, authorization, sha256, SETTINGS_FILE,
+} = require('../testing/helpers');
 
 describe('REST API', () => {
   let server;
@@ -426,5 +429,23 @@ describe('REST API', () => {
       }
       assert.ok(!/Basic [A-Za-z0-9+/=]{8,}/.test(text));
     });
+  });
+});
+
+describe('REST API under a path prefix', () => {
+  it('serves every path below the prefix of serverUri and nothing outside it', async () => {
+    const base = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
+    const server = await startServer({ settings: { ...base, serverUri: 'http://127.0.0.1:0/game/api' } });
+    try {
+      assert.match(server.settings.serverUri, /^http:\/\/127\.0\.0\.1:\d+\/game\/api$/);
+      const api = restClient(server);
+      assert.equal((await api.get('/config', 'p')).status, 200);
+      const outside = await fetch(`${new URL(server.settings.serverUri).origin}/config`, {
+        headers: { authorization: authorization('p', '', server.settings.hashSalt) },
+      });
+      assert.equal(outside.status, 404);
+    } finally {
+      await server.close();
+    }
   });
 });
