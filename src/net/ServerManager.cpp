@@ -46,6 +46,7 @@ ServerManager* ServerManager::Instance() {
 ServerManager::ServerManager(RequestManager* requests)
     : serverUri(Settings::Current().serverUri),
       debugMode(Settings::Current().debugMode),
+      deviceId(DefaultDeviceId),
       _requests(requests) {}
 
 RequestManager& ServerManager::Requests() const {

@@ -24,14 +24,16 @@ class ServerManager : public SceneSingleton<ServerManager> {
     // The one in the scene or among the survivors; made on first use as a survivor of scene loads.
     static ServerManager* Instance();
 
-    // Takes serverUri and debugMode from Settings::Current(); requests go through `requests`
-    // (RequestManager::Instance() when none is given).
+    // Takes serverUri and debugMode from Settings::Current() and deviceId from DefaultDeviceId; requests
+    // go through `requests` (RequestManager::Instance() when none is given).
     explicit ServerManager(RequestManager* requests = nullptr);
 
     std::string serverUri;
     bool debugMode = false;
     // The device's unique identifier: it signs every request and is the account's key on the server.
     std::string deviceId;
+    // The device id new instances start with; the app sets it at start-up from the platform's device id.
+    static inline std::string DefaultDeviceId;
 
     void GetConfig(Handler<Models::Config> onSucceed, Action onError);
     void Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError);

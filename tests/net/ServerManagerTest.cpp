@@ -262,11 +262,14 @@ TEST_F(ServerManagerTest, ReplyAfterTheComponentIsGoneStillReachesTheCaller) {
 }
 
 TEST(ServerManagerInstance, IsMadeOnceAsASurvivorOfSceneLoads) {
+    ServerManager::DefaultDeviceId = "device-from-platform";
     ServerManager* first = ServerManager::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ServerManager::Instance(), first);
     EXPECT_EQ(first->gameObject().parent(), &SceneManager::Persistent());
+    EXPECT_EQ(first->deviceId, "device-from-platform");
     SceneManager::Shutdown();
+    ServerManager::DefaultDeviceId.clear();
 }
 
 }  // namespace
