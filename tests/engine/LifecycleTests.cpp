@@ -177,4 +177,31 @@ TEST_F(EngineLifecycle, OnDestroyMayDestroyASibling) {
     EXPECT_THAT(events, ::testing::UnorderedElementsAre("A.OnDestroy", "B.OnDestroy", "P.OnDestroy"));
 }
 
+TEST_F(EngineLifecycle, SwitchedBackWhileNotifyingLeavesNoComponentOutOfStep) {
+    auto& p = Make("P");
+    auto& c = p.AddChild("C");
+    p.SetActive(false);
+    auto& first = Add(p, "P1");
+    Add(p, "P2");
+    auto& child = Add(c, "C");
+
+    first.onEnable = [&](Probe& self) {
+        self.onEnable = nullptr;
+        p.SetActive(false);
+    };
+    p.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("P1.OnEnable", "P1.OnDisable"));
+
+    p.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("P1.OnEnable", "P2.OnEnable", "C.OnEnable"));
+
+    child.onDisable = [&](Probe& self) {
+        self.onDisable = nullptr;
+        p.SetActive(true);
+    };
+    p.SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("C.OnDisable", "C.OnEnable"));
+    EXPECT_TRUE(p.activeInHierarchy());
+}
+
 }  // namespace
