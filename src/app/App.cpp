@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "net/RequestManager.h"
+#include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
 #include "rules/GameManager.h"
@@ -41,6 +42,7 @@ bool App::SetUp() {
         return false;
     }
     if (!cl_.deviceId.empty()) DeviceId::Override(cl_.deviceId);
+    ServerManager::DefaultDeviceId = DeviceId::Get();
     Preferences::Open(settings.dataDir + "/preferences.json");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
