@@ -215,7 +215,7 @@ json Automation::Handle(const json& cmd) {
         Vector2 from = grid->NodeToWorld({x, y}).xy();
         // The direction is in the board's own frame; the board may be turned on screen.
         Vector2 along =
-            grid->gameObject().LocalToWorld(local * grid->gridSize).xy() - grid->NodeToWorld({0, 0}).xy();
+            grid->gameObject().LocalToWorld(local * grid->gridSize) - grid->NodeToWorld({0, 0}).xy();
         Vector2 to = from + along;
         Input::PointerDown(from);
         Frames(1);
