@@ -42,6 +42,7 @@ void StepMap::AddWall(WallType type, Vector2Int m) {
     auto block = [this](Vector2Int cell, Direction d) {
         if (IsOnBoard(cell)) blocked[ToIndex(cell)] |= static_cast<uint8_t>(1u << d);
     };
+    if (!IsWallType(type)) return;
     if (type == WallType::HORIZONTAL) {
         block(m, UP);
         block({m.x + 1, m.y}, UP);
@@ -107,6 +108,7 @@ int BoardState::CornerSlot(Vector2Int c) {
 }
 
 int BoardState::CountAt(Vector2Int corner, WallType type) const {
+    if (!IsWallType(type)) return 0;
     if (IsCountedCorner(corner)) return static_cast<int>(_counts[static_cast<int>(type)][CornerSlot(corner)]);
     return static_cast<int>(std::count_if(_walls.begin(), _walls.end(), [&](const Wall& w) {
         return w.WallType == type && ToVector(w.Cell) == corner;
@@ -114,7 +116,7 @@ int BoardState::CountAt(Vector2Int corner, WallType type) const {
 }
 
 void BoardState::Count(const Wall& wall, int delta) {
-    if (!IsCountedCorner(ToVector(wall.Cell))) return;
+    if (!IsWallType(wall.WallType) || !IsCountedCorner(ToVector(wall.Cell))) return;
     _counts[static_cast<int>(wall.WallType)][CornerSlot(ToVector(wall.Cell))] += static_cast<uint32_t>(delta);
 }
 
@@ -153,12 +155,14 @@ void BoardState::RefreshCells(const Wall& wall) {
     }
 }
 
-void BoardState::AddWall(Wall wall) {
+bool BoardState::AddWall(Wall wall) {
+    if (!IsWallType(wall.WallType)) return false;
     _walls.push_back(std::move(wall));
     const Wall& added = _walls.back();
     Count(added, +1);
     _steps.AddWall(added.WallType, ToVector(added.Cell));
     assert(IsConsistent());
+    return true;
 }
 
 bool BoardState::RemoveLastWall() {
@@ -181,6 +185,7 @@ void BoardState::ClearPlacedWalls() {
 }
 
 void BoardState::SetPawn(int pawnIndex, Vector2Int cell) {
+    assert(pawnIndex >= 0 && pawnIndex < kPawnCount);
     _pawns[pawnIndex] = cell;
     _steps.pawn[pawnIndex] = ToIndexOrNone(cell);
 }
@@ -190,7 +195,8 @@ bool BoardState::IsConsistent() const {
     std::array<std::array<uint32_t, kCornerSpan * kCornerSpan>, kWallTypeCount> counts{};
     for (const Wall& w : _walls) {
         const Vector2Int c = ToVector(w.Cell);
-        if (IsCountedCorner(c)) ++counts[static_cast<int>(w.WallType)][CornerSlot(c)];
+        if (IsWallType(w.WallType) && IsCountedCorner(c))
+            ++counts[static_cast<int>(w.WallType)][CornerSlot(c)];
     }
     if (counts != _counts) return false;
     const StepMap fromList = MakeStepMap(_walls, _pawns);

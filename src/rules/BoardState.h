@@ -42,7 +42,8 @@ struct StepMap {
 
     bool IsBlocked(CellIndex c, Direction d) const { return (blocked[c] >> d) & 1u; }
     bool HasPiece(CellIndex c) const { return c == pawn[0] || c == pawn[1]; }
-    // Blocks the board edges that the wall crosses (walls only ever add blocks here).
+    // Blocks the board edges that the wall crosses (walls only ever add blocks here); a wall of neither
+    // type blocks nothing.
     void AddWall(WallType type, Vector2Int midpoint);
 };
 
@@ -67,7 +68,8 @@ class BoardState {
     std::size_t PlacedWallCount() const { return _walls.size() - kBorderWallCount; }
     const StepMap& Steps() const { return _steps; }
 
-    void AddWall(Wall wall);
+    // Appends the wall; a wall of neither type is refused (false) and the board stays as it was.
+    bool AddWall(Wall wall);
     // Remove a placed wall; border walls stay. Return false when there is nothing to remove.
     bool RemoveLastWall();
     bool RemoveWallAt(std::size_t index);

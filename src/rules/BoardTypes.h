@@ -32,6 +32,10 @@ inline constexpr int kWallsPerSide = 10;
 using ::WallType;
 inline constexpr int kWallTypeCount = 2;
 static_assert(static_cast<int>(WallType::HORIZONTAL) == 0 && static_cast<int>(WallType::VERTICAL) == 1);
+// A wall type read from a message may hold any number; only these two are walls.
+constexpr bool IsWallType(WallType t) {
+    return t == WallType::HORIZONTAL || t == WallType::VERTICAL;
+}
 constexpr WallType Other(WallType t) {
     return t == WallType::HORIZONTAL ? WallType::VERTICAL : WallType::HORIZONTAL;
 }

@@ -224,3 +224,21 @@ TEST(RulesBoardState, StepMapOfAnyListKeepsTheEdgesClosed) {
     EXPECT_EQ(bare.blocked, full.Steps().blocked);
     EXPECT_EQ(bare.pawn, full.Steps().pawn);
 }
+
+TEST(RulesBoardState, WallOfNeitherTypeIsRefusedAndBlocksNothing) {
+    const auto bogus = static_cast<WallType>(7);
+    BoardState b;
+    EXPECT_FALSE(b.AddWall(Models::Wall{{4, 4}, bogus, ""}));
+    EXPECT_EQ(b.PlacedWallCount(), 0u);
+
+    std::vector<Models::Wall> walls = b.Walls();
+    walls.push_back(Models::Wall{{4, 4}, bogus, ""});
+    const auto copy = BoardState::FromWalls(walls, Rules::kStartCell);
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->PlacedWallCount(), 1u);
+    EXPECT_FALSE(copy->CheckHasWallInWallPoint({4, 4}));
+    EXPECT_FALSE(copy->CheckHasWallInWallPoint({4, 4}, bogus));
+    EXPECT_FALSE(copy->CheckHasWallInWallPoint({40, 4}, bogus));
+    EXPECT_EQ(copy->Steps().blocked, b.Steps().blocked);
+    EXPECT_TRUE(copy->IsConsistent());
+}
