@@ -23,8 +23,14 @@ struct Placement {
     SDL_RendererFlip flip;
 };
 
-Color Multiply(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+// The widget's own colour is the button's resting look; another state scales it by that state's colour
+// over the resting one, so a widget coloured like defaultColor shows exactly the state's colour.
+Color ButtonTint(Color widget, const Button& button) {
+    Color state = button.pressed() && button.isEnabled ? button.pressedColor : button.RestingColor();
+    auto channel = [](float w, float s, float d) { return d > 0.001f ? w * s / d : s; };
+    const Color& d = button.defaultColor;
+    return {channel(widget.r, state.r, d.r), channel(widget.g, state.g, d.g), channel(widget.b, state.b, d.b),
+            channel(widget.a, state.a, d.a)};
 }
 
 std::optional<SDL_Rect> Intersect(std::optional<SDL_Rect> a, SDL_Rect b) {
@@ -198,9 +204,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
-            if (auto* button = item.object->GetComponent<Button>())
-                tint = Multiply(tint, button->pressed() && button->isEnabled ? button->pressedColor
-                                                                             : button->RestingColor());
+            if (auto* button = item.object->GetComponent<Button>()) tint = ButtonTint(tint, *button);
             SDL_Texture* t = canvas.Sprite(sprite->spriteName, std::lround(p.w), std::lround(p.h));
             canvas.Draw(t, p.center, p.w, p.h, p.angle, p.flip, tint);
         } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {

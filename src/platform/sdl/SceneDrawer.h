@@ -11,8 +11,9 @@ class SceneObject;
 // descendants to its box and shifts them by its offset.
 //
 // What each widget shows:
-//  - Sprite / TextureWidget: the picture named spriteName / textureName, tinted by its colour; on an
-//    object with a Button, also tinted by the button's state colour (resting, pressed or disabled).
+//  - Sprite / TextureWidget: the picture named spriteName / textureName, tinted by its colour. On an
+//    object with a Button the colour is the resting look, and the pressed and disabled states scale it by
+//    pressedColor / defaultColor and disabledColor / defaultColor.
 //  - Label: its text, shaped and ordered for right-to-left scripts, fontSize world units high, wrapped
 //    to the box width, placed by its alignment and centred vertically; shrunk (down to half) to fit.
 //  - ProgressBar / Slider: a dim track and the filled part from the left in the widget colour; a slider

@@ -35,7 +35,7 @@ float SdlAudio::DecibelsToGain(float decibels) {
 }
 
 std::vector<std::string> SdlAudio::ClipNames() {
-    return {"move", "wall", "music"};
+    return {"move", "wall", "music", "match_music"};
 }
 
 bool SdlAudio::Open() {
@@ -56,7 +56,9 @@ void SdlAudio::Close() {
     if (!open_) return;
     if (AudioBackend::current == this) AudioBackend::current = nullptr;
     Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : clips_) Mix_FreeChunk(chunk);
+    std::set<Mix_Chunk*> chunks;
+    for (auto& [name, chunk] : clips_) chunks.insert(chunk);
+    for (Mix_Chunk* chunk : chunks) Mix_FreeChunk(chunk);
     clips_.clear();
     buffers_.clear();
     Mix_CloseAudio();
@@ -96,6 +98,7 @@ void SdlAudio::Synthesise(int rate, int channels) {
                          std::min(1.0, bassLocal * 10) * std::exp(-bassLocal * 0.8);
             return 0.25 * melody + 0.2 * low;
         }));
+    if (auto it = clips_.find("music"); it != clips_.end()) clips_["match_music"] = it->second;
 }
 
 int SdlAudio::Volume(const std::string& group, float volume) const {

@@ -8,9 +8,9 @@
 
 #include "engine/Audio.h"
 
-// Plays the game's clips through SDL2_mixer. The clips ("move", "wall", "music") are synthesised when the
-// device opens. Each playing clip follows the volume of its source's mixer parameter (decibels) every
-// Update, so moving a volume slider is heard at once.
+// Plays the game's clips through SDL2_mixer. The clips ("move", "wall", and the match music under the names
+// "music" and "match_music") are synthesised when the device opens. Each playing clip follows the volume of
+// its source's mixer parameter (decibels) every Update, so moving a volume slider is heard at once.
 class SdlAudio : public AudioBackend {
   public:
     ~SdlAudio() override;

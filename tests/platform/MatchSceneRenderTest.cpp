@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "FrontEndFixture.h"
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "engine/Settings.h"
+#include "engine/Widgets.h"
+#include "platform/sdl/TextLayout.h"
+#include "rules/GameManager.h"
+#include "scenes/MainScene.h"
+
+namespace {
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_LockSurface(s);
+    Uint32 px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+// The opening of an offline match, built by the game's own scene code and drawn offscreen with the
+// game's art at the reference size (one pixel a world unit).
+class FrontEndMatchScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SceneManager::Shutdown();
+        Input::Reset();
+        Preferences::OpenInMemory();
+        Settings::Current().assetsDir = std::string(PW_SOURCE_DIR) + "/assets";
+        Localization::Load(Settings::Current().assetsDir + "/i18n");
+        Localization::SetLanguage("Persian");
+        GameManager::ONLINE = false;
+        Scenes::RegisterAll();
+        SceneManager::LoadSceneNow("Main");
+        SceneManager::Find("MainGo")->SetActive(false);
+        SceneManager::Find("MatchGo")->SetActive(true);
+        SceneManager::Find("MatchUIGo")->SetActive(true);
+        for (int i = 0; i < 3; ++i) SceneManager::Frame(1 / 60.0f);
+
+        FrontEnd::Options o;
+        o.offscreen = true;
+        o.width = 1080;
+        o.height = 1920;
+        ASSERT_TRUE(frontEnd.Open(o));
+        frontEnd.Render();
+        frontEnd.Render();
+        if (const char* keep = std::getenv("PW_KEEP_SCREENSHOT")) frontEnd.Screenshot(keep);
+    }
+    void TearDown() override {
+        frontEnd.Close();
+        SceneManager::Shutdown();
+    }
+    Rgb At(Vector2 world) {
+        SDL_FPoint p = frontEnd.WorldToPixel(world);
+        return PixelAt(frontEnd.surface(), static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    FrontEnd frontEnd;
+};
+
+TEST_F(FrontEndMatchScene, DrawsAllTilesAtTheCellsScreenPositions) {
+    // A tile is light; the board frame shows between tiles, darker.
+    for (int col = 1; col <= 9; ++col)
+        for (int row = 1; row <= 9; ++row) {
+            SceneObject* tile = SceneManager::Find("Tile_" + std::to_string(col) + "_" + std::to_string(row));
+            ASSERT_TRUE(tile) << col << "," << row;
+            Vector2 c = tile->WorldPosition().xy();
+            bool pawnCell = col == 5 && (row == 1 || row == 9);
+            Rgb corner = At({c.x - 38, c.y + 38});  // inside the tile, clear of a pawn
+            EXPECT_GT(corner.r + corner.g + corner.b, 3 * 170) << "tile " << col << "," << row;
+            if (!pawnCell) {
+                Rgb centre = At(c);
+                EXPECT_GT(centre.r + centre.g + centre.b, 3 * 170) << "tile " << col << "," << row;
+            }
+            if (col < 9 &&
+                !((row == 1 || row == 9) && (col == 4 || col == 5))) {  // a turn marker may cover it
+                Rgb gap = At({c.x + 55, c.y});
+                EXPECT_LT(gap.r + gap.g + gap.b, 3 * 140) << "gap right of " << col << "," << row;
+            }
+        }
+}
+
+TEST_F(FrontEndMatchScene, DrawsBothPawnsOnTheirStartCells) {
+    SceneObject* bottom = SceneManager::Find("Tile_5_1");
+    SceneObject* top = SceneManager::Find("Tile_5_9");
+    ASSERT_TRUE(bottom && top);
+    Rgb blue = At(bottom->WorldPosition().xy());
+    Rgb red = At(top->WorldPosition().xy());
+    EXPECT_GT(blue.b, blue.r + 60) << blue.r << "," << blue.g << "," << blue.b;
+    EXPECT_GT(red.r, red.b + 60) << red.r << "," << red.g << "," << red.b;
+    // Their neighbours are plain tiles.
+    Rgb beside = At(SceneManager::Find("Tile_4_1")->WorldPosition().xy());
+    EXPECT_LT(std::abs(beside.r - beside.b), 60);
+}
+
+TEST_F(FrontEndMatchScene, DrawsPersianWallCountersInsideTheirBoxes) {
+    for (const char* name : {"PlayerWallCountOffline", "RivalWallCountOffline"}) {
+        SceneObject* o = SceneManager::Find(name);
+        ASSERT_TRUE(o) << name;
+        auto* label = o->GetComponent<Label>();
+        ASSERT_TRUE(label) << name;
+        ASSERT_FALSE(label->text.empty()) << name;
+        EXPECT_TRUE(TextLayout::IsRightToLeft(label->text)) << label->text;
+        Vector2 c = o->WorldPosition().xy();
+        int ink = 0;
+        for (float y = c.y - label->size.y / 2; y < c.y + label->size.y / 2; y += 1)
+            for (float x = c.x - label->size.x / 2; x < c.x + label->size.x / 2; x += 1) {
+                Rgb p = At({x, y});
+                auto near = [](int a, float b) { return std::abs(a - b * 255) < 40; };
+                ink += near(p.r, label->color.r) && near(p.g, label->color.g) && near(p.b, label->color.b);
+            }
+        EXPECT_GT(ink, 200) << name << ": " << label->text;
+    }
+}
+}  // namespace
