@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "app/Automation.h"
 #include "engine/Dispatcher.h"
@@ -14,6 +16,7 @@
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
+#include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
 #include "scenes/MainScene.h"
 
@@ -29,6 +32,10 @@ std::string FindAssets(const std::string& settingsFile) {
     return std::string(PW_SOURCE_DIR) + "/assets";
 }
 }  // namespace
+
+App::App(CommandLine commandLine) : cl_(std::move(commandLine)) {}
+
+App::~App() = default;
 
 bool App::SetUp() {
     Dispatcher::BindMainThread();
@@ -46,6 +53,11 @@ bool App::SetUp() {
     Preferences::Open(settings.dataDir + "/preferences.json");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
+    frontEnd_ = std::make_unique<FrontEnd>();
+    FrontEnd::Options options;
+    options.headless = cl_.headless;
+    options.offscreen = !cl_.screenshotFile.empty();
+    if (!frontEnd_->Open(options)) return false;
     Scenes::RegisterAll();
     if (cl_.offlineMatch) {
         GameManager::ONLINE = false;
@@ -64,7 +76,8 @@ void App::Frame() {
 }
 
 int App::RunAutomation() {
-    Automation automation({[this] { Frame(); }, nullptr});
+    Automation automation(
+        {[this] { Frame(); }, [this](const std::string& file) { return frontEnd_->Screenshot(file); }});
     std::string line;
     while (!automation.quit() && std::getline(std::cin, line)) {
         if (line.empty()) continue;
@@ -74,13 +87,29 @@ int App::RunAutomation() {
 }
 
 int App::RunInteractive() {
-    // Without a window the game runs until it is stopped.
-    while (true) Frame();
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    while (frontEnd_->PumpEvents()) {
+        SceneManager::Frame(kFrameTime);
+        frontEnd_->Render();
+        next += std::chrono::microseconds(16667);
+        if (next < Clock::now()) next = Clock::now();
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+int App::RunScreenshot() {
+    for (int i = 0; i < cl_.screenshotFrames; ++i) Frame();
+    return frontEnd_->Screenshot(cl_.screenshotFile) ? 0 : 1;
 }
 
 int App::Run() {
     if (!SetUp()) return 1;
-    int rc = cl_.automation ? RunAutomation() : RunInteractive();
+    int rc = !cl_.screenshotFile.empty() ? RunScreenshot()
+             : cl_.automation            ? RunAutomation()
+                                         : RunInteractive();
     SceneManager::Shutdown();
+    frontEnd_->Close();
     return rc;
 }

@@ -1,10 +1,15 @@
 #pragma once
+#include <memory>
+
 #include "app/CommandLine.h"
+
+class FrontEnd;
 
 // Start-up, the frame loop and shut-down of the game program.
 class App {
   public:
-    explicit App(CommandLine commandLine) : cl_(std::move(commandLine)) {}
+    explicit App(CommandLine commandLine);
+    ~App();
     int Run();
 
   private:
@@ -12,5 +17,7 @@ class App {
     void Frame();
     int RunAutomation();
     int RunInteractive();
+    int RunScreenshot();
     CommandLine cl_;
+    std::unique_ptr<FrontEnd> frontEnd_;
 };
