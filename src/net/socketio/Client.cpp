@@ -83,7 +83,8 @@ Client::Client(const std::string& url, Options options, std::shared_ptr<Environm
     main_->owner = this;
     auto endpoint = MakeEndpoint(url, options.path, options.query);
     if (!endpoint) {
-        Log::Error("socket.io: cannot use the address " + url);
+        // The query is left out: it may carry credentials.
+        Log::Error("socket.io: cannot use the address " + url.substr(0, url.find('?')));
         return;
     }
     core_ = std::make_shared<Core>(main_);

@@ -1,10 +1,15 @@
 #include "net/socketio/NetworkThread.h"
 
+#include <chrono>
 #include <exception>
 
 #include "engine/Log.h"
 
 namespace socketio {
+
+namespace {
+constexpr auto kGoodbyeTime = std::chrono::seconds(1);
+}  // namespace
 
 NetworkThread& NetworkThread::Instance() {
     static NetworkThread instance;
@@ -26,7 +31,12 @@ NetworkThread::NetworkThread() : work_(boost::asio::make_work_guard(context_)) {
 }
 
 NetworkThread::~NetworkThread() {
+    // Without the guard, run() returns once the last link has said goodbye.
     work_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + kGoodbyeTime;
+    while (!context_.stopped() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     context_.stop();
     if (thread_.joinable()) thread_.join();
 }

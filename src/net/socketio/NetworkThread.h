@@ -12,7 +12,6 @@ class NetworkThread {
   public:
     static NetworkThread& Instance();
     boost::asio::io_context& Context() { return context_; }
-    bool IsCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   private:
     NetworkThread();

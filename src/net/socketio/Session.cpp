@@ -20,6 +20,11 @@ std::string Describe(const std::string& nsp) {
     return "socket.io " + nsp + ": ";
 }
 
+// The client's own events: a server event of that name would pass for a change of connection state.
+bool IsReserved(const std::string& name) {
+    return name == "connect" || name == "disconnect" || name == "close" || name == "error";
+}
+
 // A CONNECT or DISCONNECT of the namespace.
 std::string Control(packet::Type type, const std::string& nsp) {
     packet::Packet control;
@@ -199,6 +204,11 @@ void Session::OnPacket(const std::string& text) {
             }
             auto& data = *packet.data;
             const std::string name = data[0].get<std::string>();
+            if (IsReserved(name)) {
+                Log::Warning(Describe(endpoint_.nsp) + "dropped an event with the reserved name \"" + name +
+                             "\"");
+                return;
+            }
             data.erase(data.begin());
             std::optional<AckToken> ack;
             if (packet.ackId) ack = AckToken{connection_, *packet.ackId};

@@ -335,6 +335,10 @@ TEST_F(SocketIoSession, MalformedInputIsDroppedAndTheSessionGoesOn) {
              "6",
              "42\xff\xfe",
              R"(44)",
+             R"(42["connect"])",
+             R"(42["disconnect","io server disconnect"])",
+             R"(42["error",1])",
+             R"(42["close"])",
          }) {
         SCOPED_TRACE(frame);
         link.Receive(frame);
