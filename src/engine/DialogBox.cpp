@@ -190,26 +190,26 @@ DialogBox& BuildDialogBox(SceneObject& parent) {
     SceneObject& root = Panel(parent, "DialogBox", {});
     auto& box = root.AddComponent<DialogBox>();
 
-    SceneObject& all = Panel(root, "AllGo", {});
+    // Every panel stands at the screen's centre; its parts are placed from there.
+    SceneObject& all = Panel(root, "AllGo", kCentre);
     AddBlocker(all, {0, 0, 0, 0.6f}, kDepth);
     auto& frame = all.AddComponent<TextureWidget>();
     frame.textureName = "DialogFrame";
     frame.size = {900, 700};
     frame.depth = kDepth + 1;
     box.allGo = &all;
-    box.descriptionLabel =
-        &AddText(all, "DescriptionLabel", kCentre + Vector2{0, 120}, {800, 360}, kDepth + 2);
-    SceneObject& okRow = Panel(all, "OkPanelGo", kCentre + Vector2{0, -220});
+    box.descriptionLabel = &AddText(all, "DescriptionLabel", {0, 120}, {800, 360}, kDepth + 2);
+    SceneObject& okRow = Panel(all, "OkPanelGo", {0, -220});
     box.okPanelGo = &okRow;
     box.okButton = &AddButton(okRow, "OkButton", "ui_ok", {}, kDepth + 2);
-    SceneObject& yesRow = Panel(all, "YesPanelGo", kCentre + Vector2{0, -220});
+    SceneObject& yesRow = Panel(all, "YesPanelGo", {0, -220});
     box.yesPanelGo = &yesRow;
     box.yesButton = &AddButton(yesRow, "YesButton", "ui_yes", {180, 0}, kDepth + 2);
     box.noButton = &AddButton(yesRow, "NoButton", "ui_no", {-180, 0}, kDepth + 2);
 
-    SceneObject& loading = Panel(root, "LaodingGo", {});
+    SceneObject& loading = Panel(root, "LaodingGo", kCentre);
     AddBlocker(loading, {0, 0, 0, 0.4f}, kDepth + 10);
-    AddNotice(loading, "Spinner", "Loading", kCentre, {200, 200}, kDepth + 11);
+    AddNotice(loading, "Spinner", "Loading", {}, {200, 200}, kDepth + 11);
     box.laodingGo = &loading;
 
     SceneObject& error =
@@ -224,17 +224,17 @@ DialogBox& BuildDialogBox(SceneObject& parent) {
 
     box.wifiGo = &AddNotice(root, "WifiGo", "NoWifi", {980, 1820}, {120, 120}, kDepth + 20);
 
-    SceneObject& update = Panel(root, "UpdateGo", {});
+    SceneObject& update = Panel(root, "UpdateGo", kCentre);
     AddBlocker(update, {0, 0, 0, 0.8f}, kDepth + 30);
-    AddText(update, "UpdateLabel", kCentre, {900, 300}, kDepth + 31, "ui_update");
+    AddText(update, "UpdateLabel", {}, {900, 300}, kDepth + 31, "ui_update");
     box.updateGo = &update;
 
-    SceneObject& down = Panel(root, "ServerDownGo", {});
+    SceneObject& down = Panel(root, "ServerDownGo", kCentre);
     AddBlocker(down, {0, 0, 0, 0.8f}, kDepth + 30);
     box._serverDownGo = &down;
-    box._serverDownLabel = &AddText(down, "ServerDownLabel", kCentre, {900, 300}, kDepth + 31);
+    box._serverDownLabel = &AddText(down, "ServerDownLabel", {}, {900, 300}, kDepth + 31);
 
-    SceneObject& freeze = Panel(root, "FreezGo", {});
+    SceneObject& freeze = Panel(root, "FreezGo", kCentre);
     AddBlocker(freeze, Color::Clear(), kDepth + 40);
     box._freezGo = &freeze;
 

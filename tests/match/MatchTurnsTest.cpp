@@ -1,0 +1,432 @@
+#include "MatchFixture.h"
+
+using namespace MatchTest;
+
+namespace {
+
+class MatchTurns : public MatchFixture {
+  protected:
+    // An online match seen from this device, pawn 0's side when numerOne.
+    void StartOnline(bool numerOne) {
+        GameManager::ONLINE = true;
+        StartMatch();
+        gm->SetNumerOne(numerOne);
+        pieces[0]->Set(numerOne ? PlayerType::PLAYER : PlayerType::RIVAL, numerOne ? "device-1" : "device-2",
+                       "");
+        pieces[1]->Set(numerOne ? PlayerType::RIVAL : PlayerType::PLAYER, numerOne ? "device-2" : "device-1",
+                       "");
+        gm->sendEndMatch = [this](const std::string& winner) { claims.push_back(winner); };
+        gm->sendMove = [this](const MoveStruct& m) { sentMoves.push_back(m); };
+        gm->sendWall = [this](const WallStruct& w) { sentWalls.push_back(w); };
+    }
+    // The server's tick: the channel stores the counter, then hands the event over.
+    void Tick(int turnNumber) { GameManager::TurnNumber = turnNumber; }
+
+    std::vector<std::string> claims;
+    std::vector<MoveStruct> sentMoves;
+    std::vector<WallStruct> sentWalls;
+};
+
+TEST_F(MatchTurns, TurnOwnerFollowsTheCounter) {
+    struct Case {
+        bool numerOne;
+        int turnNumber;
+        PlayerType owner;
+    };
+    const Case cases[] = {{true, 0, PlayerType::PLAYER},  {true, 1, PlayerType::RIVAL},
+                          {true, 6, PlayerType::PLAYER},  {false, 0, PlayerType::RIVAL},
+                          {false, 1, PlayerType::PLAYER}, {false, 7, PlayerType::PLAYER},
+                          {false, 10, PlayerType::RIVAL}};
+    StartOnline(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "numerOne " << c.numerOne << ", turn " << c.turnNumber);
+        gm->SetNumerOne(c.numerOne);
+        Tick(c.turnNumber);
+        gm->ChangeTurn(false);
+        EXPECT_EQ(gm->turnType(), c.owner);
+        EXPECT_EQ(GameManager::TURN_TYPE, c.owner);
+        EXPECT_EQ(ui_->turnType(), c.owner);
+        EXPECT_EQ(ui_->_turnNumber->text, std::to_string(c.turnNumber));
+        EXPECT_EQ(ui_->_playerAnimator->GetBool("turn"), c.owner == PlayerType::PLAYER);
+        EXPECT_EQ(ui_->_rivalAnimator->GetBool("turn"), c.owner == PlayerType::RIVAL);
+        // Pawn 0's marker shows on even turns, whichever side this device plays.
+        EXPECT_EQ(pieces[0]->_highLight->activeSelf(), c.turnNumber % 2 == 0);
+        EXPECT_EQ(pieces[1]->_highLight->activeSelf(), c.turnNumber % 2 == 1);
+    }
+}
+
+TEST_F(MatchTurns, OfflineStartsWithPawnOne) {
+    StartMatch();
+    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(GameManager::TURN_TYPE, PlayerType::RIVAL);
+    EXPECT_TRUE(gm->_offlineUIGo->activeSelf());
+    EXPECT_FALSE(gm->_onlineUIGo->activeSelf());
+    EXPECT_TRUE(gm->_matchArenas[1]->activeSelf());
+    EXPECT_EQ(ui_->_playerName->text, "Sara");
+    EXPECT_EQ(ui_->_rivalName->text, "Sara");
+    TapCell(5, 9);
+    TapCell(5, 8);
+    EXPECT_EQ(GameManager::TurnNumber, 2);
+    EXPECT_EQ(GameManager::TURN_TYPE, PlayerType::PLAYER);
+}
+
+// Only rival time-outs in a row count, and only a live online match claims the win at the third.
+TEST_F(MatchTurns, TimeoutsInARow) {
+    struct Case {
+        const char* name;
+        std::string events;  // t: a time-out of the running turn, m: a rival move, p: this side's move
+        size_t claims;
+        int missed;
+    };
+    // The match starts on this side's turn (turn 0): time-outs alternate the turn owner.
+    const Case cases[] = {
+        {"ThreeRivalTimeoutsWin",
+         "pt"
+         "pt"
+         "pt",
+         1, 3},
+        {"TwoThenAMoveThenTwo",
+         "pt"
+         "pt"
+         "pm"
+         "pt"
+         "pt",
+         0, 2},
+        // Own time-outs neither count nor break the rival's row.
+        {"OwnTimeoutsDoNotCount",
+         "t"
+         "t"
+         "t"
+         "t"
+         "t",
+         0, 2},
+        {"OwnTimeoutBetweenStillInARow",
+         "pt"
+         "t"
+         "t"
+         "pt",
+         1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManager::Shutdown();
+        Input::Reset();
+        pieces.clear();
+        claims.clear();
+        Build();
+        StartOnline(true);
+        Tick(0);
+        gm->ChangeTurn(false);
+        int turn = 0;
+        for (char e : c.events) {
+            if (e == 'm' || e == 'p') {
+                ASSERT_EQ(gm->turnType(), e == 'm' ? PlayerType::RIVAL : PlayerType::PLAYER) << c.name;
+                Tick(++turn);
+                gm->OnMoveReceive(
+                    MoveStruct{{e == 'm' ? 4 : 5, e == 'm' ? 9 : 1}, e == 'm' ? "device-2" : "device-1"});
+            } else {
+                Tick(++turn);
+                gm->OnTimeout();
+            }
+        }
+        EXPECT_EQ(claims.size(), c.claims);
+        if (!claims.empty()) EXPECT_EQ(claims.front(), "device-1");
+        EXPECT_EQ(gm->rivalMissTurn(), c.missed);
+    }
+}
+
+TEST_F(MatchTurns, TimeoutsClaimNothingOfflineOrInAReplay) {
+    StartMatch();
+    std::vector<std::string> ended;
+    gm->onEndMatch = [&](const EndMatchStruct& r) { ended.push_back(r.deviceId); };
+    for (int i = 0; i < 4; ++i) {
+        ++GameManager::TurnNumber;
+        gm->OnTimeout();
+        ++GameManager::TurnNumber;
+        gm->OnTimeout();
+    }
+    EXPECT_TRUE(ended.empty());
+
+    GameManager::ONLINE = true;
+    gm->SetReplay(true);
+    gm->sendEndMatch = [&](const std::string& w) { ended.push_back(w); };
+    for (int i = 0; i < 6; ++i) {
+        ++GameManager::TurnNumber;
+        gm->OnTimeout();
+    }
+    EXPECT_TRUE(ended.empty());
+    gm->EndMatch("device-1");
+    EXPECT_TRUE(ended.empty()) << "a replay sends a result";
+    EXPECT_FALSE(end->gameObject().activeSelf());
+}
+
+// Offline an empty clock changes nothing; online it covers the board until the next turn change.
+TEST_F(MatchTurns, ClockRunOut) {
+    StartMatch();
+    StepSeconds(10);
+    EXPECT_NEAR(ui_->rivalTimer(), 17, 0.1);
+    EXPECT_NEAR(ui_->_rivalProgressBar->value, 17.0 / 27, 0.01);
+    EXPECT_FLOAT_EQ(ui_->_playerProgressBar->value, 1);
+    StepSeconds(20);
+    EXPECT_FLOAT_EQ(ui_->_rivalProgressBar->value, 0);
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
+    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    TapCell(5, 9);
+    EXPECT_FALSE(gm->AvailableTiles().empty()) << "the offline turn ended with its clock";
+}
+
+TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
+    StartOnline(true);
+    Tick(0);
+    gm->ChangeTurn(false);
+    TapCell(5, 1);
+    ASSERT_FALSE(gm->AvailableTiles().empty());
+    StepSeconds(26.9);
+    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    StepSeconds(0.2);
+    EXPECT_TRUE(gm->_lockGo->activeSelf());
+    EXPECT_TRUE(gm->AvailableTiles().empty());
+    gm->ShowWallPoints(onlineAddWallLabel);
+    Step();
+    EXPECT_FALSE(gm->selectWallPoint()) << "wall points stay up under the overlay";
+
+    // The server's time-out passes the turn: overlay gone, both clocks full.
+    Tick(1);
+    gm->OnTimeout();
+    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    EXPECT_FLOAT_EQ(ui_->playerTimer(), 27);
+    EXPECT_FLOAT_EQ(ui_->rivalTimer(), 27);
+    EXPECT_FLOAT_EQ(ui_->_playerProgressBar->value, 1);
+    // The rival's clock running out covers the board too.
+    StepSeconds(27.1);
+    EXPECT_TRUE(gm->_lockGo->activeSelf());
+}
+
+// The input lock set by sending clears at the end of a 2-second wait started by a turn change.
+TEST_F(MatchTurns, LockClearsTwoSecondsAfterATurnChange) {
+    StartOnline(true);
+    Tick(0);
+    gm->ChangeTurn(false);
+    StepSeconds(3);
+    TapCell(5, 1);
+    TapCell(5, 2);
+    ASSERT_EQ(sentMoves.size(), 1u);
+    EXPECT_EQ(sentMoves[0].deviceId, "device-1");
+    EXPECT_EQ(sentMoves[0].cell, (Models::Cell{5, 2}));
+    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 1})) << "a sent move is applied only when relayed";
+    EXPECT_TRUE(gm->lockGame());
+    StepSeconds(5);
+    EXPECT_TRUE(gm->lockGame()) << "no turn change, yet the lock cleared";
+
+    Tick(1);
+    gm->OnMoveReceive(sentMoves[0]);
+    StepSeconds(1.9);
+    EXPECT_TRUE(gm->lockGame());
+    StepSeconds(0.2);
+    EXPECT_FALSE(gm->lockGame());
+}
+
+// Online a wall is tried against the path search and sent, never applied before the server relays it.
+TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
+    StartOnline(true);
+    Tick(0);
+    gm->ChangeTurn(false);
+    StepSeconds(3);
+    Place({5, 1}, {5, 9}, {{H, 4, 8}, {H, 6, 8}, {V, 3, 8}});
+    gm->ShowWallPoints(onlineAddWallLabel);
+    EXPECT_EQ(onlineAddWallLabel->key, "ui_cancel_wall");
+    Step();
+    DragWall({7, 7}, Arrow::UP);  // would close pawn 1 in: not sent
+    EXPECT_TRUE(sentWalls.empty());
+    EXPECT_FALSE(gm->lockGame());
+    EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
+    gm->ShowWallPoints(onlineAddWallLabel);
+    Step();
+    DragWall({2, 2}, Arrow::RIGHT);
+    ASSERT_EQ(sentWalls.size(), 1u);
+    EXPECT_EQ(sentWalls[0].deviceId, "device-1");
+    EXPECT_EQ(sentWalls[0].cell, (Models::Cell{3, 2}));
+    EXPECT_EQ(sentWalls[0].wallType, H);
+    EXPECT_TRUE(gm->lockGame());
+    EXPECT_EQ(PlacedWalls(), 3u) << "the trial wall stayed on the list";
+    EXPECT_EQ(gm->_fixWallParent->childCount(), 72u);
+
+    // Relayed: counted for this side.
+    Tick(1);
+    gm->OnAddWallReceive(sentWalls[0]);
+    EXPECT_EQ(PlacedWalls(), 4u);
+    EXPECT_EQ(gm->PlayerWallCount(), 1);
+    EXPECT_EQ(gm->_playerWallLabel->text, Localization::Format("ui_wall_count", 1, 10));
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
+    EXPECT_EQ(GameManager::TurnNumber, 1) << "the board counted an online turn";
+}
+
+struct GoalCase {
+    const char* name;
+    int pawn;
+    bool playerWon;
+};
+void PrintTo(const GoalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatchEnd : public MatchFixture, public ::testing::WithParamInterface<GoalCase> {};
+
+// A pawn whose glide ends on its goal row opens the end panel with its side as the winner.
+TEST_P(MatchEnd, GoalRowOpensTheEndPanel) {
+    const GoalCase& c = GetParam();
+    StartMatch();
+    if (c.pawn == 0) {
+        Place({5, 8}, {1, 5});
+        GameManager::TurnNumber = 2;
+        gm->ChangeTurn(false);
+        TapCell(5, 8);
+        TapCell(5, 9);
+    } else {
+        Place({1, 5}, {5, 2});
+        TapCell(5, 2);
+        TapCell(5, 1);
+    }
+    StepSeconds(0.4);
+    EXPECT_FALSE(end->gameObject().activeSelf()) << "the match ended before the glide did";
+    StepSeconds(0.2);
+    ASSERT_TRUE(end->gameObject().activeSelf());
+    EXPECT_EQ(end->_offlineWinGo->activeSelf(), c.playerWon);
+    EXPECT_EQ(end->_offlineLoseGo->activeSelf(), !c.playerWon);
+    EXPECT_FALSE(end->_onlineInfo->activeSelf());
+    EXPECT_FALSE(gm->_music->activeSelf());
+
+    // Its OK button takes taps only after one second (the panel opened half a second after the tap), then
+    // returns to the menu.
+    auto* collider = endOk->GetComponent<BoxCollider>();
+    EXPECT_FALSE(collider->enabled());
+    StepSeconds(0.7);
+    EXPECT_FALSE(collider->enabled());
+    Tap(endOk->WorldPosition().xy());
+    Step();
+    EXPECT_EQ(mainLoads, 0);
+    StepSeconds(0.3);
+    EXPECT_TRUE(collider->enabled());
+    Tap(endOk->WorldPosition().xy());
+    Step();
+    EXPECT_EQ(mainLoads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, MatchEnd,
+                         ::testing::Values(GoalCase{"PawnZero", 0, true}, GoalCase{"PawnOne", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MatchEndPanel : public MatchFixture {};
+
+TEST_F(MatchEndPanel, OnlineShowsTheArenaRewards) {
+    StartMatch();
+    GameManager::ONLINE = true;
+    GameConstant::MatchName = "match_1_1";
+    GameConstant::Matches = {{"match_2_1", 0, 1, 1, 1, 1}, {"match_1_1", 50, 80, 5, 30, 10}};
+    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-1"});
+    EXPECT_TRUE(end->_onlineInfo->activeSelf());
+    EXPECT_TRUE(end->_winGo->activeSelf());
+    EXPECT_FALSE(end->_loseGo->activeSelf());
+    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 30));
+    EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 80));
+    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-2"});
+    EXPECT_FALSE(end->_winGo->activeSelf());
+    EXPECT_TRUE(end->_loseGo->activeSelf());
+    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
+    EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 5));
+    // No record for the arena: the labels stay.
+    GameConstant::MatchName = "unknown";
+    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-1"});
+    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
+}
+
+class MatchScenes : public MatchFixture {};
+
+// The back key during a match asks to surrender; yes returns to the menu, no closes the box.
+TEST_F(MatchScenes, BackKeyInAMatchAsksToSurrender) {
+    StartMatch();
+    Input::Back();
+    ASSERT_TRUE(dialog->IsYesNo());
+    EXPECT_EQ(dialog->descriptionLabel->text, Localization::Get("ui_dialog_draw"));
+    Tap(dialog->noButton->gameObject().WorldPosition().xy());
+    EXPECT_FALSE(dialog->IsOpen());
+    Step();
+    EXPECT_EQ(mainLoads, 0);
+
+    Input::Back();
+    ASSERT_TRUE(dialog->IsYesNo());
+    Tap(dialog->yesButton->gameObject().WorldPosition().xy());
+    EXPECT_FALSE(dialog->IsOpen());
+    Step();
+    EXPECT_EQ(mainLoads, 1);
+    EXPECT_EQ(SceneManager::ActiveScene(), "Main");
+    // The dialog box survived the load.
+    EXPECT_EQ(DialogBox::Instance(), dialog);
+}
+
+TEST_F(MatchScenes, OfflineModeSurrenderGoesToTheFirstScene) {
+    GameConstant::OfflineMode = true;
+    StartMatch();
+    gm->Surrender();
+    dialog->yesButton->OnClick();
+    Step();
+    EXPECT_EQ(preloadLoads, 1);
+    EXPECT_EQ(mainLoads, 0);
+}
+
+TEST_F(MatchScenes, OnlineSurrenderGoesThroughTheChannel) {
+    GameManager::ONLINE = true;
+    StartMatch();
+    int surrendered = 0;
+    gm->surrenderOnline = [&] { surrendered++; };
+    gm->Surrender();
+    dialog->yesButton->OnClick();
+    Step();
+    EXPECT_EQ(surrendered, 1);
+    EXPECT_EQ(mainLoads, 0);
+}
+
+TEST_F(MatchScenes, BackKeyInTheMenuAsksToQuit) {
+    Step();
+    Input::Back();
+    ASSERT_TRUE(dialog->IsYesNo());
+    EXPECT_EQ(dialog->descriptionLabel->text, Localization::Get("dialog_exit_game"));
+    dialog->noButton->OnClick();
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_FALSE(Application::quitRequested);
+    Input::Back();
+    dialog->yesButton->OnClick();
+    EXPECT_TRUE(Application::quitRequested);
+}
+
+TEST_F(MatchScenes, LoadMatchAndRefresh) {
+    EXPECT_TRUE(menuGo->activeSelf());
+    scenes->LoadMatch();
+    EXPECT_FALSE(menuGo->activeSelf());
+    EXPECT_TRUE(matchGo->activeSelf());
+    EXPECT_TRUE(matchUIGo->activeSelf());
+    // A panel's own back action replaces the default one.
+    int panelBacks = 0;
+    scenes->backAction = [&] { panelBacks++; };
+    Input::Back();
+    EXPECT_EQ(panelBacks, 1);
+    EXPECT_FALSE(dialog->IsOpen());
+}
+
+// Refresh switches the menu part off and on, so every text in it is drawn again.
+TEST_F(MatchScenes, RefreshRedrawsTheMenu) {
+    struct Counter : Behaviour {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        void OnEnable() override { ++*n; }
+    };
+    int enables = 0;
+    menuGo->AddComponent<Counter>(&enables);
+    enables = 0;
+    scenes->Refresh();
+    EXPECT_TRUE(menuGo->activeSelf());
+    EXPECT_EQ(enables, 1);
+}
+
+}  // namespace
