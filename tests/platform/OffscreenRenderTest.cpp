@@ -87,6 +87,37 @@ TEST_F(FrontEndRender, FollowsParentTransformsScaleAndTurn) {
     EXPECT_FALSE(IsRed(At({880, 400})));
 }
 
+TEST_F(FrontEndRender, TurnsAndMirrorsThePictureItself) {
+    std::ofstream(assets_ / "sprites" / "half.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><rect width='32' height='64' "
+           "fill='#ff0000'/><rect x='32' width='32' height='64' fill='#0000ff'/></svg>";
+    OpenOffscreen();
+    struct Case {
+        const char* name;
+        float rotation;
+        Vector3 scale;
+        bool redOnTheLeft;
+    } cases[] = {{"Upright", 0, {1, 1, 1}, true},
+                 {"HalfTurn", 180, {1, 1, 1}, false},
+                 {"HalfTurnBack", -180, {1, 1, 1}, false},
+                 {"Mirrored", 0, {-1, 1, 1}, false},
+                 {"MirroredAndTurned", 180, {-1, 1, 1}, true}};
+    float y = 1700;
+    for (const auto& c : cases) {
+        auto& s = AddSprite(c.name, "half", {540, y}, {200, 100});
+        s.gameObject().transform.localRotation = c.rotation;
+        s.gameObject().transform.localScale = c.scale;
+        y -= 300;
+    }
+    frontEnd.Render();
+    y = 1700;
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsRed(At({480, y})), c.redOnTheLeft) << c.name;
+        EXPECT_EQ(IsBlue(At({600, y})), c.redOnTheLeft) << c.name;
+        y -= 300;
+    }
+}
+
 TEST_F(FrontEndRender, HigherDepthDrawsOnTopWhateverTheTreeOrder) {
     WriteSprite("red", "#ff0000");
     WriteSprite("blue", "#0000ff");

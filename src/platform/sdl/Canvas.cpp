@@ -1,5 +1,6 @@
 #include "platform/sdl/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,20 @@ bool IsOpaque(SDL_Surface* s) {
     }
     SDL_UnlockSurface(s);
     return opaque;
+}
+
+// Mirrors an ARGB8888 surface in place.
+void Mirror(SDL_Surface* s, SDL_RendererFlip flip) {
+    if (flip == SDL_FLIP_NONE) return;
+    SDL_LockSurface(s);
+    auto row = [s](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    };
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+    SDL_UnlockSurface(s);
 }
 
 template <class Map>
@@ -81,10 +96,11 @@ SDL_Texture* Canvas::Upload(SDL_Surface* s, bool& opaque) {
     return t;
 }
 
-SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h) {
+SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip) {
     if (name.empty() || w <= 0 || h <= 0 || !sprites_.Has(name)) return nullptr;
     bool vector = sprites_.IsVector(name);
-    auto key = vector ? std::make_tuple(name, w, h) : std::make_tuple(name, 0, 0);
+    int f = static_cast<int>(flip);
+    PictureKey key = vector ? PictureKey{name, w, h, f} : PictureKey{name, 0, 0, f};
     if (auto it = pictures_.find(key); it != pictures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
@@ -94,8 +110,9 @@ SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h) {
     asked = frame_;
     Cached* nearest = nullptr;
     double best = std::numeric_limits<double>::max();
-    for (auto it = pictures_.lower_bound({name, 0, 0});
+    for (auto it = pictures_.lower_bound(PictureKey{name, 0, 0, 0});
          it != pictures_.end() && std::get<0>(it->first) == name; ++it) {
+        if (std::get<3>(it->first) != f) continue;
         double d = std::abs(std::log(static_cast<double>(it->second.size.x) * it->second.size.y / (w * h)));
         if (d < best) {
             best = d;
@@ -108,6 +125,7 @@ SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h) {
     }
     SDL_Surface* s = sprites_.Rasterize(name, w, h);
     if (!s) return nullptr;
+    Mirror(s, flip);
     Cached c;
     c.size = {s->w, s->h};
     c.texture = Upload(s, c.opaque);
@@ -118,14 +136,15 @@ SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h) {
 }
 
 SDL_Texture* Canvas::Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
-                          SDL_Point& size) {
+                          SDL_Point& size, bool halfTurn) {
     size = {0, 0};
     if (text.empty() || pixelSize <= 0) return nullptr;
-    auto key = std::make_tuple(text, pixelSize, maxWidth, static_cast<int>(align));
+    auto key = std::make_tuple(text, pixelSize, maxWidth, static_cast<int>(align), halfTurn);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         Cached c;
         if (SDL_Surface* s = text_.RenderBlock(text, pixelSize, maxWidth, align)) {
+            if (halfTurn) Mirror(s, static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
             c.size = {s->w, s->h};
             c.texture = Upload(s, c.opaque);
             if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);

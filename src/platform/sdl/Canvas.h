@@ -29,12 +29,15 @@ class Canvas {
     // Ends a frame: forgets textures unused for a while.
     void End();
 
-    // A picture for a sprite drawn w x h pixels. A size that stays the same from one frame to the next is
-    // rasterised exactly; while it keeps changing (a tween), the nearest picture made so far is scaled.
-    SDL_Texture* Sprite(const std::string& name, int w, int h);
-    // The white picture of a text block (tint it); null for empty text. size receives its pixel size.
+    // A picture for a sprite drawn w x h pixels, mirrored as flip asks (mirrored pictures are made once,
+    // because the software renderer mirrors slowly on every copy). A size that stays the same from one
+    // frame to the next is rasterised exactly; while it keeps changing (a tween), the nearest picture made
+    // so far is scaled.
+    SDL_Texture* Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // The white picture of a text block (tint it), turned half around when halfTurn; null for empty text.
+    // size receives its pixel size.
     SDL_Texture* Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
-                      SDL_Point& size);
+                      SDL_Point& size, bool halfTurn = false);
     TextLayout& layout() { return text_; }
 
     // Draws a texture centred on a pixel, rotated clockwise on screen by angle degrees, flipped, tinted.
@@ -59,7 +62,8 @@ class Canvas {
     TextLayout& text_;
     ScreenMap map_;
     long frame_ = 0;
-    std::map<std::tuple<std::string, int, int>, Cached> pictures_;
-    std::map<std::tuple<std::string, int, int>, long> requested_;  // size asked for, frame of the ask
-    std::map<std::tuple<std::string, int, int, int>, Cached> texts_;
+    using PictureKey = std::tuple<std::string, int, int, int>;  // name, width, height, flip
+    std::map<PictureKey, Cached> pictures_;
+    std::map<PictureKey, long> requested_;  // size asked for, frame of the ask
+    std::map<std::tuple<std::string, int, int, int, bool>, Cached> texts_;
 };

@@ -112,9 +112,12 @@ SDL_FPoint Offset(const Placement& p, float dx, float dy) {
     return {p.center.x + dx * c - dy * s, p.center.y + dx * s + dy * c};
 }
 
+bool HalfTurn(const Placement& p) {
+    return (p.flip & SDL_FLIP_HORIZONTAL) && (p.flip & SDL_FLIP_VERTICAL);
+}
+
 float BlockAngle(const Placement& p) {
-    bool both = (p.flip & SDL_FLIP_HORIZONTAL) && (p.flip & SDL_FLIP_VERTICAL);
-    return both ? p.angle + 180 : p.angle;
+    return HalfTurn(p) ? p.angle + 180 : p.angle;
 }
 
 // Draws text in a box: shrinks it until it fits, then places it by alignment.
@@ -124,20 +127,21 @@ void DrawText(Canvas& canvas, const Placement& p, const std::string& text, float
     int px = static_cast<int>(std::lround(pixelSize));
     int maxWidth = p.w >= 1 ? static_cast<int>(p.w) : 0;
     SDL_Point size;
-    SDL_Texture* t = canvas.Text(text, px, maxWidth, align, size);
+    // Text is never shown mirrored: a half turn of the board turns it, a mirrored object does not flip it.
+    bool halfTurn = HalfTurn(p);
+    SDL_Texture* t = canvas.Text(text, px, maxWidth, align, size, halfTurn);
     if (!t) return;
     float fit = 1;
     if (p.w >= 1 && size.x > p.w) fit = std::min(fit, p.w / size.x);
     if (p.h >= 1 && size.y > p.h) fit = std::min(fit, p.h / size.y);
     if (fit < 1) {
         int smaller = std::max(static_cast<int>(px * std::max(fit, 0.5f)), 1);
-        if (SDL_Texture* t2 = canvas.Text(text, smaller, maxWidth, align, size)) t = t2;
+        if (SDL_Texture* t2 = canvas.Text(text, smaller, maxWidth, align, size, halfTurn)) t = t2;
     }
     float dx = 0;
     if (align == TextLayout::Align::Left) dx = -p.w / 2 + size.x / 2.0f;
     if (align == TextLayout::Align::Right) dx = p.w / 2 - size.x / 2.0f;
-    // Text is never shown mirrored: a half turn of the board turns it, a mirrored object does not flip it.
-    canvas.Draw(t, Offset(p, dx, 0), static_cast<float>(size.x), static_cast<float>(size.y), BlockAngle(p),
+    canvas.Draw(t, Offset(p, dx, 0), static_cast<float>(size.x), static_cast<float>(size.y), p.angle,
                 SDL_FLIP_NONE, color);
 }
 
@@ -205,11 +209,11 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
             if (auto* button = item.object->GetComponent<Button>()) tint = ButtonTint(tint, *button);
-            SDL_Texture* t = canvas.Sprite(sprite->spriteName, std::lround(p.w), std::lround(p.h));
-            canvas.Draw(t, p.center, p.w, p.h, p.angle, p.flip, tint);
+            SDL_Texture* t = canvas.Sprite(sprite->spriteName, std::lround(p.w), std::lround(p.h), p.flip);
+            canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, tint);
         } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
-            SDL_Texture* t = canvas.Sprite(texture->textureName, std::lround(p.w), std::lround(p.h));
-            canvas.Draw(t, p.center, p.w, p.h, p.angle, p.flip, w.color);
+            SDL_Texture* t = canvas.Sprite(texture->textureName, std::lround(p.w), std::lround(p.h), p.flip);
+            canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, w.color);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
             DrawText(canvas, p, label->text, px, AlignOf(label->alignment), w.color);
