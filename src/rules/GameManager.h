@@ -11,6 +11,7 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 #include "net/models/Log.h"
+#include "net/models/Realtime.h"
 #include "rules/BoardState.h"
 #include "rules/EndMatchStruct.h"
 #include "rules/Node.h"
@@ -23,36 +24,6 @@ class Tile;
 class Wall;
 class WallPoint;
 }  // namespace Views::GamePlay
-
-// A move as it is applied and logged: the target cell and the side that moves.
-struct MoveStruct {
-    Models::Cell cell;
-    std::string deviceId;
-
-    template <class S, class V>
-    static void Fields(S& s, V&& v) {
-        v("cell", s.cell);
-        v("deviceId", s.deviceId);
-    }
-};
-PW_JSON_RECORD(MoveStruct)
-
-// A wall as it is applied and logged: its midpoint corner, the side that places it, its skin and type.
-struct WallStruct {
-    Models::Cell cell;
-    std::string deviceId;
-    std::string wallName;
-    WallType wallType = WallType::HORIZONTAL;
-
-    template <class S, class V>
-    static void Fields(S& s, V&& v) {
-        v("cell", s.cell);
-        v("deviceId", s.deviceId);
-        v("wallName", s.wallName);
-        v("wallType", s.wallType);
-    }
-};
-PW_JSON_RECORD(WallStruct)
 
 // The match controller: owns the board, the pawns, the wall list and the turn counter of one match.
 // Its operations are spread over a few files by theme: board set-up (this one's .cpp), moves, walls and

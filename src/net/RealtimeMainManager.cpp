@@ -1,0 +1,96 @@
+#include "net/RealtimeMainManager.h"
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "net/RealtimeWire.h"
+
+void RealtimeMainManager::Start() {
+    const std::string uri = socketUri.empty() ? Settings::Current().lobbySocketUri : socketUri;
+    socketIoComponent = socketEnvironment
+                            ? std::make_unique<socketio::Client>(uri, socketOptions, socketEnvironment)
+                            : std::make_unique<socketio::Client>(uri, socketOptions);
+    auto& io = *socketIoComponent;
+    io.On("connect", [this](const socketio::Json&) { isConnect = true; });
+    for (const char* event : {"disconnect", "close", "error"}) {
+        io.On(event, [event](const socketio::Json& args) {
+            Log::Debug(std::string("Realtime lobby channel ") + event + ": " + args.dump());
+        });
+    }
+    io.On("addFriendRequest", [this](const socketio::Json& args) {
+        auto request = RealtimeWire::ReadFirst<AddFriendStruct>("addFriendRequest", args);
+        if (request && _onAddFriend) _onAddFriend(*request);
+    });
+    io.On("acceptFriendRequest", [this](const socketio::Json& args) {
+        auto accepted = RealtimeWire::ReadFirst<AcceptFriendStruct>("acceptFriendRequest", args);
+        if (!accepted) return;
+        if (_onAcceptFriend) _onAcceptFriend(*accepted);
+        const auto& user = Models::User::Instance();
+        if (onDesignEvent) onDesignEvent("friend:accept:" + std::to_string(user.ID) + ":" + user.name);
+    });
+    io.On("reject", [this](const socketio::Json& args) {
+        auto invitation = RealtimeWire::ReadFirst<::StartMatch>("reject", args);
+        if (!invitation) return;
+        if (_onRejectAction) _onRejectAction(*invitation);
+        if (onDesignEvent) onDesignEvent("match:online:friend:reject");
+    });
+    io.On("startMatch", [this](const socketio::Json& args) {
+        auto invitation = RealtimeWire::ReadFirst<::StartMatch>("startMatch", args);
+        if (invitation && _onStartMatchAction) _onStartMatchAction(*invitation);
+    });
+    io.On("check", [this](const socketio::Json& args) {
+        auto answer = RealtimeWire::ReadFirst<CheckOnlineUser>("check", args);
+        if (answer && onCheckUserState) onCheckUserState(*answer);
+    });
+    io.On("userState", [this](const socketio::Json& args) { OnUserState(args); });
+    io.Connect();
+}
+
+void RealtimeMainManager::OnDestroy() {
+    socketIoComponent.reset();
+}
+
+void RealtimeMainManager::Send(const std::string& method, const std::string& data) {
+    StartRoutine(SendAfterConnect(method, data));
+}
+
+Routine RealtimeMainManager::SendAfterConnect(std::string method, std::string data) {
+    co_await WaitUntil{[this] { return isConnect; }};
+    RealtimeWire::Emit(socketIoComponent.get(), method, data);
+}
+
+void RealtimeMainManager::AddPlayer(const Models::User& user) {
+    Send("addPlayer", Models::Write(AddPlayerStruct{user.deviceId, user.tag, user.ID}));
+}
+
+void RealtimeMainManager::AddFriendRequest(const std::string& friendTag) {
+    Send("addFriendRequest", Models::Write(AddFriendStruct{friendTag}));
+}
+
+void RealtimeMainManager::AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId) {
+    Send("acceptFriendRequest", Models::Write(AcceptFriendStruct{ownId, requesterId}));
+}
+
+void RealtimeMainManager::Check(std::uint32_t ownId, std::uint32_t friendId) {
+    Send("check", Models::Write(CheckUserStateStruct{ownId, friendId}));
+}
+
+void RealtimeMainManager::InviteFriend(const Models::User& user, std::uint32_t friendId) {
+    Send("startMatch",
+         Models::Write(::StartMatch{user.ID, user.name, friendId, "friend_" + std::to_string(user.ID)}));
+}
+
+void RealtimeMainManager::RejectInvitation(const ::StartMatch& invitation) {
+    Send("reject", Models::Write(invitation));
+}
+
+CheckOnlineUser RealtimeMainManager::StateAnswer(std::uint32_t askerId) const {
+    const bool inMatch = _matchGo && _matchGo->activeInHierarchy();
+    return CheckOnlineUser{Models::User::Instance().ID, askerId,
+                           inMatch ? UserState::IN_MATCH : UserState::ONLINE};
+}
+
+void RealtimeMainManager::OnUserState(const socketio::Json& args) {
+    auto question = RealtimeWire::ReadFirst<CheckUserStateStruct>("userState", args);
+    if (!question) return;
+    StartRoutine(SendAfterConnect("userState", Models::Write(StateAnswer(question->userId))));
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The in-match realtime channel: asks the server for a rival, learns the two players and the room, sends
+// the match actions and hands the server's numbered ticks to the match.
+//
+// Wiring (all callbacks run on the main thread, from the frame loop's dispatcher drain):
+// - matchmaking switches the object on and calls StartMatch; OnJoinRecieve then says that two players are
+//   seated (TinyUsers, ROOM_NAME); onReject that the search ended (the menu switches the object off again);
+// - the match controller installs its counter with SetTurnCounter(&GameManager::TurnNumber) once, and sets
+//   onMoveReceive, onWallReceive, onTimeoutReceive, onEndMatchReceive, onLastLogs and onChat; it sends
+//   through SendMove, SendWall, SendEndMatch (built with MakeEndMatch) and SendChat;
+// - onDesignEvent receives the analytics design events of this channel.
+// While the connection is down the dialog box's lost-connection indicator is shown (when the scene has a
+// dialog box); after a drop during a match the next connection asks for the match again ("forceJoin"),
+// and the server's answer arrives through onLastLogs.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "engine/SceneSingleton.h"
+#include "net/models/Board.h"
+#include "net/models/Realtime.h"
+#include "net/models/User.h"
+#include "net/socketio/Client.h"
+
+class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
+  public:
+    // The server's name of the current match (empty: none); set by "join", cleared by the main menu.
+    static inline std::string ROOM_NAME;
+    // The match asked for: an arena's matchName, or "friend_" + the inviter's ID.
+    static inline std::string MATCH_NAME;
+
+    // The turn counter of the tick filter: the number of the last tick applied. This layer cannot see the
+    // match rules, so the match controller points it at its own counter; null (the start) selects a
+    // counter of the channel's own.
+    static void SetTurnCounter(int* counter);
+    static int& TurnCounter();
+
+    RealtimeServerManager();
+
+    // Connection settings, read when the component starts: the address (empty: the matchSocketUri
+    // setting), the client's options and, for tests, the environment it runs on (none: the network
+    // thread).
+    std::string socketUri;
+    socketio::Options socketOptions;
+    std::shared_ptr<socketio::Environment> socketEnvironment;
+    std::unique_ptr<socketio::Client> socketIoComponent;
+
+    // The device's unique identifier, sent with "forceJoin"; starts as ServerManager::DefaultDeviceId.
+    std::string deviceId;
+    // Set by the first successful connection, never cleared: only messages sent before it wait.
+    bool isConnect = false;
+
+    std::function<void()> OnJoinRecieve;
+    std::function<void(const MoveStruct&)> onMoveReceive;
+    std::function<void(const WallStruct&)> onWallReceive;
+    std::function<void()> onTimeoutReceive;
+    std::function<void(const EndMatchStruct&)> onEndMatchReceive;
+    std::function<void(const std::vector<Models::Tick>&)> onLastLogs;
+    std::function<void()> onReject;
+    // The message's data is the chat phrase as a ChatStruct object.
+    std::function<void(const MatchMessageStruct&)> onChat;
+    std::function<void(const std::string& event)> onDesignEvent;
+
+    // The two players of the current match as the last "join" gave them (entry 0 is pawn 0).
+    const std::vector<Models::TinyUser>& TinyUsers() const { return _tinyUsers; }
+
+    // data: the JSON text of the event's argument (empty for none). Dropped while the object is switched
+    // off; otherwise emitted once the channel has connected for the first time, at once after that.
+    void Send(const std::string& method, const std::string& data);
+    Routine SendAfterConnect(std::string method, std::string data);
+
+    void StartMatch(const std::string& userDeviceId, const std::string& matchName);
+    void Reject();
+    void SendMove(const MoveStruct& move);
+    void SendWall(const WallStruct& wall);
+    void SendEndMatch(const EndMatchStruct& result);
+    void SendChat(const ChatStruct& chat);
+    // The result naming winnerDeviceId, filled from TinyUsers and GameConstant::MatchName.
+    EndMatchStruct MakeEndMatch(const std::string& winnerDeviceId) const;
+
+    // The envelope of a match action as JSON text: ROOM_NAME, the data text as it stands, and the
+    // signature (null unless signed).
+    static std::string MatchMessage(const std::string& dataText, bool sign);
+    // SHA-256 of matchSalt + ROOM_NAME + dataText, in lower-case hex.
+    static std::string Signature(const std::string& dataText);
+
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void OnConnect();
+    void OnDisconnect();
+    void OnClose();
+    void OnJoin(const socketio::Json& args);
+    void OnMove(const socketio::Json& args);
+    void OnAddWall(const socketio::Json& args);
+    void OnTimeOut(const socketio::Json& args);
+    void OnEndMatch(const socketio::Json& args);
+    void OnReject();
+    void OnReJoin(const socketio::Json& args);
+    void OnChat(const socketio::Json& args);
+    // The tick of a "move", "addWall" or "timeOut" event; empty (and logged) when it is not one.
+    static std::optional<Models::Tick> ReadTick(const char* event, const socketio::Json& args);
+    // The tick filter: false for a repeated tick; otherwise the counter takes the tick's number.
+    static bool Accept(const Models::Tick& tick);
+    void ShowLostConnection(bool shown);
+    void DesignEvent(const std::string& event);
+
+    std::vector<Models::TinyUser> _tinyUsers;
+    bool _disconnected = false;
+};
