@@ -23,7 +23,7 @@ void GameManager::Start() {
     _rivalMissTurn = 0;
     p1Color = Color::Blue();
     p2Color = Color::Red();
-    _wallName = GameConstant::OfflineMode ? "Wall-IDle" : SkinName(User::Instance().wallId);
+    _wallName = GameConstant::OfflineMode ? "Wall-IDle" : SkinName(Models::User::Instance().wallId);
     Restart();
     SetupWallCount();
     if (ONLINE)
@@ -134,7 +134,7 @@ void GameManager::MakeOfflineGame() {
             _pieces[0]->Set(PlayerType::PLAYER, "PLAYER", "");
             _pieces[1]->Set(PlayerType::RIVAL, "RIVAL", "");
         } else {
-            std::string skin = SkinName(User::Instance().pieceId);
+            std::string skin = SkinName(Models::User::Instance().pieceId);
             _pieces[0]->Set(PlayerType::PLAYER, "PLAYER", skin);
             _pieces[1]->Set(PlayerType::RIVAL, "RIVAL", skin);
         }
