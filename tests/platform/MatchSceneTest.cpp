@@ -9,6 +9,9 @@
 #include "engine/Widgets.h"
 #include "platform/sdl/TextLayout.h"
 #include "rules/GameManager.h"
+#include "rules/Piece.h"
+#include "rules/views/Tile.h"
+#include "rules/views/WallPoint.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -56,6 +59,34 @@ class FrontEndMatchScene : public ::testing::Test {
     void TearDown() override {
         frontEnd.Close();
         SceneManager::Shutdown();
+    }
+    void Push(Uint32 type, Vector2 world) {
+        SDL_FPoint px = frontEnd.WorldToPixel(world);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<int>(px.x);
+            e.motion.y = static_cast<int>(px.y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(px.x);
+            e.button.y = static_cast<int>(px.y);
+        }
+        SDL_PushEvent(&e);
+        frontEnd.PumpEvents();
+        SceneManager::Frame(1 / 60.0f);
+    }
+    void Click(Vector2 world) {
+        Push(SDL_MOUSEBUTTONDOWN, world);
+        Push(SDL_MOUSEBUTTONUP, world);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) SceneManager::Frame(1 / 60.0f);
+    }
+    static Vector2 CellOf(int col, int row) {
+        return SceneManager::Find("Tile_" + std::to_string(col) + "_" + std::to_string(row))
+            ->WorldPosition()
+            .xy();
     }
     Rgb At(Vector2 world) {
         SDL_FPoint p = frontEnd.WorldToPixel(world);
@@ -117,5 +148,44 @@ TEST_F(FrontEndMatchScene, DrawsPersianWallCountersInsideTheirBoxes) {
             }
         EXPECT_GT(ink, 200) << name << ": " << label->text;
     }
+}
+// An offline match opens with the rival's turn: pawn 1, at the top.
+TEST_F(FrontEndMatchScene, MouseClicksOnAPawnAndAnOfferedTileMoveThePawn) {
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm);
+    Piece* pawn = gm->Pieces().at(1);
+    ASSERT_EQ(pawn->Cell(), (Vector2Int{5, 9}));
+    const int turn = GameManager::TurnNumber;
+    Click(CellOf(5, 9));
+    std::vector<Vector2Int> offered;
+    for (auto* tile : gm->AvailableTiles()) offered.push_back(tile->Cell);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), Vector2Int{5, 8}), offered.end());
+    Click(CellOf(5, 8));
+    Frames(60);
+    EXPECT_EQ(pawn->Cell(), (Vector2Int{5, 8}));
+    EXPECT_NEAR(pawn->gameObject().WorldPosition().x, CellOf(5, 8).x, 1);
+    EXPECT_NEAR(pawn->gameObject().WorldPosition().y, CellOf(5, 8).y, 1);
+    EXPECT_EQ(GameManager::TurnNumber, turn + 1);
+}
+
+TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm);
+    const size_t before = gm->FixWalls().size();
+    gm->ShowWallPoints(nullptr);
+    Frames(1);
+    Views::GamePlay::WallPoint* point = nullptr;
+    for (auto* p : gm->WallPoints())
+        if (p->Cell() == Vector2Int{4, 5}) point = p;
+    ASSERT_TRUE(point);
+    ASSERT_TRUE(point->gameObject().activeInHierarchy());
+    Vector2 from = point->gameObject().WorldPosition().xy();
+    Push(SDL_MOUSEBUTTONDOWN, from);
+    for (int step = 1; step <= 6; ++step) Push(SDL_MOUSEMOTION, {from.x + 25.0f * step, from.y});
+    Push(SDL_MOUSEBUTTONUP, {from.x + 150, from.y});
+    Frames(30);
+    ASSERT_EQ(gm->FixWalls().size(), before + 1);
+    EXPECT_EQ(gm->FixWalls().back().WallType, Models::WallType::HORIZONTAL);
+    EXPECT_EQ(gm->RivalWallCount(), 1);
 }
 }  // namespace
