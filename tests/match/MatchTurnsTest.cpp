@@ -130,7 +130,9 @@ TEST_F(MatchTurns, TimeoutsInARow) {
             }
         }
         EXPECT_EQ(claims.size(), c.claims);
-        if (!claims.empty()) EXPECT_EQ(claims.front(), "device-1");
+        if (!claims.empty()) {
+            EXPECT_EQ(claims.front(), "device-1");
+        }
         EXPECT_EQ(gm->rivalMissTurn(), c.missed);
     }
 }
@@ -317,27 +319,34 @@ INSTANTIATE_TEST_SUITE_P(Sides, MatchEnd,
                          ::testing::Values(GoalCase{"PawnZero", 0, true}, GoalCase{"PawnOne", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MatchEndPanel : public MatchFixture {};
+class MatchEndPanel : public MatchFixture {
+  protected:
+    static EndMatchStruct Result(const std::string& winner) {
+        EndMatchStruct r;
+        r.deviceId = winner;
+        return r;
+    }
+};
 
 TEST_F(MatchEndPanel, OnlineShowsTheArenaRewards) {
     StartMatch();
     GameManager::ONLINE = true;
     GameConstant::MatchName = "match_1_1";
     GameConstant::Matches = {{"match_2_1", 0, 1, 1, 1, 1}, {"match_1_1", 50, 80, 5, 30, 10}};
-    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-1"});
+    ui_->OnEndMatchReceive(Result("device-1"));
     EXPECT_TRUE(end->_onlineInfo->activeSelf());
     EXPECT_TRUE(end->_winGo->activeSelf());
     EXPECT_FALSE(end->_loseGo->activeSelf());
     EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 30));
     EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 80));
-    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-2"});
+    ui_->OnEndMatchReceive(Result("device-2"));
     EXPECT_FALSE(end->_winGo->activeSelf());
     EXPECT_TRUE(end->_loseGo->activeSelf());
     EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
     EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 5));
     // No record for the arena: the labels stay.
     GameConstant::MatchName = "unknown";
-    ui_->OnEndMatchReceive(EndMatchStruct{.deviceId = "device-1"});
+    ui_->OnEndMatchReceive(Result("device-1"));
     EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
 }
 
