@@ -192,14 +192,15 @@ void RealtimeServerManager::OnTimeOut(const socketio::Json& args) {
 void RealtimeServerManager::OnEndMatch(const socketio::Json& args) {
     const auto* first = RealtimeWire::FirstArgument("endMatch", args);
     if (!first) return;
-    // Only the winner is read from the server's result; the other members are taken when they read well.
+    // Only the winner has to read well; the other members are taken when they do too.
+    auto winner = first->is_object() ? first->find("deviceId") : first->end();
+    if (!first->is_object() || winner == first->end() || !winner->is_string() ||
+        winner->get_ref<const std::string&>().empty()) {
+        Log::Warning("Realtime: \"endMatch\" without a winner dropped");
+        return;
+    }
     auto result = Models::FromJson<EndMatchStruct>(*first);
     if (!result) {
-        auto winner = first->is_object() ? first->find("deviceId") : first->end();
-        if (!first->is_object() || winner == first->end() || !winner->is_string()) {
-            Log::Warning("Realtime: bad \"endMatch\" data dropped");
-            return;
-        }
         result = EndMatchStruct{};
         result->deviceId = winner->get<std::string>();
     }
