@@ -115,6 +115,8 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void(const std::string& winnerDeviceId)> sendEndMatch;
     // The yes answer to the surrender question in a live online match (the rival is declared the winner).
     std::function<void()> surrenderOnline;
+    // Receives the analytics design events of the match.
+    std::function<void(const std::string& event)> onDesignEvent;
 
     // Scene wiring (the scene builder fills these).
     SceneObject* _gameGo = nullptr;

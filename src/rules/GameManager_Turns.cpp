@@ -81,6 +81,7 @@ void GameManager::OnTimeout() {
 void GameManager::Win() {
     if (!ONLINE || _isReplay) return;
     EndMatch(Models::User::Instance().deviceId);
+    if (onDesignEvent) onDesignEvent("match:online:" + GameConstant::MatchName + ":timeout win");
 }
 
 void GameManager::Surrender() {

@@ -16,6 +16,7 @@ class MatchTurns : public MatchFixture {
         pieces[1]->Set(numerOne ? PlayerType::RIVAL : PlayerType::PLAYER, numerOne ? "device-2" : "device-1",
                        "");
         gm->sendEndMatch = [this](const std::string& winner) { claims.push_back(winner); };
+        gm->onDesignEvent = [this](const std::string& event) { events.push_back(event); };
         gm->sendMove = [this](const MoveStruct& m) { sentMoves.push_back(m); };
         gm->sendWall = [this](const WallStruct& w) { sentWalls.push_back(w); };
     }
@@ -23,6 +24,7 @@ class MatchTurns : public MatchFixture {
     void Tick(int turnNumber) { GameManager::TurnNumber = turnNumber; }
 
     std::vector<std::string> claims;
+    std::vector<std::string> events;
     std::vector<MoveStruct> sentMoves;
     std::vector<WallStruct> sentWalls;
 };
@@ -113,6 +115,8 @@ TEST_F(MatchTurns, TimeoutsInARow) {
         Input::Reset();
         pieces.clear();
         claims.clear();
+        events.clear();
+        GameConstant::MatchName = "match_1_1";
         Build();
         StartOnline(true);
         Tick(0);
@@ -132,6 +136,7 @@ TEST_F(MatchTurns, TimeoutsInARow) {
         EXPECT_EQ(claims.size(), c.claims);
         if (!claims.empty()) {
             EXPECT_EQ(claims.front(), "device-1");
+            EXPECT_EQ(events, std::vector<std::string>{"match:online:match_1_1:timeout win"});
         }
         EXPECT_EQ(gm->rivalMissTurn(), c.missed);
     }
