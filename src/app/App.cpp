@@ -18,6 +18,7 @@
 #include "platform/DeviceId.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -62,9 +63,7 @@ bool App::SetUp() {
     if (cl_.offlineMatch) {
         GameManager::ONLINE = false;
         SceneManager::LoadSceneNow("Main");
-        if (auto* main = SceneManager::Find("MainGo")) main->SetActive(false);
-        if (auto* match = SceneManager::Find("MatchGo")) match->SetActive(true);
-        if (auto* ui = SceneManager::Find("MatchUIGo")) ui->SetActive(true);
+        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
     } else {
         SceneManager::LoadSceneNow("Main");
     }

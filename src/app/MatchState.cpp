@@ -1,6 +1,9 @@
 #include "app/Automation.h"
+#include "engine/DialogBox.h"
 #include "engine/SceneManager.h"
+#include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
+#include "rules/MatchUIManager.h"
 #include "rules/Piece.h"
 #include "rules/views/Tile.h"
 #include "rules/views/WallPoint.h"
@@ -27,7 +30,10 @@ json Cell(Vector2Int c) {
 namespace AutomationState {
 
 json Match() {
-    json j = {{"scene", SceneManager::ActiveScene()}, {"online", GameManager::ONLINE}};
+    json j = {{"scene", SceneManager::ActiveScene()}, {"online", GameManager::ONLINE}, {"dialog", nullptr}};
+    if (auto* box = DialogBox::Instance(); box && box->IsOpen())
+        j["dialog"] = {{"text", box->descriptionLabel ? box->descriptionLabel->text : ""},
+                       {"mode", box->IsYesNo() ? "yesno" : "ok"}};
     GameManager* gm = GameManager::Instance();
     bool running = gm && gm->gameObject().activeInHierarchy();
     j["match"] = running;
@@ -58,7 +64,14 @@ json Match() {
     j["rivalWallCount"] = gm->RivalWallCount();
     j["lockGame"] = gm->lockGame();
     j["endPanel"] = nullptr;
-    j["dialog"] = nullptr;
+    auto* screen = SceneManager::FindObjectOfType<MatchUIManager>();
+    if (EndmatchManager* end = screen ? screen->_endmatchManager : nullptr;
+        end && end->gameObject().activeInHierarchy()) {
+        bool online = end->_onlineInfo && end->_onlineInfo->activeSelf();
+        SceneObject* winPicture = online ? end->_winGo : end->_offlineWinGo;
+        bool won = winPicture && winPicture->activeSelf();
+        j["endPanel"] = {{"won", won ? "PLAYER" : "RIVAL"}};
+    }
     return j;
 }
 

@@ -7,6 +7,7 @@
 #include "rules/views/Tile.h"
 #include "rules/views/Wall.h"
 #include "rules/views/WallPoint.h"
+#include "rules/views/WallPointAnimation.h"
 #include "scenes/SceneKit.h"
 
 using namespace SceneKit;
@@ -86,6 +87,7 @@ SceneObject& WallPointTemplate(SceneObject& parent) {
         SceneObject& arrow = Empty(walls, a.name, a.offset);
         arrow.transform.localRotation = a.rotation;
         arrow.AddComponent<Animator>();
+        arrow.AddComponent<Views::GamePlay::WallPointAnimation>();
         AddSprite(arrow, "Arrow", "WallArrow", {}, {2 * kGridSize - 10, kWallThickness}, 1);
     }
     walls.SetActive(false);
@@ -95,15 +97,16 @@ SceneObject& WallPointTemplate(SceneObject& parent) {
 void BuildOfflineUi(SceneObject& parent, GameManager& gm) {
     SceneObject& ui = Empty(parent, "OfflineUIGo", {}, false);
     gm._offlineUIGo = &ui;
-    auto& playerButton = AddTextButton(ui, "PlayerWallButtonOffline", "PlayerWallLabelOffline", "ui_add_wall",
-                                       {300, 300}, {400, 120}, kUiDepth);
-    gm._playerWallLabelOffline =
-        playerButton.gameObject().Find("PlayerWallLabelOffline")->GetComponent<Label>();
+    auto wallButton = [&](const char* name, const char* labelName, Vector2 at) {
+        auto& button = AddTextButton(ui, name, labelName, "ui_add_wall", at, {400, 120}, kUiDepth);
+        Label* label = button.gameObject().Find(labelName)->GetComponent<Label>();
+        button.onClick.push_back([&gm, label] { gm.ShowWallPoints(label); });
+        return label;
+    };
+    gm._playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline", {300, 300});
     gm._playerWallCountOffline =
         &AddLabel(ui, "PlayerWallCountOffline", "", {800, 300}, {400, 100}, 44, kUiDepth);
-    auto& rivalButton = AddTextButton(ui, "RivalWallButtonOffline", "RivalWallLabelOffline", "ui_add_wall",
-                                      {780, 1620}, {400, 120}, kUiDepth);
-    gm._rivalWallLabelOffline = rivalButton.gameObject().Find("RivalWallLabelOffline")->GetComponent<Label>();
+    gm._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline", {780, 1620});
     gm._rivalWallCountOffline =
         &AddLabel(ui, "RivalWallCountOffline", "", {280, 1620}, {400, 100}, 44, kUiDepth);
 }
@@ -176,6 +179,7 @@ GameManager& Build(SceneObject& matchGo) {
     musicSource.loop = true;
     musicSource.playOnEnable = true;
     gm._music = &music;
+    gm._robotManager = &Empty(matchGo, "RobotManager", {}, false);
     return gm;
 }
 

@@ -1,0 +1,95 @@
+#include "scenes/MatchScreen.h"
+
+#include "rules/EndMatchOk.h"
+#include "rules/EndmatchManager.h"
+#include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
+#include "rules/MatchUIManager.h"
+#include "scenes/SceneKit.h"
+
+using namespace SceneKit;
+
+namespace MatchScreen {
+namespace {
+
+constexpr int kDepth = 30;
+constexpr int kPanelDepth = 60;
+
+Animator& NamePlate(SceneObject& parent, const char* name, Vector2 at, Color color) {
+    Sprite& plate = AddSprite(parent, name, "NamePlate", at, {420, 90}, kDepth, color);
+    return plate.gameObject().AddComponent<Animator>();
+}
+
+ProgressBar& Clock(SceneObject& parent, const char* name, Vector2 at, Color color) {
+    SceneObject& o = Empty(parent, name, at);
+    auto& bar = o.AddComponent<ProgressBar>();
+    bar.size = {420, 18};
+    bar.color = color;
+    bar.depth = kDepth;
+    bar.value = 1;
+    return bar;
+}
+
+void BuildEndPanel(SceneObject& ui, MatchUIManager& manager) {
+    Sprite& backdrop = AddSprite(ui, "EndmatchManager", "Panel", {540, 960}, {900, 900}, kPanelDepth);
+    SceneObject& panel = backdrop.gameObject();
+    panel.AddComponent<BoxCollider>().size = {1080, 1920};
+    auto& end = panel.AddComponent<EndmatchManager>();
+    end._winGo =
+        &AddLabel(panel, "WinGo", "ui_main_win", {0, 250}, {800, 120}, 70, kPanelDepth + 1).gameObject();
+    end._loseGo =
+        &AddLabel(panel, "LoseGo", "ui_main_lose", {0, 250}, {800, 120}, 70, kPanelDepth + 1).gameObject();
+    end._offlineWinGo =
+        &AddLabel(panel, "OfflineWinGo", "ui_offline_win_blue", {0, 250}, {800, 120}, 60, kPanelDepth + 1)
+             .gameObject();
+    end._offlineLoseGo =
+        &AddLabel(panel, "OfflineLoseGo", "ui_offline_win_red", {0, 250}, {800, 120}, 60, kPanelDepth + 1)
+             .gameObject();
+    SceneObject& info = Empty(panel, "OnlineInfo");
+    end._onlineInfo = &info;
+    AddSprite(info, "XpIcon", "Xp", {-200, 60}, {80, 80}, kPanelDepth + 1);
+    end._xpLabel = &AddLabel(info, "XpLabel", "", {0, 60}, {300, 90}, 54, kPanelDepth + 1);
+    AddSprite(info, "CoinIcon", "Idle-Gold", {-200, -60}, {80, 80}, kPanelDepth + 1);
+    end._coinLebel = &AddLabel(info, "CoinLebel", "", {0, -60}, {300, 90}, 54, kPanelDepth + 1);
+    auto& ok = AddTextButton(panel, "EndMatchOk", "EndMatchOkLabel", "ui_ok", {0, -300}, {360, 120},
+                             kPanelDepth + 2);
+    ok.gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
+    ok.onClick.push_back([] {
+        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
+    });
+    ok.gameObject().AddComponent<EndMatchOk>();
+    panel.SetActive(false);
+    manager._endmatchManager = &end;
+}
+
+}  // namespace
+
+void Build(SceneObject& ui) {
+    auto& manager = ui.AddComponent<MatchUIManager>();
+    manager._playerAnimator = &NamePlate(ui, "PlayerAnimator", {300, 170}, {0.85f, 0.9f, 1, 1});
+    manager._rivalAnimator = &NamePlate(ui, "RivalAnimator", {780, 1750}, {1, 0.88f, 0.88f, 1});
+    manager._playerName =
+        &AddLabel(manager._playerAnimator->gameObject(), "PlayerName", "", {}, {400, 80}, 40, kDepth + 1);
+    manager._rivalName =
+        &AddLabel(manager._rivalAnimator->gameObject(), "RivalName", "", {}, {400, 80}, 40, kDepth + 1);
+    manager._playerProgressBar = &Clock(ui, "PlayerProgressBar", {300, 105}, Color::Blue());
+    manager._rivalProgressBar = &Clock(ui, "RivalProgressBar", {780, 1685}, Color::Red());
+    manager._turnNumber = &AddLabel(ui, "TurnNumber", "", {540, 1750}, {160, 80}, 40, kDepth);
+
+    auto& addWall =
+        AddTextButton(ui, "AddWallGo", "AddWallLabel", "ui_add_wall", {300, 300}, {400, 120}, kDepth);
+    Label* addWallLabel = addWall.gameObject().Find("AddWallLabel")->GetComponent<Label>();
+    addWall.onClick.push_back([addWallLabel] {
+        if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
+    });
+    addWall.gameObject().SetActive(false);
+    manager._addWallGo = &addWall.gameObject();
+
+    manager._replayGo = &Empty(ui, "ReplayGo", {540, 120}, false);
+    manager._endReplay =
+        &AddLabel(ui, "EndReplay", "ui_end_replay", {540, 960}, {700, 120}, 60, kPanelDepth).gameObject();
+    manager._endReplay->SetActive(false);
+    BuildEndPanel(ui, manager);
+}
+
+}  // namespace MatchScreen

@@ -1,0 +1,9 @@
+#pragma once
+
+class SceneObject;
+
+// The match screen over the board: name plates, turn counter, both turn clocks, the online add-wall
+// button, the replay controls and the end panel.
+namespace MatchScreen {
+void Build(SceneObject& matchUIGo);
+}
