@@ -266,4 +266,62 @@ TEST_F(FrontEndRender, AScrollViewClipsAndShiftsItsChildren) {
     EXPECT_FALSE(IsRed(At({540, 960})));
     EXPECT_FALSE(IsRed(At({780, 1060})));  // outside the view's width
 }
+TEST_F(FrontEndRender, BarsFillFromTheLeftByTheirValue) {
+    OpenOffscreen();
+    auto& bar = Add("XpBar", {540, 1500}).AddComponent<ProgressBar>();
+    bar.size = {400, 40};
+    bar.value = 0.25f;
+    bar.color = {1, 0, 0, 1};
+    auto& slider = Add("MusicSlider", {540, 1000}).AddComponent<Slider>();
+    slider.size = {400, 40};
+    slider.value = 0.75f;
+    slider.color = {0, 0, 1, 1};
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({360, 1500})));
+    EXPECT_FALSE(IsRed(At({500, 1500})));
+    EXPECT_TRUE(IsBlue(At({600, 1000})));
+    EXPECT_FALSE(IsBlue(At({730, 1000})));
+}
+
+TEST_F(FrontEndRender, InputFieldsShowTheirTextOrTheLocalisedPlaceholder) {
+    OpenOffscreen();
+    auto& named = Add("NameInput", {540, 1400}).AddComponent<InputField>();
+    named.size = {600, 100};
+    named.text = "علی";
+    auto& empty = Add("TagInput", {540, 1000}).AddComponent<InputField>();
+    empty.size = {600, 100};
+    empty.placeholder = "ui_friend_tag";
+    auto& blank = Add("Blank", {540, 600}).AddComponent<InputField>();
+    blank.size = {600, 100};
+    frontEnd.Render();
+    const Rgb ink{20, 20, 25}, grey{115, 115, 115};
+    EXPECT_GT(CountNear({540, 1400}, {600, 100}, ink, 40), 30);
+    EXPECT_GT(CountNear({540, 1000}, {600, 100}, grey, 40), 30);  // the key itself, no table loaded
+    EXPECT_EQ(CountNear({540, 600}, {600, 100}, ink, 40), 0);
+}
+
+// A real window on SDL's "dummy" video driver: the windowed path needs no display either.
+TEST_F(FrontEndRender, AWindowRendersAndItsScreenshotHasTheWindowSize) {
+    WriteSprite("red", "#ff0000");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    FrontEnd::Options o;
+    o.width = 270;
+    o.height = 480;
+    o.audio = false;
+    o.assetsDir = assets_.string();
+    ASSERT_TRUE(frontEnd.Open(o));
+    unsetenv("SDL_VIDEODRIVER");
+    AddSprite("Piece", "red", {540, 960}, {100, 100});
+    EXPECT_TRUE(frontEnd.PumpEvents());
+    frontEnd.Render();
+    const std::string file = (assets_ / "window.png").string();
+    ASSERT_TRUE(frontEnd.Screenshot(file));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->w, 270);
+    EXPECT_EQ(png->h, 480);
+    EXPECT_TRUE(IsRed(PixelAt(png, 135, 240)));
+    EXPECT_FALSE(IsRed(PixelAt(png, 135, 300)));
+    SDL_FreeSurface(png);
+}
 }  // namespace

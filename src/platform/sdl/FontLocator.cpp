@@ -6,8 +6,10 @@
 
 #include "engine/Log.h"
 
-std::string FontLocator::Match(const std::string& family, const std::string& language) {
-    if (!FcInit()) return {};
+namespace {
+// A private fontconfig set-up, released when done, so the process keeps no fontconfig state.
+std::string MatchIn(FcConfig* config, const std::string& family, const std::string& language) {
+    if (!config) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcLangSet* langs = FcLangSetCreate();
@@ -15,10 +17,10 @@ std::string FontLocator::Match(const std::string& family, const std::string& lan
     FcPatternAddLangSet(pattern, FC_LANG, langs);
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string file;
     if (match) {
         FcChar8* path = nullptr;
@@ -34,6 +36,14 @@ std::string FontLocator::Match(const std::string& family, const std::string& lan
     FcPatternDestroy(pattern);
     return file;
 }
+}  // namespace
+
+std::string FontLocator::Match(const std::string& family, const std::string& language) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    std::string file = MatchIn(config, family, language);
+    if (config) FcConfigDestroy(config);
+    return file;
+}
 
 FontFiles FontLocator::Find(const std::string& overrideFile) {
     FontFiles files;
@@ -43,9 +53,11 @@ FontFiles FontLocator::Find(const std::string& overrideFile) {
         else
             Log::Warning("fonts: the font file " + overrideFile + " is missing; using the system's");
     }
-    if (files.arabic.empty()) files.arabic = Match("Noto Sans Arabic", "fa");
-    files.latin = Match("Noto Sans", "en");
-    if (files.latin.empty()) files.latin = Match("DejaVu Sans", "en");
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (files.arabic.empty()) files.arabic = MatchIn(config, "Noto Sans Arabic", "fa");
+    files.latin = MatchIn(config, "Noto Sans", "en");
+    if (files.latin.empty()) files.latin = MatchIn(config, "DejaVu Sans", "en");
+    if (config) FcConfigDestroy(config);
     if (files.arabic.empty()) {
         Log::Error("fonts: no font covers Persian; install fonts-noto-core");
         files.arabic = files.latin;
