@@ -444,3 +444,25 @@ TEST_F(MatchScenes, RefreshRedrawsTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+class MatchEndOk : public MatchFixture {};
+
+// Every showing of the end panel blocks its button for a second, not only the first.
+TEST_F(MatchEndOk, ColliderComesOnOneSecondAfterEachShowing) {
+    StartMatch();
+    auto* collider = endOk->GetComponent<BoxCollider>();
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        end->gameObject().SetActive(true);
+        EXPECT_FALSE(collider->enabled());
+        StepSeconds(0.95);
+        EXPECT_FALSE(collider->enabled());
+        StepSeconds(0.1);
+        EXPECT_TRUE(collider->enabled());
+        end->gameObject().SetActive(false);
+    }
+}
+
+}  // namespace

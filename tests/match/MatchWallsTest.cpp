@@ -260,13 +260,30 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
 }
 
 TEST_F(MatchWallMode, LockedButtonDoesNothing) {
-    StartMatch();
     GameManager::ONLINE = true;
-    pieces[1]->Set(PlayerType::PLAYER, "device-1", "");
-    GameManager::TURN_TYPE = PlayerType::PLAYER;
-    TapCell(5, 9);
-    TapCell(5, 8);  // this device's move, sent: the input locks
+    StartMatch();
+    pieces[0]->Set(PlayerType::PLAYER, "device-1", "");
+    pieces[1]->Set(PlayerType::RIVAL, "device-2", "");
+    GameManager::TurnNumber = 0;
+    gm->ChangeTurn(false);
+    StepSeconds(3);
+    ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
+    TapCell(5, 1);
+    TapCell(5, 2);  // this device's move, sent: the input locks
     ASSERT_TRUE(gm->lockGame());
+    gm->ShowWallPoints(onlineAddWallLabel);
+    EXPECT_FALSE(gm->selectWallPoint());
+    EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
+    for (WallPoint* p : gm->WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
+}
+
+// Online, the rival's turn leaves the button without effect.
+TEST_F(MatchWallMode, OnlineButtonOnlyOnOwnTurn) {
+    GameManager::ONLINE = true;
+    StartMatch();
+    GameManager::TurnNumber = 1;
+    gm->ChangeTurn(false);
+    StepSeconds(3);
     gm->ShowWallPoints(onlineAddWallLabel);
     EXPECT_FALSE(gm->selectWallPoint());
     EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
@@ -362,6 +379,24 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
     for (WallPoint* p : gm->WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
     // The other side's button is untouched.
     EXPECT_TRUE(gm->_rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
+}
+
+// Each side's button follows its own count, at its own turn.
+TEST_F(MatchWallCount, PawnOnesTenthWallDisablesOnlyItsButton) {
+    StartMatch();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(gm->turnType(), PlayerType::RIVAL);
+        gm->OnWallPointAddWall(H, {1 + 2 * (i % 4), 2 + 2 * (i / 4)});
+        ASSERT_EQ(gm->RivalWallCount(), i + 1);
+        gm->MovePiece({i % 2 == 0 ? 6 : 5, 1}, "PLAYER");
+        StepSeconds(0.6);
+    }
+    Button* rivalButton = gm->_rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    Button* playerButton = gm->_playerWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    EXPECT_FALSE(rivalButton->isEnabled);
+    EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_end_wall");
+    EXPECT_TRUE(playerButton->isEnabled);
+    EXPECT_EQ(gm->_playerWallLabelOffline->key, "ui_add_wall");
 }
 
 }  // namespace
