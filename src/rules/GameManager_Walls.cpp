@@ -82,7 +82,9 @@ void GameManager::ShowWallPoints(Label* label) {
 void GameManager::HideWallPoints() {
     SetPieceColliders(true);
     _selectWallPoint = false;
-    if (_addWallLabel) _addWallLabel->SetKey("ui_add_wall");
+    // A side that has used up its walls keeps the text of its disabled button.
+    if (_addWallLabel)
+        _addWallLabel->SetKey(_playerWallCount < kWallsPerSide ? "ui_add_wall" : "ui_end_wall");
     for (Views::GamePlay::WallPoint* point : WallPoints()) point->gameObject().SetActive(false);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/Settings.h"
 #include "engine/Time.h"
 #include "net/models/Catalogue.h"
 
@@ -159,6 +160,19 @@ TEST_F(MatchDialog, OpenBoxBlocksTheScene) {
     EXPECT_NE(Input::HitTest({100, 100}), &under);
     box->Close();
     EXPECT_EQ(Input::HitTest({100, 100}), &under);
+}
+
+TEST_F(MatchDialog, DownloadOpensTheMarketPage) {
+    std::vector<std::string> opened;
+    Application::openUrlHandler = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    const std::string saved = Settings::Current().marketPage;
+    Settings::Current().marketPage = "market://details?id=org.example.walls";
+    box->Donwload();
+    Settings::Current().marketPage = saved;
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=org.example.walls"});
 }
 
 class MatchMessagePanel : public MatchDialog {

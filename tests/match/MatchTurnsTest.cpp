@@ -269,6 +269,30 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     EXPECT_EQ(GameManager::TurnNumber, 1) << "the board counted an online turn";
 }
 
+// Online, after this side's 10th relayed wall its add-wall button is disabled with "ui_end_wall", and
+// stays so when the wall points are put away again.
+TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
+    StartOnline(true);
+    Tick(0);
+    gm->ChangeTurn(false);
+    gm->ShowWallPoints(onlineAddWallLabel);  // the button becomes known with its first press
+    Button* button = onlineAddWallLabel->gameObject().parent()->GetComponent<Button>();
+    int turn = 0;
+    for (int i = 0; i < 10; ++i) {
+        Tick(++turn);
+        gm->OnAddWallReceive(WallStruct{{1 + 2 * (i % 4), 2 + 2 * (i / 4)}, "device-1", "", H});
+        ASSERT_EQ(gm->PlayerWallCount(), i + 1);
+        EXPECT_EQ(button->isEnabled, i < 9);
+        Tick(++turn);
+        gm->OnMoveReceive(MoveStruct{{i % 2 == 0 ? 4 : 5, 9}, "device-2"});
+    }
+    EXPECT_FALSE(button->isEnabled);
+    EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
+    TapCell(5, 1);  // a pawn tap puts the wall points away
+    EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
+    EXPECT_EQ(gm->_playerWallLabel->text, Localization::Format("ui_wall_count", 10, 10));
+}
+
 struct GoalCase {
     const char* name;
     int pawn;
@@ -377,6 +401,20 @@ TEST_F(MatchScenes, BackKeyInAMatchAsksToSurrender) {
     EXPECT_EQ(SceneManager::ActiveScene(), "Main");
     // The dialog box survived the load.
     EXPECT_EQ(DialogBox::Instance(), dialog);
+}
+
+// The box outlives the match part: an answer given after the match is gone does nothing.
+TEST_F(MatchScenes, SurrenderAnswerAfterTheMatchIsGone) {
+    StartMatch();
+    gm->Surrender();
+    scenes->LoadMain();
+    Step();
+    ASSERT_EQ(GameManager::Instance(), nullptr);
+    ASSERT_TRUE(dialog->IsYesNo());
+    dialog->yesButton->OnClick();
+    Step();
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(mainLoads, 1);
 }
 
 TEST_F(MatchScenes, OfflineModeSurrenderGoesToTheFirstScene) {
