@@ -2,6 +2,7 @@
 
 #include "FrontEndFixture.h"
 #include "engine/Widgets.h"
+#include "platform/Clipboard.h"
 
 namespace {
 // Records the pointer notifications its object receives.
@@ -176,10 +177,13 @@ TEST_F(FrontEndInput, TypedTextGoesToTheSelectedInputFieldOnly) {
     EXPECT_EQ(submitted, "علیرض");
     EXPECT_FALSE(field.selected);
 
+    Clipboard::SetText("ی\nزاده");
     Click({540, 1200});
-    Click({540, 300});  // elsewhere: no longer typing into the field
+    Key(SDLK_v, KMOD_LCTRL);
+    EXPECT_EQ(field.text, "علیرضی");  // pasted on one line, cut to the limit
+    Click({540, 300});                // elsewhere: no longer typing into the field
     EXPECT_FALSE(field.selected);
     Type("z");
-    EXPECT_EQ(field.text, "علیرض");
+    EXPECT_EQ(field.text, "علیرضی");
 }
 }  // namespace

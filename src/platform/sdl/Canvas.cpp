@@ -74,10 +74,13 @@ void Canvas::Begin(Color background) {
     map_ = ScreenMap::For(w, h);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
     SDL_Rect world = map_.WorldRect();
+    // Bars only where the reference screen leaves room for them.
+    if (world.x > 0 || world.y > 0 || world.w < w || world.h < h) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
     SDL_RenderFillRect(renderer_, &world);
 }
 
