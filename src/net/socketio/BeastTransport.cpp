@@ -78,6 +78,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
 
   private:
     void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
+        if (Dropped()) return;
         if (ec) return Fail("resolve", ec);
         beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
         beast::get_lowest_layer(ws_).async_connect(
@@ -85,6 +86,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     }
 
     void OnConnect(beast::error_code ec, tcp::resolver::results_type::endpoint_type) {
+        if (Dropped()) return;
         if (ec) return Fail("connect", ec);
         if constexpr (Secure) {
             auto& tls = ws_.next_layer();
@@ -103,6 +105,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     }
 
     void OnTlsHandshake(beast::error_code ec) {
+        if (Dropped()) return;
         if (ec) return Fail("tls handshake", ec);
         Upgrade();
     }
@@ -122,6 +125,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     }
 
     void OnUpgrade(beast::error_code ec) {
+        if (Dropped()) return;
         if (ec) {
             if (ec == websocket::error::upgrade_declined) {
                 Log::Debug("socket.io link: upgrade refused with HTTP " +
@@ -177,6 +181,14 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
                         [self = this->shared_from_this()](beast::error_code) { self->Abort(); });
     }
 
+    // A step that completed after Shutdown must not carry on: a connection opened now would stay open with
+    // nobody reading it, and the server would count it as one more player.
+    bool Dropped() {
+        if (!detached_) return false;
+        Abort();
+        return true;
+    }
+
     void Abort() {
         resolver_.cancel();
         beast::error_code ignored;
@@ -214,7 +226,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
 
 }  // namespace
 
-BeastTransport::BeastTransport(net::io_context& context, std::shared_ptr<ssl::context> tls)
+BeastTransport::BeastTransport(net::io_context& context, TlsProvider tls)
     : context_(context), tls_(std::move(tls)) {}
 
 BeastTransport::~BeastTransport() {
@@ -223,7 +235,8 @@ BeastTransport::~BeastTransport() {
 
 void BeastTransport::Open(const Endpoint& endpoint, TransportEvents events) {
     if (endpoint.secure) {
-        link_ = std::make_shared<WsLink<true>>(context_, *tls_);
+        // The stream takes its own reference to the OpenSSL context.
+        link_ = std::make_shared<WsLink<true>>(context_, *tls_());
     } else {
         link_ = std::make_shared<WsLink<false>>(context_);
     }

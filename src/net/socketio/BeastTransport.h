@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include <boost/asio/io_context.hpp>
@@ -11,7 +12,10 @@ namespace socketio {
 // A WebSocket link through Boost.Beast, plain or TLS by the endpoint, on the io_context's one thread.
 class BeastTransport : public Transport {
   public:
-    BeastTransport(boost::asio::io_context& context, std::shared_ptr<boost::asio::ssl::context> tls);
+    // Asked for the TLS settings only when a link is secure.
+    using TlsProvider = std::function<std::shared_ptr<boost::asio::ssl::context>()>;
+
+    BeastTransport(boost::asio::io_context& context, TlsProvider tls);
     ~BeastTransport() override;
 
     void Open(const Endpoint& endpoint, TransportEvents events) override;
@@ -21,7 +25,7 @@ class BeastTransport : public Transport {
 
   private:
     boost::asio::io_context& context_;
-    std::shared_ptr<boost::asio::ssl::context> tls_;
+    TlsProvider tls_;
     std::shared_ptr<Link> link_;
 };
 

@@ -68,9 +68,12 @@ class Client::Bridge : public SessionListener {
     std::shared_ptr<MainState> main_;
 };
 
-// Lives on the network thread; the last reference is always dropped there.
+// Lives on the network thread; the last reference is always dropped there. It keeps the environment alive for
+// as long as the session may use it, which is longer than the client lives.
 struct Client::Core {
-    explicit Core(std::shared_ptr<MainState> main) : bridge(std::move(main)) {}
+    Core(std::shared_ptr<MainState> main, std::shared_ptr<Environment> environment)
+        : environment(std::move(environment)), bridge(std::move(main)) {}
+    std::shared_ptr<Environment> environment;
     Bridge bridge;
     std::unique_ptr<Session> session;
 };
@@ -87,12 +90,12 @@ Client::Client(const std::string& url, Options options, std::shared_ptr<Environm
         Log::Error("socket.io: cannot use the address " + url.substr(0, url.find('?')));
         return;
     }
-    core_ = std::make_shared<Core>(main_);
-    environment_->Post([core = core_, endpoint = std::move(*endpoint), options = std::move(options),
-                        environment = environment_.get()]() mutable {
-        core->session =
-            std::make_unique<Session>(std::move(endpoint), std::move(options), *environment, core->bridge);
-    });
+    core_ = std::make_shared<Core>(main_, environment_);
+    environment_->Post(
+        [core = core_, endpoint = std::move(*endpoint), options = std::move(options)]() mutable {
+            core->session = std::make_unique<Session>(std::move(endpoint), std::move(options),
+                                                      *core->environment, core->bridge);
+        });
 }
 
 Client::~Client() {

@@ -1,6 +1,7 @@
 #include "net/socketio/NetworkEnvironment.h"
 
 #include <cstdint>
+#include <map>
 #include <random>
 
 #include <boost/asio/post.hpp>
@@ -52,26 +53,14 @@ class AsioTimer : public Timer {
     std::shared_ptr<State> state_;
 };
 
-class NetworkEnvironment : public Environment {
-  public:
-    NetworkEnvironment(net::io_context& context, std::shared_ptr<ssl::context> tls)
-        : context_(context), tls_(std::move(tls)), random_(std::random_device{}()) {}
-
-    void Post(std::function<void()> action) override { net::post(context_, std::move(action)); }
-    std::unique_ptr<Transport> CreateTransport() override {
-        return std::make_unique<BeastTransport>(context_, tls_);
-    }
-    std::unique_ptr<Timer> CreateTimer() override { return std::make_unique<AsioTimer>(context_); }
-    double Random() override { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
-
-  private:
-    net::io_context& context_;
-    std::shared_ptr<ssl::context> tls_;
-    std::mt19937_64 random_;
-};
-
-std::shared_ptr<ssl::context> MakeTlsContext(const std::string& extraCaFile) {
-    auto tls = std::make_shared<ssl::context>(ssl::context::tls_client);
+// Loading the system's certificates takes tens of milliseconds, so it happens once per file set, on the
+// network thread, when the first secure link opens. Never freed, so that no exit order can pull it from under a
+// link that is still closing.
+std::shared_ptr<ssl::context> TlsContextFor(const std::string& extraCaFile) {
+    static auto* contexts = new std::map<std::string, std::shared_ptr<ssl::context>>();
+    auto& tls = (*contexts)[extraCaFile];
+    if (tls) return tls;
+    tls = std::make_shared<ssl::context>(ssl::context::tls_client);
     tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                      ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
     boost::system::error_code ec;
@@ -85,11 +74,29 @@ std::shared_ptr<ssl::context> MakeTlsContext(const std::string& extraCaFile) {
     return tls;
 }
 
+class NetworkEnvironment : public Environment {
+  public:
+    NetworkEnvironment(net::io_context& context, std::string extraCaFile)
+        : context_(context), extraCaFile_(std::move(extraCaFile)), random_(std::random_device{}()) {}
+
+    void Post(std::function<void()> action) override { net::post(context_, std::move(action)); }
+    std::unique_ptr<Transport> CreateTransport() override {
+        return std::make_unique<BeastTransport>(context_,
+                                                [file = extraCaFile_] { return TlsContextFor(file); });
+    }
+    std::unique_ptr<Timer> CreateTimer() override { return std::make_unique<AsioTimer>(context_); }
+    double Random() override { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+
+  private:
+    net::io_context& context_;
+    std::string extraCaFile_;
+    std::mt19937_64 random_;
+};
+
 }  // namespace
 
 std::shared_ptr<Environment> MakeNetworkEnvironment(const std::string& extraCaFile) {
-    return std::make_shared<NetworkEnvironment>(NetworkThread::Instance().Context(),
-                                                MakeTlsContext(extraCaFile));
+    return std::make_shared<NetworkEnvironment>(NetworkThread::Instance().Context(), extraCaFile);
 }
 
 }  // namespace socketio

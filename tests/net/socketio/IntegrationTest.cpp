@@ -235,6 +235,25 @@ TEST_F(SocketIoIntegration, CloseLeavesAndDropsLaterEmits) {
     EXPECT_EQ(*recorder.Last("echo"), json::array({"marker"}));
 }
 
+TEST_F(SocketIoIntegration, ClientsDestroyedMidConnectionLeaveNothingOnTheServer) {
+    StartServer();
+    // Destroyed at different points of the handshake, as a scene that is left quickly does.
+    for (int i = 0; i < 30; ++i) {
+        Client quick("http://127.0.0.1:" + std::to_string(server.Port()), FastReconnection());
+        quick.Connect();
+        std::this_thread::sleep_for(std::chrono::microseconds(i * 300));
+    }
+    ConnectClient();
+    recorder.Listen(*client, {"count"});
+    ASSERT_TRUE(WaitFor("connect"));
+    ASSERT_TRUE(PumpUntil([&] {
+        if (const auto* count = recorder.Last("count"); count && count->at(0) == 1) return true;
+        client->Emit("count");
+        std::this_thread::sleep_for(20ms);
+        return false;
+    })) << "connections left open on the server";
+}
+
 class SocketIoSecureIntegration : public SocketIoIntegration {
   protected:
     void SetUp() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fakes.h"
 #include "engine/Log.h"
 #include "net/socketio/Session.h"
@@ -199,6 +201,44 @@ TEST_F(SocketIoSession, ReconnectsWithGrowingDelaysUntilItSucceeds) {
     EXPECT_EQ(env_.links.size(), links);
     Step(1);
     EXPECT_EQ(env_.links.size(), links + 1);
+}
+
+// The link fails after each step of a connection's life in turn: every time exactly one reconnection is due
+// and nothing of the old connection keeps running.
+TEST_F(SocketIoSession, RecoversFromAFailureAtEveryStep) {
+    const std::vector<std::function<void(FakeLink&)>> steps = {
+        [](FakeLink& link) { link.Accept(); },
+        [](FakeLink& link) { link.Receive(R"(0{"sid":"a","pingInterval":300,"pingTimeout":200})"); },
+        [](FakeLink& link) { link.Receive("40"); },
+        [this](FakeLink&) { session_->Emit("move", json::array({1}), [](bool, const json&) {}); },
+        [this](FakeLink&) { Step(300); },  // ping out
+        [](FakeLink& link) { link.Receive("3"); },
+    };
+    const std::size_t joinedAfter = 3;
+    for (std::size_t failAt = 0; failAt <= steps.size(); ++failAt) {
+        SCOPED_TRACE(testing::Message() << "failing after " << failAt << " steps");
+        Make("http://127.0.0.1:8081");
+        env_.links.clear();
+        listener_.Take();
+        session_->Connect();
+        for (std::size_t i = 0; i < failAt; ++i) steps[i](env_.Last());
+        auto old = env_.links.back();
+        old->Fail("transport error");
+
+        EXPECT_TRUE(old->destroyed);
+        EXPECT_EQ(session_->GetState(), State::Waiting);
+        EXPECT_EQ(env_.clock.Pending(), 1u);  // the reconnection delay, nothing else
+        const auto events = listener_.Take();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), "close:transport error");
+        const bool joined = failAt >= joinedAfter;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "disconnect:transport error"), joined ? 1 : 0);
+
+        Step(1000);
+        ASSERT_EQ(env_.links.size(), 2u);
+        env_.Last().Handshake(300, 200);
+        EXPECT_EQ(session_->GetState(), State::Connected);
+    }
 }
 
 TEST_F(SocketIoSession, JitterFollowsTheRandomDraw) {

@@ -9,6 +9,7 @@
 //   kick ()               -> disconnects the socket from the server side ("io server disconnect")
 //   garbage ()            -> sends malformed packets, then one "echo" ["after garbage"]
 //   pings ()              -> emits "pings" with the number of heartbeat pings this connection received
+//   count ()              -> emits "count" with the number of Engine.IO connections the server holds
 // On connection it emits "hello" with the handshake query.
 const fs = require('fs');
 const path = require('path');
@@ -59,6 +60,7 @@ server.on('connection', (socket) => {
     socket.emit('echo', 'after garbage');
   });
   socket.on('pings', () => socket.emit('pings', pings));
+  socket.on('count', () => socket.emit('count', server.engine.clientsCount));
 });
 
 httpServer.listen(Number(option('--port', 0)), '127.0.0.1', () => {
