@@ -10,6 +10,7 @@
 #include "engine/Settings.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -24,9 +25,7 @@ SceneObject* BuildScene() {
     GameManager::ONLINE = false;
     Scenes::RegisterAll();
     SceneManager::LoadSceneNow("Main");
-    SceneManager::Find("MainGo")->SetActive(false);
-    SceneManager::Find("MatchGo")->SetActive(true);
-    SceneManager::Find("MatchUIGo")->SetActive(true);
+    GameSceneManager::Instance()->LoadMatch();
     for (int i = 0; i < 3; ++i) SceneManager::Frame(1 / 60.0f);
     return SceneManager::Find("GameGo");
 }

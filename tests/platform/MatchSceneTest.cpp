@@ -7,8 +7,10 @@
 #include "engine/Preferences.h"
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
+#include "net/GameConstant.h"
 #include "platform/sdl/TextLayout.h"
 #include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
 #include "rules/Piece.h"
 #include "rules/views/Tile.h"
 #include "rules/views/WallPoint.h"
@@ -40,11 +42,11 @@ class FrontEndMatchScene : public ::testing::Test {
         Localization::Load(Settings::Current().assetsDir + "/i18n");
         Localization::SetLanguage("Persian");
         GameManager::ONLINE = false;
+        // Played without the server: the walls take the default skin "Wall-IDle".
+        GameConstant::OfflineMode = true;
         Scenes::RegisterAll();
         SceneManager::LoadSceneNow("Main");
-        SceneManager::Find("MainGo")->SetActive(false);
-        SceneManager::Find("MatchGo")->SetActive(true);
-        SceneManager::Find("MatchUIGo")->SetActive(true);
+        GameSceneManager::Instance()->LoadMatch();
         for (int i = 0; i < 3; ++i) SceneManager::Frame(1 / 60.0f);
 
         FrontEnd::Options o;
@@ -57,6 +59,7 @@ class FrontEndMatchScene : public ::testing::Test {
         if (const char* keep = std::getenv("PW_KEEP_SCREENSHOT")) frontEnd.Screenshot(keep);
     }
     void TearDown() override {
+        GameConstant::OfflineMode = false;
         frontEnd.Close();
         SceneManager::Shutdown();
     }
@@ -187,5 +190,14 @@ TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {
     ASSERT_EQ(gm->FixWalls().size(), before + 1);
     EXPECT_EQ(gm->FixWalls().back().WallType, Models::WallType::HORIZONTAL);
     EXPECT_EQ(gm->RivalWallCount(), 1);
+
+    // The new wall is drawn along the grid line, in the wall's colours, and not across it.
+    SceneObject* walls = SceneManager::Find("FixWallParent");
+    ASSERT_TRUE(walls && walls->childCount() > 0);
+    Vector2 centre = walls->child(walls->childCount() - 1).WorldPosition().xy();
+    frontEnd.Render();
+    auto isWall = [](Rgb p) { return p.r > 150 && p.g > 70 && p.g < 190 && p.b < 100; };
+    for (float dx : {-80.0f, -40.0f, 40.0f, 80.0f}) EXPECT_TRUE(isWall(At({centre.x + dx, centre.y}))) << dx;
+    EXPECT_FALSE(isWall(At({centre.x + 40, centre.y + 40})));
 }
 }  // namespace
