@@ -18,7 +18,8 @@ const RunCase kRunCases[] = {
     {"Level 5", {{"Level 5", false, false}}},
     {"abc سلام def", {{"abc ", false, false}, {"سلام", true, true}, {" def", false, false}}},
     {"۱۰ دیوار", {{" دیوار", true, true}, {"۱۰", false, true}}},
-    {"سلام (abc)", {{"(", true, false}, {"abc", false, false}, {"سلام )", true, true}}},
+    // Brackets keep their code points; shaping a right-to-left run mirrors them.
+    {"سلام (abc)", {{")", true, false}, {"abc", false, false}, {"سلام (", true, true}}},
     {"", {}},
 };
 
@@ -118,6 +119,62 @@ TEST_F(FrontEndTextShaping, DrawsPersianRightToLeftWithLatinDigitsOnTheLeft) {
         << "the leftmost glyph is not the digit 1";
     SDL_FreeSurface(line);
     SDL_FreeSurface(one);
+}
+
+TEST_F(FrontEndTextShaping, EveryCharacterIsDrawnWithAFaceThatHasIt) {
+    TTF_Font* arabic = TTF_OpenFont(files_.arabic.c_str(), 32);
+    TTF_Font* latin = TTF_OpenFont(files_.latin.c_str(), 32);
+    ASSERT_TRUE(arabic && latin);
+    for (const char* line :
+         {"کد دوست (مثلاً #1234)", "بگذار فکر کنم…", "سطح 12 - «عالی»", "Level ۱۲ (gold)"}) {
+        auto runs = layout_->FontRuns(line);
+        std::string all;
+        for (const auto& run : runs) {
+            all += run.text;
+            // Decode the run and ask its face for each character.
+            std::u32string text;
+            for (size_t i = 0; i < run.text.size();) {
+                unsigned char c = run.text[i];
+                int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+                for (int k = 1; k < n; ++k) cp = (cp << 6) | (run.text[i + k] & 0x3F);
+                text += cp;
+                i += n;
+            }
+            for (char32_t cp : text)
+                if (cp != 0x200C && cp != 0x200D)
+                    EXPECT_TRUE(TTF_GlyphIsProvided32(run.arabic ? arabic : latin, cp))
+                        << line << ": U+" << std::hex << static_cast<int>(cp);
+        }
+        EXPECT_EQ(all.size(), std::string(line).size()) << line;
+    }
+    TTF_CloseFont(arabic);
+    TTF_CloseFont(latin);
+}
+
+TEST_F(FrontEndTextShaping, BracketsAroundPersianOpenTowardsTheirText) {
+    // "(ب)" right to left: the left end is the closing bracket, drawn as "(": in its middle row the ink
+    // lies further left than in its top row. Mirrored twice (or not at all) it would be the other way.
+    SDL_Surface* line = layout_->RenderLine("(ب)", 80);
+    ASSERT_TRUE(line);
+    auto ink = Clusters(line);
+    ASSERT_GE(ink.size(), 3u);
+    const Ink& left = ink.front();
+    auto firstInk = [&](int y) {
+        SDL_LockSurface(line);
+        int found = -1;
+        for (int x = left.left; x <= left.right && found < 0; ++x)
+            if ((reinterpret_cast<Uint32*>(static_cast<Uint8*>(line->pixels) + y * line->pitch)[x] >> 24) >
+                128)
+                found = x;
+        SDL_UnlockSurface(line);
+        return found;
+    };
+    int top = firstInk(left.top + 2), middle = firstInk((left.top + left.bottom) / 2);
+    ASSERT_GE(top, 0);
+    ASSERT_GE(middle, 0);
+    EXPECT_LT(middle, top);
+    SDL_FreeSurface(line);
 }
 
 TEST_F(FrontEndTextShaping, WrapsBetweenWordsToFitTheWidth) {

@@ -75,10 +75,6 @@ std::vector<TextRun> TextLayout::VisualRuns(const std::string& line) {
     for (size_t i = 0; i < l.text.size(); ++i) {
         FriBidiChar c = l.text[i];
         FriBidiLevel level = l.levels[i];
-        if (FRIBIDI_LEVEL_IS_RTL(level)) {
-            FriBidiChar mirrored = c;
-            if (fribidi_get_mirror_char(c, &mirrored)) c = mirrored;
-        }
         int script = IsNeutral(c, l.types[i]) ? -1 : (IsArabicScript(c) ? 1 : 0);
         if (!pieces.empty() && pieces.back().level == level &&
             (script < 0 || pieces.back().script < 0 || pieces.back().script == script)) {
@@ -150,9 +146,38 @@ int TextLayout::RunWidth(const TextRun& run, int pixelSize) {
     return w;
 }
 
+std::vector<TextRun> TextLayout::FontRuns(const std::string& line) {
+    std::vector<TextRun> out;
+    for (auto& run : VisualRuns(line)) {
+        TTF_Font* font = run.arabic ? FontFor(run, 32) : nullptr;
+        if (!font) {
+            out.push_back(run);
+            continue;
+        }
+        std::vector<TextRun> pieces;
+        std::u32string piece;
+        bool pieceArabic = true;
+        auto flush = [&] {
+            if (!piece.empty()) pieces.push_back({Encode(piece), run.rtl, pieceArabic});
+            piece.clear();
+        };
+        for (char32_t c : Decode(run.text)) {
+            bool provided = c == 0x200C || c == 0x200D || TTF_GlyphIsProvided32(font, c);
+            if (provided != pieceArabic) flush();
+            pieceArabic = provided;
+            piece += c;
+        }
+        flush();
+        // Pieces of a right-to-left run are laid out from its right end.
+        if (run.rtl) std::reverse(pieces.begin(), pieces.end());
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
 int TextLayout::LineWidth(const std::string& line, int pixelSize) {
     int width = 0;
-    for (auto& run : VisualRuns(line)) width += RunWidth(run, pixelSize);
+    for (auto& run : FontRuns(line)) width += RunWidth(run, pixelSize);
     return width;
 }
 
@@ -207,7 +232,7 @@ SDL_Surface* TextLayout::RenderLine(const std::string& line, int pixelSize) {
     };
     std::vector<Piece> pieces;
     int width = 0, ascent = 0, descent = 0;
-    for (auto& run : VisualRuns(line)) {
+    for (auto& run : FontRuns(line)) {
         TTF_Font* font = FontFor(run, pixelSize);
         if (!font) continue;
         ascent = std::max(ascent, TTF_FontAscent(font));

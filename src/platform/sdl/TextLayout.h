@@ -37,6 +37,9 @@ class TextLayout {
     TextLayout& operator=(const TextLayout&) = delete;
     bool ok() const { return ok_; }
 
+    // The pieces of one line as they are drawn, left to right: the visual runs, with the characters the
+    // Persian face lacks (brackets, "#", "…") handed to the Latin face.
+    std::vector<TextRun> FontRuns(const std::string& line);
     // Width in pixels of one line drawn at pixelSize.
     int LineWidth(const std::string& line, int pixelSize);
     int LineHeight(int pixelSize);
