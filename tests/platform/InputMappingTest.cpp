@@ -96,6 +96,27 @@ TEST_F(FrontEndInput, AMouseClickReachesTheButtonUnderIt) {
     EXPECT_EQ(right, 1);
 }
 
+TEST_F(FrontEndInput, APressWhoseReleaseWasLostDoesNotBlockTheNext) {
+    OpenOffscreen();
+    int& first = AddButton("First", {200, 1500});
+    int& second = AddButton("Second", {800, 1500});
+    PushMouse(SDL_MOUSEBUTTONDOWN, frontEnd.WorldToPixel({200, 1500}));
+    ASSERT_TRUE(frontEnd.PumpEvents());
+    Click({800, 1500});
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 1);  // the lost release came back over the first button
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, frontEnd.WorldToPixel({200, 1500}));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    ASSERT_TRUE(frontEnd.PumpEvents());
+    EXPECT_EQ(Input::Pressed(), nullptr);
+    Click({800, 1500});
+    EXPECT_EQ(second, 2);
+}
+
 TEST_F(FrontEndInput, AClickReachesAButtonOnABoardTurnedHalfAround) {
     OpenOffscreen();
     SceneObject& board = Add("Board", {540, 960});

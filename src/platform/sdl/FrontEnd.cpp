@@ -224,10 +224,17 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // A release outside an unfocused window never arrives; end the press here instead.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || finger_ != -1)) {
+                mouseDown_ = false;
+                finger_ = -1;
+                PointerUp(Input::touchPosition);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
-                break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // A press whose release was lost ends where the pointer was last seen.
+            if (mouseDown_) PointerUp(Input::touchPosition);
             mouseDown_ = true;
             PointerDown(map.ToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
