@@ -144,6 +144,20 @@ TEST_F(FrontEndRender, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
     EXPECT_FALSE(IsRed(At({800, 800})));
 }
 
+TEST_F(FrontEndRender, SkipsWidgetsWithBrokenOrRunawayTransforms) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    AddSprite("Huge", "red", {540, 960}, {1e7f, 1e7f});
+    AddSprite("Flat", "red", {540, 960}, {100, 100}).gameObject().transform.localScale = {0, 0, 1};
+    AddSprite("Lost", "red", {std::nanf(""), 960}, {100, 100});
+    auto& label = Add("Big", {540, 960}).AddComponent<Label>();
+    label.text = "سلام";
+    label.fontSize = 100000;
+    AddSprite("Fine", "red", {200, 200}, {100, 100});
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({200, 200})));
+}
+
 TEST_F(FrontEndRender, TintsByColourAlphaAndButtonState) {
     WriteSprite("white", "#ffffff");
     OpenOffscreen();

@@ -103,6 +103,19 @@ Placement Place(const ScreenMap& map, const Item& item) {
     return p;
 }
 
+// Widgets far off any screen, with no area or with broken transforms (a scale of zero, NaN) are skipped.
+bool Drawable(const Placement& p) {
+    constexpr float kFar = 1e5f;
+    return std::isfinite(p.center.x) && std::isfinite(p.center.y) && std::isfinite(p.angle) && p.w > 0 &&
+           p.h > 0 && p.w < kFar && p.h < kFar && std::abs(p.center.x) < kFar && std::abs(p.center.y) < kFar;
+}
+
+// Pictures are rasterised at most this large and stretched beyond it, so a runaway size cannot exhaust
+// memory.
+int RasterSize(float pixels) {
+    return static_cast<int>(std::lround(std::min(pixels, 4096.0f)));
+}
+
 // A point at (dx, dy) pixels from the placement's centre in its own unturned frame, on screen.
 SDL_FPoint Offset(const Placement& p, float dx, float dy) {
     if (p.flip & SDL_FLIP_HORIZONTAL) dx = -dx;
@@ -205,14 +218,15 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             currentClip = item.clip;
         }
         Placement p = Place(map, item);
+        if (!Drawable(p)) continue;
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
             if (auto* button = item.object->GetComponent<Button>()) tint = ButtonTint(tint, *button);
-            SDL_Texture* t = canvas.Sprite(sprite->spriteName, std::lround(p.w), std::lround(p.h), p.flip);
+            SDL_Texture* t = canvas.Sprite(sprite->spriteName, RasterSize(p.w), RasterSize(p.h), p.flip);
             canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, tint);
         } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
-            SDL_Texture* t = canvas.Sprite(texture->textureName, std::lround(p.w), std::lround(p.h), p.flip);
+            SDL_Texture* t = canvas.Sprite(texture->textureName, RasterSize(p.w), RasterSize(p.h), p.flip);
             canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, w.color);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
