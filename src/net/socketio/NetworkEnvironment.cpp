@@ -54,8 +54,8 @@ class AsioTimer : public Timer {
 };
 
 // Loading the system's certificates takes tens of milliseconds, so it happens once per file set, on the
-// network thread, when the first secure link opens. Never freed, so that no exit order can pull it from under a
-// link that is still closing.
+// network thread, when the first secure link opens. Never freed, so that no exit order can pull it from under
+// a link that is still closing.
 std::shared_ptr<ssl::context> TlsContextFor(const std::string& extraCaFile) {
     static auto* contexts = new std::map<std::string, std::shared_ptr<ssl::context>>();
     auto& tls = (*contexts)[extraCaFile];

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <exception>
 
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+
 #include "engine/Log.h"
 
 namespace socketio {
@@ -17,10 +20,15 @@ NetworkThread& NetworkThread::Instance() {
 }
 
 NetworkThread::NetworkThread() : work_(boost::asio::make_work_guard(context_)) {
+    // OpenSSL cleans up at exit in an exit handler of its own. Starting it first puts that handler after our
+    // destructor, so the thread can still release its OpenSSL state.
+    OPENSSL_init_ssl(0, nullptr);
     thread_ = std::thread([this] {
         for (;;) {
             try {
                 context_.run();
+                // OpenSSL keeps per-thread state (error queue, random generator) that only this frees.
+                OPENSSL_thread_stop();
                 return;
             } catch (const std::exception& error) {
                 // A fault in one connection's handler must not end every connection.
