@@ -52,7 +52,7 @@ void RealtimeServerManager::OnDestroy() {
 }
 
 void RealtimeServerManager::Send(const std::string& method, const std::string& data) {
-    if (!gameObject().activeInHierarchy()) {
+    if (!isActiveAndEnabled()) {
         Log::Debug("Realtime match channel is off, \"" + method + "\" dropped");
         return;
     }
@@ -65,6 +65,7 @@ Routine RealtimeServerManager::SendAfterConnect(std::string method, std::string 
 }
 
 void RealtimeServerManager::StartMatch(const std::string& userDeviceId, const std::string& matchName) {
+    MATCH_NAME = matchName;
     Send("startMatch", Models::Write(StartMatchStruct{userDeviceId, matchName}));
 }
 

@@ -72,6 +72,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void Send(const std::string& method, const std::string& data);
     Routine SendAfterConnect(std::string method, std::string data);
 
+    // Asks for a rival in matchName (which becomes MATCH_NAME).
     void StartMatch(const std::string& userDeviceId, const std::string& matchName);
     void Reject();
     void SendMove(const MoveStruct& move);

@@ -124,6 +124,7 @@ TEST_F(RealtimeMatchChannel, StartAndRejectCarryTheirBodies) {
     Frame();
     EXPECT_EQ(link.TakeSent(),
               (Strings{R"(42["startMatch",{"deviceId":"D","matchName":"friend_42"}])", R"(42["reject"])"}));
+    EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "friend_42");
 }
 
 TEST_F(RealtimeMatchChannel, EndMatchAgainstTheComputerNamesTheRobotAsPlayerTwo) {
