@@ -13,7 +13,7 @@ void RealtimeMainManager::Start() {
     io.On("connect", [this](const socketio::Json&) { isConnect = true; });
     for (const char* event : {"disconnect", "close", "error"}) {
         io.On(event, [event](const socketio::Json& args) {
-            Log::Debug(std::string("Realtime lobby channel ") + event + ": " + args.dump());
+            Log::Debug(std::string("Realtime lobby channel ") + event + ": " + Models::Dump(args));
         });
     }
     io.On("addFriendRequest", [this](const socketio::Json& args) {

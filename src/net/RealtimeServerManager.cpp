@@ -34,8 +34,9 @@ void RealtimeServerManager::Start() {
     io.On("connect", [this](const socketio::Json&) { OnConnect(); });
     io.On("disconnect", [this](const socketio::Json&) { OnDisconnect(); });
     io.On("close", [this](const socketio::Json&) { OnClose(); });
-    io.On("error",
-          [](const socketio::Json& args) { Log::Warning("Realtime match channel error: " + args.dump()); });
+    io.On("error", [](const socketio::Json& args) {
+        Log::Warning("Realtime match channel error: " + Models::Dump(args));
+    });
     io.On("join", [this](const socketio::Json& args) { OnJoin(args); });
     io.On("move", [this](const socketio::Json& args) { OnMove(args); });
     io.On("addWall", [this](const socketio::Json& args) { OnAddWall(args); });
