@@ -43,7 +43,7 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         if (RequestManager::Instance().InFlight() > 0)
             RequestManager::Instance().Poll(5ms);
         else
-            std::this_thread::yield();
+            std::this_thread::sleep_for(1ms);  // poll interval: leaves the CPU to the server meanwhile
         SceneManager::Frame(1 / 60.0f);
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
