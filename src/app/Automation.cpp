@@ -95,6 +95,18 @@ void Automation::Frames(int n) {
     for (int i = 0; i < n; ++i) hooks_.frame();
 }
 
+void Automation::Drag(Vector2 from, Vector2 to) {
+    // A frame between the pointer's steps, so components that follow the pointer each frame see it move.
+    Input::PointerDown(from);
+    Frames(1);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        Input::PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
+        Frames(1);
+    }
+    Input::PointerUp(to);
+}
+
 std::string Automation::HandleLine(const std::string& line) {
     json cmd = json::parse(line, nullptr, false);
     json answer;
@@ -176,14 +188,7 @@ json Automation::Handle(const json& cmd) {
         Vector2 from, to;
         if (!ReadPoint(cmd.value("from", json()), from) || !ReadPoint(cmd.value("to", json()), to))
             return Fail("from and to must be [x, y]");
-        Input::PointerDown(from);
-        Frames(1);
-        const int steps = 4;
-        for (int i = 1; i <= steps; ++i) {
-            Input::PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
-            Frames(1);
-        }
-        Input::PointerUp(to);
+        Drag(from, to);
         return {{"ok", true}};
     }
     if (name == "tapCell") {
@@ -217,14 +222,7 @@ json Automation::Handle(const json& cmd) {
         Vector2 along =
             grid->gameObject().LocalToWorld(local * grid->gridSize) - grid->NodeToWorld({0, 0}).xy();
         Vector2 to = from + along;
-        Input::PointerDown(from);
-        Frames(1);
-        const int steps = 4;
-        for (int i = 1; i <= steps; ++i) {
-            Input::PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
-            Frames(1);
-        }
-        Input::PointerUp(to);
+        Drag(from, to);
         Frames(1);
         return {{"ok", true}};
     }

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/Math.h"
+
 class SceneObject;
 
 // The automation protocol: one JSON command per line in, one JSON answer per line out. Commands drive
@@ -23,6 +25,7 @@ class Automation {
   private:
     nlohmann::json Handle(const nlohmann::json& cmd);
     void Frames(int n);
+    void Drag(Vector2 from, Vector2 to);
     Hooks hooks_;
     bool quit_ = false;
 };
