@@ -62,7 +62,7 @@ Options FastReconnection() {
     Options options;
     options.backoff.delay = 100ms;
     options.backoff.delayMax = 400ms;
-    options.timeout = 3s;
+    options.timeout = 5s;
     return options;
 }
 
@@ -185,15 +185,15 @@ TEST_F(SocketIoIntegration, ReconnectsByItselfAfterTheServerRestarts) {
 }
 
 TEST_F(SocketIoIntegration, HeartbeatKeepsTheLinkAndFindsAFrozenServer) {
-    // The server drops a client that is silent for 500 ms, so only our pings keep this link.
-    StartServer({"--ping-interval", "300", "--ping-timeout", "200"});
+    // The server drops a client that is silent for 1.75 s, ten pings take longer than that, and the client
+    // sends nothing else: only its heartbeat keeps this link. The pong deadline is generous for busy
+    // machines.
+    StartServer({"--ping-interval", "250", "--ping-timeout", "1500"});
     ConnectClient();
     ASSERT_TRUE(WaitFor("connect"));
     ASSERT_TRUE(PumpUntil([&] {
-        if (const auto* pings = recorder.Last("pings"); pings && pings->at(0).get<int>() >= 4) return true;
-        client->Emit("pings");
-        std::this_thread::sleep_for(50ms);
-        return false;
+        const auto* pings = recorder.Last("pings");
+        return pings && pings->at(0).get<int>() >= 10;
     }));
     EXPECT_EQ(recorder.Count("disconnect"), 0);
 

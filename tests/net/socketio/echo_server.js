@@ -8,9 +8,9 @@
 //   drop ()               -> closes the underlying connection without a Socket.IO goodbye
 //   kick ()               -> disconnects the socket from the server side ("io server disconnect")
 //   garbage ()            -> sends malformed packets, then one "echo" ["after garbage"]
-//   pings ()              -> emits "pings" with the number of heartbeat pings this connection received
 //   count ()              -> emits "count" with the number of Engine.IO connections the server holds
-// On connection it emits "hello" with the handshake query.
+// On connection it emits "hello" with the handshake query; on each heartbeat ping from the client, "pings" with
+// the number received so far.
 const fs = require('fs');
 const path = require('path');
 
@@ -39,8 +39,9 @@ const server = io(httpServer, {
 
 server.on('connection', (socket) => {
   let pings = 0;
+  // Reported unasked, so that the client sends nothing but its heartbeat.
   socket.conn.on('packet', (packet) => {
-    if (packet.type === 'ping') pings += 1;
+    if (packet.type === 'ping') socket.emit('pings', ++pings);
   });
   socket.emit('hello', socket.handshake.query);
 
@@ -59,7 +60,6 @@ server.on('connection', (socket) => {
     socket.emit('echo', '\udc00');  // a lone surrogate, escaped by JSON.stringify
     socket.emit('echo', 'after garbage');
   });
-  socket.on('pings', () => socket.emit('pings', pings));
   socket.on('count', () => socket.emit('count', server.engine.clientsCount));
 });
 
