@@ -43,7 +43,12 @@ class Client::Bridge : public SessionListener {
     }
 
     void Acknowledge(std::uint64_t id, bool acknowledged, const Json& args) {
-        Dispatcher::Post([main = main_, id, acknowledged, args] {
+        PostAck(main_, id, acknowledged, args);
+    }
+
+    // Runs the callback on the main thread, unless the client went first.
+    static void PostAck(std::shared_ptr<MainState> main, std::uint64_t id, bool acknowledged, Json args) {
+        Dispatcher::Post([main = std::move(main), id, acknowledged, args = std::move(args)] {
             auto it = main->acks.find(id);
             if (it == main->acks.end()) return;
             auto callback = std::move(it->second);
@@ -117,12 +122,16 @@ void Client::EmitList(const std::string& event, Json args) {
 
 void Client::EmitWithAck(const std::string& event, Json args, AckCallback onAck) {
     if (!args.is_array()) args = Json::array({std::move(args)});
-    if (!onAck || !core_) {
+    if (!onAck) {
         EmitList(event, std::move(args));
         return;
     }
     const auto id = main_->nextAck++;
     main_->acks[id] = std::move(onAck);
+    if (!core_) {
+        Bridge::PostAck(main_, id, false, Json::array());
+        return;
+    }
     RunOnSession([event, args = std::move(args), id, core = core_.get()](Session& session) {
         session.Emit(event, args, [core, id](bool acknowledged, const Json& reply) {
             core->bridge.Acknowledge(id, acknowledged, reply);

@@ -118,7 +118,7 @@ void Session::StartAttempt() {
     transport_ = environment_.CreateTransport();
     connectTimer_->Start(options_.timeout, [this] { End(kTimeout, true); });
     TransportEvents events;
-    events.onOpen = [] {};
+    events.onOpen = [this] { Log::Debug(Describe(endpoint_.nsp) + "link open, waiting for the handshake"); };
     events.onMessage = [this](std::string text) { OnFrame(text); };
     events.onClose = [this](std::string reason) { End(reason, true); };
     transport_->Open(endpoint_, std::move(events));

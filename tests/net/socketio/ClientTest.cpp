@@ -168,11 +168,14 @@ TEST(SocketIoClientAddress, AnUnusableAddressReportsAnError) {
     Client client("ftp://127.0.0.1", Options{}, env);
     Strings errors;
     client.On("error", [&errors](const json& args) { errors.push_back(args.dump()); });
+    bool acknowledged = true;
     client.Connect();
     client.Emit("move", 1);
+    client.EmitWithAck("ask", json::array(), [&acknowledged](bool ok, const json&) { acknowledged = ok; });
     env->RunPosted();
     Dispatcher::Drain();
     EXPECT_EQ(errors, Strings{R"(["invalid address"])"});
+    EXPECT_FALSE(acknowledged);
     EXPECT_TRUE(env->links.empty());
     Log::SetSink(previous);
 }
