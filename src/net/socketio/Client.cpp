@@ -1,6 +1,10 @@
 #include "net/socketio/Client.h"
 
+#include <cstdint>
 #include <exception>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"

@@ -1,14 +1,9 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "net/socketio/Json.h"
-
-#include "net/socketio/Endpoint.h"
 #include "net/socketio/Options.h"
 #include "net/socketio/Transport.h"
 
@@ -24,9 +19,11 @@ class Session;
 //
 // Events besides the server's own: "connect" (joined; no arguments), "disconnect" [reason] (a joined
 // connection ended), "close" [reason] (a connection or attempt ended, after "disconnect"), "error" [data] (an
-// ERROR packet from the server or a failed attempt). Unless Close was called, or the server ended the session
-// itself
-// ("io server disconnect"), the client reconnects by itself after growing, randomised delays.
+// ERROR packet from the server or a failed attempt). Server events with these four names are dropped. Unless
+// Close was called or the server ended the session itself ("io server disconnect"), the client reconnects by
+// itself after growing, randomised delays.
+//
+// Clients must not live in statics: the network thread stops at exit.
 class Client {
   public:
     using Handler = std::function<void(const Json& args)>;
