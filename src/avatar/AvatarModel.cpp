@@ -1,5 +1,8 @@
 #include "avatar/AvatarModel.h"
 
+#include <cstdint>
+#include <string>
+
 #include "avatar/HtmlColor.h"
 #include "avatar/TextureManager.h"
 #include "engine/Log.h"
@@ -37,6 +40,13 @@ void AvatarModel::Build(const std::string& spriteName, AvatarContentType content
 void AvatarModel::Build(const std::vector<Models::UserAvatar>& avatars) {
     for (const Models::UserAvatar& entry : avatars) {
         if (!entry.use) continue;
+        auto type = static_cast<std::int32_t>(entry.contentType);
+        if (type < static_cast<std::int32_t>(AvatarContentType::HAIR) ||
+            type > static_cast<std::int32_t>(AvatarContentType::EYE)) {
+            Log::Warning("avatar: skipped \"" + entry.name + "\", its part type " + std::to_string(type) +
+                         " is unknown");
+            continue;
+        }
         auto color = HtmlColor::Parse("#" + entry.color);
         if (!color) {
             Log::Warning("avatar: skipped \"" + entry.name + "\", its colour \"" + entry.color +

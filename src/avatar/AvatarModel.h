@@ -20,8 +20,9 @@ class AvatarModel : public Behaviour {
     // On the first layer of contentType: shows the layer picture named spriteName in color. An empty name
     // or one no picture bears empties the layer (still tinted). No layer of that type: nothing happens.
     void Build(const std::string& spriteName, AvatarContentType contentType, Color color);
-    // Draws a description: each worn entry whose "#" + color is an HTML colour, in list order, so a later
-    // entry of a type overrides an earlier one. Layers no drawn entry touches keep what they show.
+    // Draws a description: the worn entries in list order, so a later entry of a type overrides an earlier
+    // one. An entry of an unknown part type, or whose "#" + color is no HTML colour, is logged and skipped.
+    // Layers no drawn entry touches keep what they show.
     void Build(const std::vector<Models::UserAvatar>& avatars);
     // Shows the layer picture named picName on one given layer (as Build does for the first of a type).
     static void ShowPicture(AvatarItemAsset& layer, const std::string& picName, Color color);
