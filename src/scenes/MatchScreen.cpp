@@ -66,15 +66,15 @@ void BuildEndPanel(SceneObject& ui, MatchUIManager& manager) {
 
 void Build(SceneObject& ui) {
     auto& manager = ui.AddComponent<MatchUIManager>();
-    manager._playerAnimator = &NamePlate(ui, "PlayerAnimator", {300, 170}, {0.85f, 0.9f, 1, 1});
-    manager._rivalAnimator = &NamePlate(ui, "RivalAnimator", {780, 1750}, {1, 0.88f, 0.88f, 1});
+    manager._playerAnimator = &NamePlate(ui, "PlayerAnimator", {780, 150}, {0.85f, 0.9f, 1, 1});
+    manager._rivalAnimator = &NamePlate(ui, "RivalAnimator", {300, 1790}, {1, 0.88f, 0.88f, 1});
     manager._playerName =
         &AddLabel(manager._playerAnimator->gameObject(), "PlayerName", "", {}, {400, 80}, 40, kDepth + 1);
     manager._rivalName =
         &AddLabel(manager._rivalAnimator->gameObject(), "RivalName", "", {}, {400, 80}, 40, kDepth + 1);
-    manager._playerProgressBar = &Clock(ui, "PlayerProgressBar", {300, 105}, Color::Blue());
-    manager._rivalProgressBar = &Clock(ui, "RivalProgressBar", {780, 1685}, Color::Red());
-    manager._turnNumber = &AddLabel(ui, "TurnNumber", "", {540, 1750}, {160, 80}, 40, kDepth);
+    manager._playerProgressBar = &Clock(ui, "PlayerProgressBar", {780, 85}, Color::Blue());
+    manager._rivalProgressBar = &Clock(ui, "RivalProgressBar", {300, 1725}, Color::Red());
+    manager._turnNumber = &AddLabel(ui, "TurnNumber", "", {780, 1790}, {160, 80}, 40, kDepth);
 
     auto& addWall =
         AddTextButton(ui, "AddWallGo", "AddWallLabel", "ui_add_wall", {300, 300}, {400, 120}, kDepth);
