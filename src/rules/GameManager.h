@@ -12,6 +12,7 @@
 #include "net/models/Board.h"
 #include "net/models/Log.h"
 #include "net/models/Realtime.h"
+#include "net/models/User.h"
 #include "rules/BoardState.h"
 #include "rules/EndMatchStruct.h"
 #include "rules/Node.h"
@@ -48,6 +49,17 @@ class GameManager : public SceneSingleton<GameManager> {
     void AddBoards();
     // The online set-up (live matches and replays).
     void MakeGame();
+    void OnChat(const MatchMessageStruct& message);
+    // Rebuilds the board from the server's log after a reconnection, in one go.
+    void OnLastLogs(const std::vector<Models::Tick>& logs);
+    // Marks the coming match as a replay of the log.
+    void SetReplay(const Models::Log& replayLog);
+    void MakeReplay();
+    Routine ShowReplay();
+    void SpeedUp();
+    float replaySpeed() const { return _replaySpeed; }
+    const std::function<void()>& onEndReplay() const { return _onEndReplay; }
+    void SetOnEndReplay(std::function<void()> action) { _onEndReplay = std::move(action); }
 
     // Moves.
     bool HasUpWall(Vector2Int cell) const;
@@ -117,6 +129,8 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> surrenderOnline;
     // Receives the analytics design events of the match.
     std::function<void(const std::string& event)> onDesignEvent;
+    // Receives the analytics resource events of the match: gold spent (amount) on an item.
+    std::function<void(int amount, const std::string& itemType, const std::string& itemId)> onCoinSink;
 
     // Scene wiring (the scene builder fills these).
     SceneObject* _gameGo = nullptr;
@@ -167,6 +181,13 @@ class GameManager : public SceneSingleton<GameManager> {
     Views::GamePlay::Wall* AddPlacedWallView(const Models::Wall& wall);
     void BuildBorderWalls();
     void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
+    void WireChannel();
+    void DressAvatars(const Models::TinyUser& first, const Models::TinyUser& second);
+    void SurrenderOnline();
+    // Ends any glide now, so the pawns stand on their logical cells.
+    void SettlePieces();
+    // Applies one logged move or wall; false (and logged) when its body does not read.
+    bool ApplyTick(const Models::Tick& tick, const char* context);
 
     bool _lockGame = false;
     PlayerType _turnType = PlayerType::PLAYER;

@@ -1,9 +1,269 @@
+#include <algorithm>
+
+#include "avatar/AvatarModel.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Tween.h"
 #include "net/GameConstant.h"
+#include "net/RealtimeServerManager.h"
+#include "net/models/User.h"
 #include "rules/GameManager.h"
+#include "rules/OnChatObject.h"
+#include "rules/Piece.h"
+
+namespace {
+constexpr const char* kFallbackArena = "match_2_1";
+constexpr float kReplayStartSpeed = 0.75f;
+constexpr float kReplaySpeedFactor = 0.6f;
+constexpr float kReplayFastest = 0.27f;
+
+// The name of the first asset with the id; empty (and logged) when there is none.
+std::string SkinName(std::uint32_t assetId) {
+    for (const auto& asset : GameConstant::Assets)
+        if (asset.ID == assetId) return asset.name;
+    Log::Error("ERROR no asset with ID " + std::to_string(assetId));
+    return "";
+}
+
+const Models::Match* CurrentMatch() {
+    for (const auto& match : GameConstant::Matches)
+        if (match.matchName == GameConstant::MatchName) return &match;
+    return nullptr;
+}
+}  // namespace
 
 void GameManager::MakeGame() {
-    if (auto* arena = GetArena(GameConstant::MatchName)) arena->SetActive(true);
     if (_offlineUIGo) _offlineUIGo->SetActive(false);
     if (_onlineUIGo) _onlineUIGo->SetActive(true);
+    // The first arena of the list doubles as "none chosen": both fall back to the default one.
+    const auto& matches = GameConstant::Matches;
+    const auto found = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
+        return m.matchName == GameConstant::MatchName;
+    });
+    const auto index = found == matches.end() ? -1 : found - matches.begin();
+    if (auto* arena = GetArena(index < 1 ? kFallbackArena : found->matchName)) arena->SetActive(true);
+    if (_isReplay) {
+        MakeReplay();
+        return;
+    }
+
+    if (onDesignEvent) onDesignEvent("match:online:" + GameConstant::MatchName);
+    if (const Models::Match* match = CurrentMatch()) {
+        if (onCoinSink) onCoinSink(match->entrance, "match", GameConstant::MatchName);
+    } else {
+        Log::Warning("no match named \"" + GameConstant::MatchName + "\" for the analytics");
+    }
+
+    auto* channel = RealtimeServerManager::Instance();
+    std::vector<Models::TinyUser> users = channel ? channel->TinyUsers() : std::vector<Models::TinyUser>{};
+    if (users.size() < 2) {
+        Log::Error("online match without two players");
+        users.resize(2);
+    }
+    const Models::TinyUser& u0 = users[0];
+    const Models::TinyUser& u1 = users[1];
+    if (_robotManager)
+        _robotManager->SetActive(
+            std::any_of(users.begin(), users.end(), [](const auto& u) { return u.isBot; }));
+
+    const std::string s0 = SkinName(u0.pieceId);
+    const std::string s1 = SkinName(u1.pieceId);
+    if (_pieces.size() >= 2) {
+        if (u0.deviceId == Models::User::Instance().deviceId) {
+            _pieces[0]->Set(PlayerType::PLAYER, u0.deviceId, s0);
+            _pieces[1]->Set(PlayerType::RIVAL, u1.deviceId, s1);
+            DressAvatars(u0, u1);
+            _numerOne = true;
+            if (_gameGo && _cam1Transform) {
+                _gameGo->SetWorldPosition(_cam1Transform->WorldPosition());
+                _gameGo->transform.localRotation = _cam1Transform->WorldRotation();
+            }
+        } else {
+            _pieces[1]->Set(PlayerType::PLAYER, u1.deviceId, s1);
+            _pieces[0]->Set(PlayerType::RIVAL, u0.deviceId, s0);
+            DressAvatars(u1, u0);
+            _numerOne = false;
+            Rotate();
+        }
+    }
+    ChangeTurn(false);
+    WireChannel();
+}
+
+void GameManager::DressAvatars(const Models::TinyUser& first, const Models::TinyUser& second) {
+    // The first avatar is this device's user's.
+    if (_playerOneAvatar && !first.userAvatars.empty()) _playerOneAvatar->Build(first.userAvatars);
+    if (_playerTwoAvatar && !second.userAvatars.empty()) _playerTwoAvatar->Build(second.userAvatars);
+}
+
+void GameManager::WireChannel() {
+    auto* channel = RealtimeServerManager::Instance();
+    if (!channel) {
+        Log::Warning("online match without an in-match channel");
+        return;
+    }
+    RealtimeServerManager::SetTurnCounter(&TurnNumber);
+    // The channel outlives nothing here, but the match may end before it: every action checks.
+    auto self = WeakRef<GameManager>();
+    channel->onMoveReceive = [self](const MoveStruct& move) {
+        if (self) self->OnMoveReceive(move);
+    };
+    channel->onWallReceive = [self](const WallStruct& wall) {
+        if (self) self->OnAddWallReceive(wall);
+    };
+    channel->onTimeoutReceive = [self] {
+        if (self) self->OnTimeout();
+    };
+    channel->onLastLogs = [self](const std::vector<Models::Tick>& logs) {
+        if (self) self->OnLastLogs(logs);
+    };
+    channel->onChat = [self](const MatchMessageStruct& message) {
+        if (self) self->OnChat(message);
+    };
+    auto live = channel->WeakRef<RealtimeServerManager>();
+    if (!sendMove)
+        sendMove = [live](const MoveStruct& move) {
+            if (live) live->SendMove(move);
+        };
+    if (!sendWall)
+        sendWall = [live](const WallStruct& wall) {
+            if (live) live->SendWall(wall);
+        };
+    if (!sendEndMatch)
+        sendEndMatch = [live](const std::string& winner) {
+            if (live) live->SendEndMatch(live->MakeEndMatch(winner));
+        };
+    if (!surrenderOnline)
+        surrenderOnline = [self] {
+            if (self) self->SurrenderOnline();
+        };
+}
+
+void GameManager::SurrenderOnline() {
+    const auto* channel = RealtimeServerManager::Instance();
+    const auto& users = channel ? channel->TinyUsers() : std::vector<Models::TinyUser>{};
+    if (users.size() < 2) {
+        Log::Error("surrender without two players, nothing sent");
+        return;
+    }
+    EndMatch(users[0].deviceId == Models::User::Instance().deviceId ? users[1].deviceId : users[0].deviceId);
+    if (onDesignEvent) onDesignEvent("match:online:" + GameConstant::MatchName + ":surrender");
+}
+
+void GameManager::OnChat(const MatchMessageStruct& message) {
+    std::string error;
+    auto chat = Models::FromJson<ChatStruct>(message.data, &error);
+    if (!chat) {
+        Log::Warning("chat message dropped: " + error);
+        return;
+    }
+    OnChatObject* bubble = chat->deviceId == Models::User::Instance().deviceId ? _playerChat : _rivalChat;
+    if (!bubble) return;
+    // Off and on again restarts the bubble's show animation.
+    bubble->gameObject().SetActive(false);
+    bubble->gameObject().SetActive(true);
+    bubble->Set(chat->key);
+}
+
+void GameManager::SettlePieces() {
+    for (Piece* piece : _pieces) {
+        piece->StopAllRoutines();
+        if (auto* tween = piece->gameObject().GetComponent<TweenPosition>()) tween->Finish();
+        piece->SetCell(piece->Cell());
+    }
+}
+
+bool GameManager::ApplyTick(const Models::Tick& tick, const char* context) {
+    std::string error;
+    if (tick.tickType == Models::TickType::MOVE) {
+        auto move = Models::FromJson<MoveStruct>(tick.data, &error);
+        if (move) {
+            OnMoveReceive(*move);
+            // The pawn's logical cell is the one the next tick's rules must see.
+            for (Piece* piece : _pieces)
+                if (piece->DeviceId() == move->deviceId) piece->ForceSnap({move->cell.x, move->cell.y});
+            return true;
+        }
+    } else if (tick.tickType == Models::TickType::ADD_WALL) {
+        auto wall = Models::FromJson<WallStruct>(tick.data, &error);
+        if (wall) {
+            OnAddWallReceive(*wall);
+            return true;
+        }
+    } else {
+        error = "not a move or a wall";
+    }
+    Log::Error(std::string(context) + ": tick " + std::to_string(tick.tickNumber) + " skipped: " + error);
+    return false;
+}
+
+void GameManager::OnLastLogs(const std::vector<Models::Tick>& logs) {
+    // A glide still under way would put its pawn back on its old target after the rebuild.
+    SettlePieces();
+    Restart();
+    SetupWallCount();
+    Log::Debug("logs " + Models::Write(logs));
+    for (const Models::Tick& tick : logs) {
+        if (tick.tickType == Models::TickType::TIME_OUT) continue;
+        if (!ApplyTick(tick, "rejoin")) continue;
+        SettlePieces();
+        TurnNumber = tick.tickNumber;
+    }
+    // The turn owner follows the counter the log ends on; the server's next event confirms it.
+    ChangeTurn(false);
+}
+
+void GameManager::SetReplay(const Models::Log& replayLog) {
+    _isReplay = true;
+    _replayLog = replayLog;
+}
+
+void GameManager::MakeReplay() {
+    _replaySpeed = kReplayStartSpeed;
+    if (_robotManager) _robotManager->SetActive(false);
+    auto skin = [](std::uint32_t id) {
+        for (const auto& asset : GameConstant::Assets)
+            if (asset.ID == id) return asset.name;
+        return std::string();
+    };
+    if (_pieces.size() >= 2) {
+        _pieces[0]->Set(PlayerType::PLAYER, _replayLog.playerOneDeviceId, skin(_replayLog.playerOnePieceId));
+        _pieces[1]->Set(PlayerType::RIVAL, _replayLog.playerTwoDeviceId, skin(_replayLog.playerTwoPieceId));
+    }
+    if (_replayLog.playerOneDeviceId == Models::User::Instance().deviceId) {
+        _numerOne = true;
+    } else {
+        Rotate();
+        _numerOne = false;
+    }
+    ChangeTurn(false);
+    StartRoutine(ShowReplay());
+}
+
+Routine GameManager::ShowReplay() {
+    const auto ticks = _replayLog.Ticks();
+    if (!ticks) {
+        Log::Warning("replay without a tick list");
+        co_await NextFrame{};
+    } else {
+        co_await WaitSeconds{_replaySpeed};
+        for (const Models::Tick& tick : *ticks) {
+            // Faster steps than a glide: the last glide ends first, so the rules see the pawns' cells.
+            SettlePieces();
+            if (tick.tickType == Models::TickType::TIME_OUT)
+                OnTimeout();
+            else
+                ApplyTick(tick, "replay");
+            TurnNumber = tick.tickNumber;
+            ChangeTurn(false);
+            co_await WaitSeconds{_replaySpeed};
+        }
+        co_await NextFrame{};
+    }
+    if (_onEndReplay) _onEndReplay();
+}
+
+void GameManager::SpeedUp() {
+    _replaySpeed *= kReplaySpeedFactor;
+    if (_replaySpeed < kReplayFastest) _replaySpeed = kReplayStartSpeed;
 }

@@ -60,3 +60,19 @@ void GameSceneManager::Refresh() {
     _mainGo->SetActive(false);
     _mainGo->SetActive(true);
 }
+
+void GameSceneManager::ShowReplay(const Models::Log& log) {
+    GameManager::ONLINE = true;
+    backAction = [this] { CloseGame(); };
+    if (_mainGo) _mainGo->SetActive(false);
+    if (_matchGo) _matchGo->SetActive(true);
+    if (_matchUIGo) _matchUIGo->SetActive(true);
+    // The controller's start runs on the next frame and finds the replay marked.
+    auto* gm = GameManager::Instance();
+    if (!gm) {
+        Log::Warning("replay asked without a match controller");
+        return;
+    }
+    gm->SetReplay(log);
+    if (gm->onDesignEvent) gm->onDesignEvent("match:replay");
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/SceneObject.h"
+#include "net/RealtimeServerManager.h"
 #include "net/models/User.h"
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
@@ -51,7 +52,24 @@ void MatchUIManager::Start() {
         SetText(_rivalName, gm->ReplayLog().playerTwoName);
         if (_replayGo) _replayGo->SetActive(true);
         if (_addWallGo) _addWallGo->SetActive(false);
+    } else {
+        StartLiveOnline();
     }
+}
+
+void MatchUIManager::StartLiveOnline() {
+    if (_addWallGo) _addWallGo->SetActive(true);
+    auto* channel = RealtimeServerManager::Instance();
+    if (!channel) return;
+    const auto& users = channel->TinyUsers();
+    if (users.size() >= 2) {
+        const bool first = users[0].deviceId == Models::User::Instance().deviceId;
+        SetText(_playerName, users[first ? 0 : 1].name);
+        SetText(_rivalName, users[first ? 1 : 0].name);
+    }
+    channel->onEndMatchReceive = [self = WeakRef<MatchUIManager>()](const EndMatchStruct& result) {
+        if (self) self->OnEndMatchReceive(result);
+    };
 }
 
 void MatchUIManager::Update(float dt) {

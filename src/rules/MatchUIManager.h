@@ -40,6 +40,8 @@ class MatchUIManager : public Behaviour {
 
   private:
     void TakeTurnAnnouncements();
+    // Names from the room's two players, the add-wall button, and the server's result to the end panel.
+    void StartLiveOnline();
 
     float _playerTimer = 27;
     float _rivalTimer = 27;

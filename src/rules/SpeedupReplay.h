@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/Widgets.h"
+
+// The label of the replay speed button: "1 x", "2 x", "3 x" in step with the controller's three delays.
+class SpeedupReplay : public Behaviour {
+  public:
+    void Start() override;
+    // The button's tap; the controller's SpeedUp is the button's other action.
+    void OnClick() override;
+    int clickCount() const { return _clickCount; }
+
+    // Scene wiring.
+    Label* _label = nullptr;
+
+  private:
+    int _clickCount = 0;
+};

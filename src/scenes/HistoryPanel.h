@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "engine/Prefab.h"
+#include "engine/Widgets.h"
+#include "net/models/Log.h"
+
+// One row of the match history: both players' names and results; a press replays the match.
+class LogObject : public Behaviour {
+  public:
+    void Set(const Models::Log& log);
+    const Models::Log& log() const { return _log; }
+    void OnClick() override;
+
+    // Scene wiring.
+    Label* _playerOneName = nullptr;
+    Label* _playerTwoName = nullptr;
+    Label* _playerOneState = nullptr;
+    Label* _playerTwoState = nullptr;
+
+  private:
+    Models::Log _log;
+};
+
+// The match history panel: asks for the user's match logs when it starts and lists them, newest first.
+class LogManager : public Behaviour {
+  public:
+    void Start() override;
+    void Set(std::vector<Models::Log> logs);
+
+    // Scene wiring.
+    Grid* _grid = nullptr;
+    Prefab _logObject;
+};
+
+namespace HistoryPanel {
+
+// Fills a panel object with the history's list (a scroll view holding the grid of rows) and returns its
+// manager. The panel's frame, title and back button are the caller's.
+LogManager& Build(SceneObject& panel);
+
+}  // namespace HistoryPanel
