@@ -12,6 +12,8 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "menus/AnalyticsManager.h"
+#include "net/GameConstant.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
@@ -52,6 +54,7 @@ bool App::SetUp() {
     if (!cl_.deviceId.empty()) DeviceId::Override(cl_.deviceId);
     ServerManager::DefaultDeviceId = DeviceId::Get();
     Preferences::Open(settings.dataDir + "/preferences.json");
+    AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();
@@ -61,11 +64,13 @@ bool App::SetUp() {
     if (!frontEnd_->Open(options)) return false;
     Scenes::RegisterAll();
     if (cl_.offlineMatch) {
+        // The shortcut plays on this device alone: the menu behind the match signs in offline.
+        GameConstant::OfflineMode = true;
         GameManager::ONLINE = false;
         SceneManager::LoadSceneNow("Main");
         if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
     } else {
-        SceneManager::LoadSceneNow("Main");
+        SceneManager::LoadSceneNow("Preload");
     }
     return true;
 }

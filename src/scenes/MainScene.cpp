@@ -5,6 +5,8 @@
 #include "rules/GameSceneManager.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MatchScreen.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PreloadScene.h"
 #include "scenes/SceneKit.h"
 
 using namespace SceneKit;
@@ -15,13 +17,14 @@ void Build(SceneObject& root) {
     SceneObject& mainGo = Empty(root, "MainGo");
     AddSprite(mainGo, "MenuBackground", "MenuBackground", {540, 960}, {1080, 1920}, -10);
     SceneObject& matchGo = Empty(root, "MatchGo", {}, false);
-    MatchScene::Build(matchGo);
+    GameManager& gm = MatchScene::Build(matchGo);
     SceneObject& matchUIGo = Empty(root, "MatchUIGo", {}, false);
-    MatchScreen::Build(matchUIGo);
+    MatchScreen::Build(matchUIGo, gm);
     auto& scenes = Empty(root, "GameSceneManager").AddComponent<GameSceneManager>();
     scenes._mainGo = &mainGo;
     scenes._matchGo = &matchGo;
     scenes._matchUIGo = &matchUIGo;
+    MenuScene::Build(root, mainGo, matchGo);
     BuildDialogBox(root);
 }
 
@@ -29,6 +32,7 @@ void Build(SceneObject& root) {
 
 namespace Scenes {
 void RegisterAll() {
+    SceneManager::Register("Preload", PreloadScene::Build);
     SceneManager::Register("Main", MainScene::Build);
 }
 }  // namespace Scenes

@@ -1,0 +1,99 @@
+#include "menus/FriendMatchManager.h"
+
+#include "engine/Log.h"
+#include "menus/MainManager.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeMainManager.h"
+
+void FriendObject::Set(const Models::UserFriend& userFriend) {
+    _userFriend = userFriend;
+    _hasFriend = true;
+    if (_nameLabel) {
+        _nameLabel->key.clear();
+        _nameLabel->text = userFriend.friendName;
+    }
+    SendRequest();
+}
+
+void FriendObject::SendRequest() {
+    Offline();
+    if (auto* lobby = RealtimeMainManager::Instance())
+        lobby->Check(Models::User::Instance().ID, _userFriend.friendId);
+}
+
+void FriendObject::OnEnable() {
+    if (_hasFriend) SendRequest();
+}
+
+void FriendObject::ShowMark(SceneObject* shown) {
+    for (SceneObject* mark : {_onlineGo, _offlineGo, _inMatchGo})
+        if (mark) mark->SetActive(mark == shown);
+}
+
+void FriendObject::Online() {
+    ShowMark(_onlineGo);
+}
+
+void FriendObject::Offline() {
+    ShowMark(_offlineGo);
+}
+
+void FriendObject::InMatch() {
+    ShowMark(_inMatchGo);
+}
+
+void FriendObject::OnClick() {
+    if (!_hasFriend) return;
+    const Models::User& user = Models::User::Instance();
+    ::StartMatch invitation{user.ID, user.name, _userFriend.friendId, "friend_" + std::to_string(user.ID)};
+    GameConstant::MatchName = "friend";
+    if (auto* lobby = RealtimeMainManager::Instance()) lobby->Send("startMatch", Models::Write(invitation));
+    GameConstant::LastStartMatch = invitation;
+    if (auto* main = MainManager::Instance()) main->StartMatch(invitation.matchName);
+}
+
+void FriendMatchManager::OnEnable() {
+    Set();
+}
+
+void FriendMatchManager::Set() {
+    if (auto* lobby = RealtimeMainManager::Instance()) {
+        auto self = WeakRef<FriendMatchManager>();
+        lobby->onCheckUserState = [self](const CheckOnlineUser& answer) {
+            if (auto* m = self.get()) m->OnState(answer);
+        };
+    }
+    if (!_grid) return;
+    _grid->gameObject().DestroyChildren();
+    const auto& friends = Models::User::Instance().userFriends;
+    if (_friendRequestGo) _friendRequestGo->SetActive(friends.empty());
+    if (friends.empty()) return;
+    for (const auto& userFriend : friends) {
+        if (!_friendObject) break;
+        SceneObject& row = _friendObject(_grid->gameObject());
+        row.name = userFriend.friendName;
+        if (auto* view = row.GetComponent<FriendObject>()) view->Set(userFriend);
+    }
+    if (_grid->gameObject().activeInHierarchy()) {
+        _grid->Reposition();
+        if (_scrollView) _scrollView->ResetPosition();
+    }
+}
+
+void FriendMatchManager::OnState(const CheckOnlineUser& answer) {
+    if (!_grid) return;
+    for (auto* row : _grid->gameObject().GetComponentsInChildren<FriendObject>(true)) {
+        if (!row->HasFriend() || row->UserFriend().friendId != answer.id) continue;
+        switch (answer.state) {
+            case UserState::IN_MATCH:
+                row->InMatch();
+                break;
+            case UserState::OFFLINE:
+                row->Offline();
+                break;
+            case UserState::ONLINE:
+                row->Online();
+                break;
+        }
+    }
+}

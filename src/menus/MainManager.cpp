@@ -1,0 +1,361 @@
+#include "menus/MainManager.h"
+
+#include <algorithm>
+
+#include "economy/TimeManager.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Tween.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/FriendMatchManager.h"
+#include "menus/ParticleManager.h"
+#include "menus/RequestMatchFriend.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeMainManager.h"
+#include "net/RealtimeServerManager.h"
+#include "net/ServerManager.h"
+#include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
+
+namespace {
+
+void SetShown(SceneObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+// A panel with a fade starts transparent; its tween brings it in.
+void ResetFade(SceneObject* panel) {
+    if (auto* fade = panel->GetComponent<TweenAlpha>()) {
+        fade->ResetToBeginning();
+        for (auto* w : panel->GetComponentsInChildren<Widget>(true)) w->SetAlpha(0);
+    }
+}
+
+void ShowLoading() {
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+}
+
+void CloseLoading() {
+    if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+}
+
+}  // namespace
+
+void MainManager::Start() {
+    RealtimeServerManager::ROOM_NAME.clear();
+    Login();
+    if (!Preferences::HasKey("tutorial")) {
+        SetShown(_tutorialGo, true);
+        SetShown(_mainGo, false);
+    }
+}
+
+void MainManager::Login() {
+    ShowLoading();
+    if (GameConstant::OfflineMode) {
+        LoginOffline();
+        return;
+    }
+    auto self = WeakRef<MainManager>();
+    ServerManager::Instance()->Login(
+        [self](Models::User user) {
+            if (auto* m = self.get()) m->OnLoginSucceed(std::move(user));
+        },
+        [self] {
+            auto* m = self.get();
+            if (!m) return;
+            CloseLoading();
+            m->ShowRegisterPanel();
+            if (m->_registerPanel) AnalyticsManager::NewDesignEvent("ui:show:" + m->_registerPanel->name);
+        },
+        [self] {
+            if (auto* m = self.get()) m->StartRetry();
+        });
+    if (_realtimeServerManager)
+        _realtimeServerManager->OnJoinRecieve = [self] {
+            if (auto* m = self.get()) m->LoadMatch();
+        };
+}
+
+void MainManager::LoginOffline() {
+    auto stored = Models::Parse<Models::User>(Preferences::GetString("user"));
+    if (!stored) Log::Warning("stored user cannot be read; offline mode runs on an empty player");
+    Models::User::SetInstance(stored.value_or(Models::User{}));
+    SetShown(_showWhenLoginGo, true);
+    RefreshUI(false);
+    CloseLoading();
+}
+
+void MainManager::OnLoginSucceed(Models::User user) {
+    _chain = Chain{};
+    Models::User::SetInstance(user);
+    _chain.user = std::move(user);
+    auto self = WeakRef<MainManager>();
+    auto fail = [self] {
+        if (auto* m = self.get()) m->StartRetry();
+    };
+    auto* server = ServerManager::Instance();
+    // Strictly one after another: each request starts only once the previous one succeeded.
+    server->GetMatches(
+        [self, fail](std::vector<Models::Match> matches) {
+            auto* m = self.get();
+            if (!m) return;
+            m->_chain.matches = std::move(matches);
+            ServerManager::Instance()->GetShopCoin(
+                [self, fail](std::vector<Models::ShopCoin> coins) {
+                    auto* m = self.get();
+                    if (!m) return;
+                    m->_chain.shopCoin = std::move(coins);
+                    ServerManager::Instance()->GetAssets(
+                        [self, fail](std::vector<Models::Asset> assets) {
+                            auto* m = self.get();
+                            if (!m) return;
+                            m->_chain.assets = std::move(assets);
+                            ServerManager::Instance()->GetInbox(
+                                [self, fail](std::vector<Models::Inbox> inbox) {
+                                    auto* m = self.get();
+                                    if (!m) return;
+                                    m->_chain.inbox = std::move(inbox);
+                                    ServerManager::Instance()->GetAvatars(
+                                        [self](std::vector<Models::AvatarContent> avatars) {
+                                            auto* m = self.get();
+                                            if (!m) return;
+                                            m->_chain.avatars = std::move(avatars);
+                                            m->CompleteSignIn();
+                                        },
+                                        fail);
+                                },
+                                fail);
+                        },
+                        fail);
+                },
+                fail);
+        },
+        fail);
+}
+
+void MainManager::CompleteSignIn() {
+    CloseLoading();
+    GameConstant::ShopCoin = std::move(_chain.shopCoin);
+    GameConstant::Matches = std::move(_chain.matches);
+    GameConstant::Avatars = std::move(_chain.avatars);
+    std::stable_sort(_chain.assets.begin(), _chain.assets.end(),
+                     [](const Models::Asset& a, const Models::Asset& b) { return a.price < b.price; });
+    GameConstant::Assets = std::move(_chain.assets);
+    GameConstant::Inboxes = std::move(_chain.inbox);
+
+    Models::User::SetInstance(_chain.user);
+    const Models::User& user = Models::User::Instance();
+    Preferences::SetString("user", Models::Write(user));
+
+    RefreshUI(false);
+
+    auto* time = TimeManager::Instance();
+    if (time) {
+        time->Setup();
+        time->SetShopRemainingTime();
+    }
+    SetShown(_showWhenLoginGo, true);
+
+    auto self = WeakRef<MainManager>();
+    auto* lobby = RealtimeMainManager::Instance();
+    if (lobby)
+        lobby->OnStartMatchAction() = [self](const ::StartMatch& invitation) {
+            if (auto* m = self.get()) m->ShowRequestMatch(invitation);
+        };
+    if (!Preferences::HasKey("rate") && user.win > 2) SetShown(_rateUsGo, true);
+    if (lobby) lobby->AddPlayer(user);
+
+    bool offerReady = user.freeCoinVideoList.remainingTime < 0;
+    if (time)
+        for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
+    SetShown(_shopInfoGo, offerReady);
+
+    if (lobby) {
+        lobby->OnRejectAction() = [self](const ::StartMatch&) {
+            if (auto* m = self.get()) m->RejectMatch();
+        };
+        lobby->OnAddFriendAation() = onFriendRequest;
+        lobby->OnAcceptFriendAction() = onFriendAccepted;
+    }
+}
+
+void MainManager::Register() {
+    if (!_inputNameLabel || _inputNameLabel->text.empty()) return;
+    SetShown(_registerPanel, false);
+    auto self = WeakRef<MainManager>();
+    ServerManager::Instance()->Register(
+        _inputNameLabel->text,
+        [self] {
+            if (auto* m = self.get()) m->Login();
+        },
+        [self] {
+            if (auto* m = self.get()) m->StartRetry();
+        });
+}
+
+void MainManager::ShowRegisterPanel() {
+    SetShown(_registerPanel, true);
+}
+
+Routine MainManager::Retry() {
+    co_await WaitSeconds{RetrySeconds};
+    Login();
+}
+
+void MainManager::StartRetry() {
+    StartRoutine(Retry());
+}
+
+void MainManager::ShowGo(SceneObject* showGo) {
+    if (!showGo) return;
+    ResetFade(showGo);
+    if (GameConstant::OfflineMode) {
+        if (auto* dialog = DialogBox::Instance())
+            dialog->ShowError(Localization::Get("dialog_offline_mode_error"));
+        return;
+    }
+    showGo->SetActive(true);
+    if (auto* fade = showGo->GetComponent<TweenAlpha>()) fade->PlayForward();
+    AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name);
+}
+
+void MainManager::CloseGo(SceneObject* closeGo) {
+    if (!closeGo) return;
+    closeGo->SetActive(false);
+    ResetFade(closeGo);
+    AnalyticsManager::NewDesignEvent("ui:close:" + closeGo->name);
+}
+
+void MainManager::ChangeGo(SceneObject* showGo, SceneObject* closeGo) {
+    if (!showGo || !closeGo) return;
+    showGo->SetActive(true);
+    closeGo->SetActive(false);
+    AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name + ":close:" + closeGo->name);
+}
+
+void MainManager::ShowInfo() {
+    if (showPlayerInfo) {
+        showPlayerInfo(Models::User::Instance().ID);
+        return;
+    }
+    ShowGo(_playerInfoPanel);
+}
+
+void MainManager::SetChannelActive(bool active) {
+    if (_realtimeServerManager) _realtimeServerManager->gameObject().SetActive(active);
+}
+
+void MainManager::HideSearch() {
+    SetShown(_searchMatchGo, false);
+    SetChannelActive(false);
+}
+
+void MainManager::StartMatch(const std::string& matchName) {
+    SetShown(_searchMatchGo, true);
+    SetChannelActive(true);
+    // A refusal from the server (a fee no longer covered, a friend room that is gone) ends the search
+    // like a confirmed cancel, instead of leaving the searching panel up.
+    if (_realtimeServerManager) {
+        auto self = WeakRef<MainManager>();
+        _realtimeServerManager->onReject = [self] {
+            if (auto* m = self.get()) m->HideSearch();
+        };
+    }
+    MatchMaking(matchName);
+}
+
+void MainManager::MatchMaking(const std::string& matchName) {
+    GameManager::ONLINE = true;
+    RealtimeServerManager::MATCH_NAME = matchName;
+    if (_realtimeServerManager)
+        _realtimeServerManager->StartMatch(Models::User::Instance().deviceId, matchName);
+}
+
+void MainManager::LoadMatch() {
+    Log::Debug("LOAD MATCH");
+    const auto& matches = GameConstant::Matches;
+    auto match = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
+        return m.matchName == RealtimeServerManager::MATCH_NAME;
+    });
+    if (match != matches.end())
+        Preferences::SetInt("gold", Models::User::Instance().gold - match->entrance);
+    else
+        Log::Debug("no arena " + RealtimeServerManager::MATCH_NAME + " for the stored gold");
+    Log::Debug("LOAD MATCH 2");
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+}
+
+void MainManager::RejectMatch() {
+    const bool searching = _realtimeServerManager && _realtimeServerManager->gameObject().activeSelf();
+    if (!searching) {
+        if (_requestMatchFriend) _requestMatchFriend->gameObject().SetActive(false);
+        HideSearch();
+        return;
+    }
+    _realtimeServerManager->Reject();
+    auto self = WeakRef<MainManager>();
+    _realtimeServerManager->onReject = [self] {
+        if (auto* m = self.get()) m->HideSearch();
+    };
+}
+
+void MainManager::OfflineMatch() {
+    GameManager::ONLINE = false;
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+    AnalyticsManager::NewDesignEvent("match:offline");
+}
+
+void MainManager::ShowRequestMatch(const ::StartMatch& startMatch) {
+    if (!_requestMatchFriend) return;
+    _requestMatchFriend->gameObject().SetActive(true);
+    _requestMatchFriend->Set(startMatch);
+}
+
+void MainManager::RefreshUI(bool force) {
+    const Models::User& user = Models::User::Instance();
+    if (!Preferences::HasKey("gold")) Preferences::SetInt("gold", user.gold);
+    if (!Preferences::HasKey("trophy")) Preferences::SetInt("trophy", user.xp);
+
+    if (_nameLabel) _nameLabel->text = user.name;
+
+    const std::int32_t storedGold = Preferences::GetInt("gold");
+    if (!force && storedGold < user.gold && _particleManager)
+        _particleManager->SetCoin({0, 0, 0}, user.gold - storedGold);
+    Preferences::SetInt("gold", user.gold);
+
+    if (!force && Preferences::GetInt("trophy") < user.xp && _particleManager)
+        _particleManager->SetXp({0, 0, 0});
+    Preferences::SetInt("trophy", user.xp);
+
+    const auto [required, level] = GameConstant::GetRequireXpAndLevel(user.xp);
+    if (!Preferences::HasKey("level")) Preferences::SetInt("level", level);
+    if (Preferences::GetInt("level") < level) {
+        Preferences::SetInt("level", level);
+        SetShown(_newLevelGo, true);
+        if (_newLevelLabel) _newLevelLabel->text = std::to_string(level);
+    }
+
+    RefreshAvatar(user.avatarItems);
+
+    if (_goldLabel) _goldLabel->text = std::to_string(user.gold);
+    if (_trophyLabel) _trophyLabel->text = std::to_string(user.trophy);
+    if (_xoProgress) _xoProgress->value = GameConstant::GetXpProgress(user.xp);
+    if (_levelLabel) {
+        _levelLabel->key.clear();
+        _levelLabel->text = Localization::Format("ui_main_user_level", level);
+    }
+}
+
+void MainManager::SetGold(std::int32_t newGold) {
+    Models::User user = Models::User::Instance();
+    user.gold = newGold;
+    Models::User::SetInstance(std::move(user));
+    RefreshUI(true);
+}
+
+void MainManager::RefreshAvatar(const std::vector<Models::UserAvatar>& avatars) {
+    if (drawAvatar) drawAvatar(avatars);
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Catalogue.h"
+#include "net/models/Realtime.h"
+#include "net/models/User.h"
+
+class FriendMatchManager;
+class ParticleManager;
+class RealtimeServerManager;
+class RequestMatchFriend;
+
+// The main scene's menu controller: signs the device in (or runs on the stored player in offline mode),
+// draws the menu header, opens and closes the menu's panels and starts matches (arena search, friend
+// match, offline match). The sign-in chain runs when the controller starts; every failure in it is
+// retried from the login after RetrySeconds, without limit.
+class MainManager : public SceneSingleton<MainManager> {
+  public:
+    static constexpr double RetrySeconds = 5;
+
+    void Start() override;
+
+    void Login();
+    void Register();
+    void ShowRegisterPanel();
+    Routine Retry();
+
+    void ShowGo(SceneObject* showGo);
+    void CloseGo(SceneObject* closeGo);
+    void ChangeGo(SceneObject* showGo, SceneObject* closeGo);
+    void ShowInfo();
+
+    void StartMatch(const std::string& matchName);
+    void MatchMaking(const std::string& matchName);
+    void LoadMatch();
+    void RejectMatch();
+    void OfflineMatch();
+    void ShowRequestMatch(const ::StartMatch& startMatch);
+
+    // Redraws the header; unless forced, animates what grew since it was last shown.
+    void RefreshUI(bool force);
+    void SetGold(std::int32_t newGold);
+    void RefreshAvatar(const std::vector<Models::UserAvatar>& avatars);
+
+    // Seams for the parts that are filled in elsewhere: the avatar drawing of the header, the shop's gold
+    // page, the player profile. Unset, RefreshAvatar draws nothing and the other two open their panels.
+    std::function<void(const std::vector<Models::UserAvatar>&)> drawAvatar;
+    std::function<void()> showShopCoin;
+    std::function<void(std::uint32_t userId)> showPlayerInfo;
+    // The lobby's friend-request and friend-accepted handlers, installed at the end of the sign-in.
+    std::function<void(const AddFriendStruct&)> onFriendRequest;
+    std::function<void(const AcceptFriendStruct&)> onFriendAccepted;
+
+    // Scene wiring.
+    SceneObject* _registerPanel = nullptr;
+    InputField* _inputNameLabel = nullptr;
+    SceneObject* _showWhenLoginGo = nullptr;
+    SceneObject* _rateUsGo = nullptr;
+    SceneObject* _shopInfoGo = nullptr;
+    SceneObject* _tutorialGo = nullptr;
+    SceneObject* _mainGo = nullptr;
+    RealtimeServerManager* _realtimeServerManager = nullptr;
+    RequestMatchFriend* _requestMatchFriend = nullptr;
+    FriendMatchManager* _friendMatchManager = nullptr;
+    Label* _nameLabel = nullptr;
+    Label* _goldLabel = nullptr;
+    Label* _trophyLabel = nullptr;
+    ProgressBar* _xoProgress = nullptr;
+    Label* _levelLabel = nullptr;
+    SceneObject* _avatarModel = nullptr;
+    SceneObject* _newLevelGo = nullptr;
+    Label* _newLevelLabel = nullptr;
+    SceneObject* _searchMatchGo = nullptr;
+    SceneObject* _matchPanelGo = nullptr;
+    SceneObject* _shopPanel = nullptr;
+    SceneObject* _playerInfoPanel = nullptr;
+    ParticleManager* _particleManager = nullptr;
+
+  private:
+    void LoginOffline();
+    void OnLoginSucceed(Models::User user);
+    void CompleteSignIn();
+    void StartRetry();
+    void SetChannelActive(bool active);
+    void HideSearch();
+
+    // What the chain has received so far; dropped when it starts again.
+    struct Chain {
+        Models::User user;
+        std::vector<Models::Match> matches;
+        std::vector<Models::ShopCoin> shopCoin;
+        std::vector<Models::Asset> assets;
+        std::vector<Models::Inbox> inbox;
+        std::vector<Models::AvatarContent> avatars;
+    };
+    Chain _chain;
+};

@@ -1,0 +1,91 @@
+#include "menus/MatchPanelManager.h"
+
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "menus/MainManager.h"
+#include "net/GameConstant.h"
+
+namespace {
+void SetText(Label* label, std::string text) {
+    if (!label) return;
+    label->key.clear();
+    label->text = std::move(text);
+}
+}  // namespace
+
+void MatchObeject::Set(const Models::Match& match, std::function<void()> onClick) {
+    _match = match;
+    SetText(_matchNameLabel, Localization::Get(match.matchName));
+    SetText(_entranceLabel, Localization::Format("ui_main_entrance_match", match.entrance));
+    SetText(_winLabel, match.winGold <= 0 ? Localization::Format("ui_main_win_xp_in_match", match.winXp)
+                                          : Localization::Format("ui_main_win_gold_and_xp_in_match",
+                                                                 match.winGold, match.winXp));
+    SetText(_loseLabel, match.loseGold <= 0 ? Localization::Format("ui_main_lose_xp_in_match", match.loseXp)
+                                            : Localization::Format("ui_main_lose_gold_and_xp_in_match",
+                                                                   match.loseGold, match.loseXp));
+    if (_button) {
+        _button->onClick.clear();
+        _button->onClick.push_back(std::move(onClick));
+    }
+}
+
+void MatchPanelManager::Start() {
+    if (!GameConstant::OfflineMode) Set(&GameConstant::Matches);
+}
+
+const MatchPanelManager::Template* MatchPanelManager::GetCurrenctMatchObject(
+    const std::string& matchName) const {
+    for (const auto& t : _matchObjects)
+        if (t.name == matchName) return &t;
+    return nullptr;
+}
+
+void MatchPanelManager::Set(const std::vector<Models::Match>* matches) {
+    if (!_grid) return;
+    _grid->gameObject().DestroyChildren();
+    if (!matches) return;
+    for (const auto& match : *matches) {
+        if (match.matchName == "friend") continue;
+        const Template* t = GetCurrenctMatchObject(match.matchName);
+        if (!t || !t->build) continue;
+        SceneObject& row = t->build(_grid->gameObject());
+        row.name = match.matchName;
+        auto* view = row.GetComponent<MatchObeject>();
+        if (!view) {
+            Log::Warning("arena row " + match.matchName + " has no MatchObeject");
+            continue;
+        }
+        auto self = WeakRef<MatchPanelManager>();
+        view->Set(match, [self, match] {
+            if (auto* p = self.get()) p->OnPress(match);
+        });
+    }
+    _grid->Reposition();
+}
+
+void MatchPanelManager::OnPress(const Models::Match& match) {
+    auto* main = MainManager::Instance();
+    if (!main) return;
+    if (Models::User::Instance().gold < match.entrance) {
+        auto* dialog = DialogBox::Instance();
+        if (!dialog) return;
+        auto panel = gameObject().WeakRef();
+        dialog->ShowYesDialog(
+            Localization::Get("dialog_low_coin"),
+            [dialog, panel] {
+                if (auto* p = panel.get()) p->SetActive(false);
+                if (auto* m = MainManager::Instance()) {
+                    if (m->showShopCoin)
+                        m->showShopCoin();
+                    else
+                        m->ShowGo(m->_shopPanel);
+                }
+                dialog->Close();
+            },
+            [dialog] { dialog->Close(); });
+        return;
+    }
+    GameConstant::MatchName = match.matchName;
+    main->StartMatch(match.matchName);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Prefab.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Catalogue.h"
+
+// One arena row: its title, fee and prizes, and the button that asks for a match there.
+class MatchObeject : public Behaviour {
+  public:
+    // Fills the row; onClick becomes the only action of its button.
+    void Set(const Models::Match& match, std::function<void()> onClick);
+    const Models::Match& Match() const { return _match; }
+
+    // Scene wiring.
+    Label* _matchNameLabel = nullptr;
+    Label* _entranceLabel = nullptr;
+    Label* _winLabel = nullptr;
+    Label* _loseLabel = nullptr;
+    Button* _button = nullptr;
+
+  private:
+    Models::Match _match;
+};
+
+// The arena list. Every arena has a row template of its own, named like its matchName; an arena
+// without one is not listed, and the friend room never is.
+class MatchPanelManager : public SceneSingleton<MatchPanelManager> {
+  public:
+    struct Template {
+        std::string name;
+        Prefab build;  // makes the row (holding a MatchObeject) under the given parent
+    };
+
+    void Start() override;
+    void Set(const std::vector<Models::Match>* matches);
+    const Template* GetCurrenctMatchObject(const std::string& matchName) const;
+
+    // Scene wiring.
+    std::vector<Template> _matchObjects;
+    Grid* _grid = nullptr;
+
+  private:
+    void OnPress(const Models::Match& match);
+};

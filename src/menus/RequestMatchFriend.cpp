@@ -1,0 +1,29 @@
+#include "menus/RequestMatchFriend.h"
+
+#include "menus/MainManager.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeMainManager.h"
+#include "net/RealtimeServerManager.h"
+
+void RequestMatchFriend::Set(const ::StartMatch& startMatch) {
+    _startMatch = startMatch;
+    if (_userName) {
+        _userName->key.clear();
+        _userName->text = startMatch.userName;
+    }
+}
+
+void RequestMatchFriend::Accept() {
+    if (!_startMatch) return;
+    if (auto* main = MainManager::Instance()) main->StartMatch(_startMatch->matchName);
+}
+
+void RequestMatchFriend::Reject() {
+    // With no invitation shown, the player withdraws their own.
+    if (!_startMatch && GameConstant::LastStartMatch) _startMatch = GameConstant::LastStartMatch;
+    const bool channelOff = !_realTimeServerManager || !_realTimeServerManager->activeSelf();
+    if (_startMatch && (channelOff || RealtimeServerManager::MATCH_NAME.find("friend_") != std::string::npos))
+        if (auto* lobby = RealtimeMainManager::Instance()) lobby->RejectInvitation(*_startMatch);
+    if (auto* main = MainManager::Instance()) main->RejectMatch();
+    gameObject().SetActive(false);
+}

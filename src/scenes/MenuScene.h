@@ -1,0 +1,26 @@
+#pragma once
+
+class SceneObject;
+
+// The menu part of the scene "Main", built under mainGo: the header, the main menu, the registration
+// panel, the arena and friend lists, the searching and invitation panels and the other menu panels;
+// plus, under root, the menu's controllers and the two realtime channels (the in-match channel's
+// object stays off until a search starts).
+//
+// Object names: "MainManager", "TimeManager", "ParticleManager", "RealtimeServerManager",
+// "RealtimeMainManager" (root); under mainGo: "ShowWhenLoginGo" (inactive) with the header ("NameLabel",
+// "GoldLabel", "TrophyLabel", "XoProgress", "LevelLabel", "AvatarModel", "NewLevelGo" with
+// "NewLevelLabel" and "NewLevelCloseButton") and "ShopInfoGo"; "MainMenuGo" (the main menu) with
+// "PlayButton", "FriendMatchButton", "OfflineMatchButton", "ShopButton", "ProfileButton",
+// "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
+// "InputNameLabel" and "RegisterButton"; "MatchPanel" (arena rows under "MatchGrid", each named after
+// its matchName with "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel"); "FriendMatchPanel"
+// (rows under "FriendGrid", named after the friend, with "NameLabel", "OnlineGo", "OfflineGo",
+// "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with "CancelSearchButton";
+// "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; the empty panels "ShopPanel",
+// "PlayerInfoPanel", "InboxPanel", "LeaderboardPanel", "HistoryPanel", "SettingPanel", "TutorialGo"
+// and "RateUsGo"; every panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and
+// experience flights.
+namespace MenuScene {
+void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo);
+}
