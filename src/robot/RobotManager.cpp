@@ -1,0 +1,139 @@
+#include "robot/RobotManager.h"
+
+#include <exception>
+#include <random>
+
+#include "engine/Dispatcher.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeServerManager.h"
+#include "net/models/User.h"
+#include "rules/GameManager.h"
+#include "rules/Piece.h"
+
+namespace {
+
+constexpr double kThinkDelaySeconds = 1;
+
+}  // namespace
+
+void RobotManager::OnEnable() {
+    SetLevel();
+    if (GameManager* gm = GameManager::Instance()) {
+        if (!_player && gm->Pieces().size() > 0) _player = gm->Pieces()[0];
+        if (!_robot && gm->Pieces().size() > 1) _robot = gm->Pieces()[1];
+        _turnHandler = gm->OnChangeTurn.Add([self = WeakRef<RobotManager>()](PlayerType turn) {
+            if (RobotManager* r = self.get()) r->OnChangeTurn(turn);
+        });
+    } else {
+        Log::Error("RobotManager: no GameManager in the scene");
+    }
+}
+
+void RobotManager::OnDisable() {
+    if (GameManager* gm = GameManager::Instance()) gm->OnChangeTurn.Remove(_turnHandler);
+    _turnHandler = 0;
+    // A pending wait ends with the object; a running evaluation finishes, but its result is dropped.
+    ++_think;
+    _inThink = false;
+}
+
+void RobotManager::OnDestroy() {
+    WaitForEvaluation();
+}
+
+void RobotManager::SetLevel() {
+    _wallName.clear();
+    const RealtimeServerManager* server = RealtimeServerManager::Instance();
+    if (server && server->TinyUsers().size() > 1) {
+        const uint32_t wallId = server->TinyUsers()[1].wallId;
+        for (const Models::Asset& asset : GameConstant::Assets) {
+            if (asset.ID == wallId) {
+                _wallName = asset.name;
+                break;
+            }
+        }
+    }
+    if (_wallName.empty()) Log::Warning("RobotManager: no wall skin found for the rival");
+    const Models::User& user = Models::User::Instance();
+    _botLevel = RobotBrain::BotLevel(user.xp, user.win, user.lose);
+}
+
+void RobotManager::OnChangeTurn(PlayerType playerType) {
+    if (playerType != PlayerType::RIVAL || _inThink) return;
+    _inThink = true;
+    if (_robot) _robot->SetDeviceId(kDeviceId);
+    StartRoutine(TaskDelay());
+}
+
+Routine RobotManager::TaskDelay() {
+    co_await WaitSeconds{kThinkDelaySeconds};
+    ThinkTask();
+}
+
+void RobotManager::ThinkTask() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !_robot || !_player) {
+        Log::Error("RobotManager: no match to play");
+        _inThink = false;
+        return;
+    }
+    RobotPosition position;
+    position.walls = gm->FixWalls();
+    position.pawns = {_player->Cell(), _robot->Cell()};
+    position.goalRows = {_player->GoalIndex(), _robot->GoalIndex()};
+    position.robotPawn = 1;
+    position.wallCounts = {gm->PlayerWallCount(), gm->RivalWallCount()};
+    // The worker draws from an engine of its own, seeded from the game's random source, which is not
+    // safe to share across threads.
+    const uint64_t seed = Random::Engine()();
+    const int level = _botLevel;
+    const uint64_t think = ++_think;
+
+    WaitForEvaluation();
+    _worker =
+        std::thread([position = std::move(position), seed, level, think, self = WeakRef<RobotManager>()] {
+            std::mt19937_64 engine(seed);
+            const RobotDraw draw = [&engine](int lo, int hi) {
+                return hi <= lo ? lo : std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+            };
+            std::optional<RobotChoice> choice;
+            std::optional<std::string> error;
+            try {
+                choice = RobotBrain::Think(position, level, draw);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            Dispatcher::Post([self, think, choice, error] {
+                if (RobotManager* r = self.get()) r->Act(think, choice, error);
+            });
+        });
+}
+
+void RobotManager::WaitForEvaluation() {
+    if (_worker.joinable()) _worker.join();
+}
+
+void RobotManager::Act(uint64_t think, const std::optional<RobotChoice>& choice,
+                       const std::optional<std::string>& error) {
+    if (think != _think || !isActiveAndEnabled()) return;
+    GameManager* gm = GameManager::Instance();
+    if (error) {
+        Log::Error("RobotManager: evaluation failed: " + *error);
+    } else if (!choice) {
+        Log::Warning("RobotManager: the robot's pawn has no way to go; it leaves the turn to run out");
+    } else if (gm) {
+        try {
+            if (choice->tickType == TickType::ADD_WALL) {
+                gm->AddWall(choice->wallType, _wallName, choice->target, kDeviceId);
+            } else {
+                gm->MovePiece(choice->target, kDeviceId);
+            }
+        } catch (const std::exception& e) {
+            Log::Error(std::string("RobotManager: acting failed: ") + e.what());
+        }
+        if (onChoice) onChoice(*choice);
+    }
+    _inThink = false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
+#include "robot/RobotBrain.h"
+
+class Piece;
+
+// Plays the rival's side of a match against a computer opponent. On the rival's turn it waits one second
+// of game time, copies the board (wall list, pawn cells, wall counts), evaluates it on a worker thread
+// (RobotBrain) and, back on the main thread, places the chosen wall or moves the pawn through
+// GameManager with the device id "robot", the way a player's input does. The match's own wall list is
+// never touched by the evaluation.
+//
+// Wiring: the scene puts this component on the object GameManager::_robotManager, switched off, with
+// _robot = pawn 1 and _player = pawn 0 (when left unset they are taken from GameManager's pawn list).
+// The online set-up switches the object on when the rival is a bot and the end of the match switches it
+// off; enabling reads the level from the signed-in user and the wall skin from the rival's entry of
+// RealtimeServerManager's player list, and subscribes to GameManager::OnChangeTurn. Online,
+// GameManager::MovePiece and AddWall send the action over the in-match channel.
+class RobotManager : public Behaviour {
+  public:
+    static inline const std::string kDeviceId = "robot";
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void OnChangeTurn(PlayerType playerType);
+    Routine TaskDelay();
+    // Starts the evaluation of the board as it stands now on the worker thread.
+    void ThinkTask();
+    // Blocks until a running evaluation has handed its result to the dispatcher (for shutdown and tests).
+    void WaitForEvaluation();
+
+    int botLevel() const { return _botLevel; }
+    const std::string& wallName() const { return _wallName; }
+    bool inThink() const { return _inThink; }
+
+    // Called on the main thread with every action the robot has just taken.
+    std::function<void(const RobotChoice&)> onChoice;
+
+    // Scene wiring.
+    Piece* _robot = nullptr;
+    Piece* _player = nullptr;
+
+  private:
+    void Act(uint64_t think, const std::optional<RobotChoice>& choice,
+             const std::optional<std::string>& error);
+    void SetLevel();
+
+    std::string _wallName;
+    int _botLevel = 0;
+    bool _inThink = false;
+    int _turnHandler = 0;
+    // Numbers the thinks, so that a result that arrives after the robot was switched off is dropped.
+    uint64_t _think = 0;
+    std::thread _worker;
+};

@@ -1,0 +1,150 @@
+// The robot in a match scene: it waits a second on the rival's turn, thinks once, leaves the match's
+// wall list alone while it thinks, and acts through the match controller as "robot".
+#include "../match/MatchFixture.h"
+#include "robot/RobotManager.h"
+#include "rules/StepRule.h"
+
+namespace {
+
+using namespace MatchTest;
+
+class RobotManagerTest : public MatchFixture {
+  protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        SetUser(150, 5, 1);
+        robot = &gm->_robotManager->AddComponent<RobotManager>();
+        robot->onChoice = [this](const RobotChoice& c) { choices.push_back(c); };
+        StartMatch();
+        gm->_robotManager->SetActive(true);
+        // The offline match opens on pawn 1's side; its first move is made by hand, so that the player's
+        // moves pass the turn to the robot.
+        gm->MovePiece({5, 8}, pieces[1]->DeviceId());
+        StepSeconds(0.6);
+        ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
+        ASSERT_FALSE(robot->inThink());
+    }
+
+    static void SetUser(int xp, int win, int lose) {
+        Models::User user = Models::User::Instance();
+        user.xp = xp;
+        user.win = win;
+        user.lose = lose;
+        Models::User::SetInstance(user);
+    }
+
+    // The player's move on pawn 0, which passes the turn to the robot.
+    void PlayerMoves(Vector2Int to) { gm->MovePiece(to, pieces[0]->DeviceId()); }
+
+    RobotManager* robot = nullptr;
+    std::vector<RobotChoice> choices;
+};
+
+TEST_F(RobotManagerTest, ThinksOneSecondAfterItsTurnAndActsAsRobot) {
+    const Vector2Int robotCell = pieces[1]->Cell();
+    PlayerMoves({5, 2});
+    EXPECT_TRUE(robot->inThink());
+    EXPECT_EQ(pieces[1]->DeviceId(), RobotManager::kDeviceId);
+
+    // Frame by frame; after each one any evaluation that was started has finished, but its result only
+    // reaches the match in the next frame.
+    const std::vector<Models::Wall> before = gm->FixWalls();
+    int frames = 0;
+    while (choices.empty() && frames < 120) {
+        Step();
+        ++frames;
+        robot->WaitForEvaluation();
+        if (choices.empty())
+            ASSERT_EQ(gm->FixWalls(), before) << "the evaluation touched the match's wall list";
+    }
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_GE(frames * kDt, 1.0f) << "acted before a second had passed";
+    EXPECT_LE(frames * kDt, 1.1f);
+    EXPECT_FALSE(robot->inThink());
+
+    const RobotChoice& c = choices[0];
+    if (c.tickType == TickType::MOVE) {
+        const auto next =
+            Rules::GetNeighbours(Rules::MakeStepMap(before, {pieces[0]->Cell(), robotCell}), robotCell);
+        EXPECT_NE(std::find(next.begin(), next.end(), c.target), next.end());
+        StepSeconds(0.6);
+        EXPECT_EQ(pieces[1]->Cell(), c.target);
+    } else {
+        ASSERT_EQ(gm->FixWalls().size(), before.size() + 1);
+        EXPECT_EQ(gm->FixWalls().back().Cell, Rules::ToModelCell(c.target));
+        EXPECT_EQ(gm->FixWalls().back().WallType, c.wallType);
+        EXPECT_EQ(gm->RivalWallCount(), 1);
+    }
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
+}
+
+TEST_F(RobotManagerTest, IgnoresPlayerTurnsAndRepeatedNotices) {
+    robot->OnChangeTurn(PlayerType::PLAYER);
+    EXPECT_FALSE(robot->inThink());
+
+    PlayerMoves({5, 2});
+    robot->OnChangeTurn(PlayerType::RIVAL);
+    StepSeconds(0.5);
+    robot->OnChangeTurn(PlayerType::RIVAL);
+    for (int i = 0; i < 4; ++i) {
+        StepSeconds(0.5);
+        robot->WaitForEvaluation();
+    }
+    Step();
+    EXPECT_EQ(choices.size(), 1u);
+}
+
+TEST_F(RobotManagerTest, SwitchedOffWhileWaitingDoesNotAct) {
+    PlayerMoves({5, 2});
+    StepSeconds(0.5);
+    gm->_robotManager->SetActive(false);
+    EXPECT_FALSE(robot->inThink());
+    StepSeconds(1.5);
+    robot->WaitForEvaluation();
+    Step();
+    EXPECT_TRUE(choices.empty());
+    EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 8}));
+}
+
+TEST_F(RobotManagerTest, LevelFromThePlayersRecordWhenSwitchedOn) {
+    const struct { int xp, win, lose, level; } cases[] = {{99, 9, 0, 45}, {100, 6, 5, 100}, {100, 5, 5, 50}};
+    for (const auto& c : cases) {
+        gm->_robotManager->SetActive(false);
+        SetUser(c.xp, c.win, c.lose);
+        gm->_robotManager->SetActive(true);
+        EXPECT_EQ(robot->botLevel(), c.level) << "xp " << c.xp;
+    }
+}
+
+// A full offline match, the player always stepping toward its goal row, ends with a winner and every
+// robot wall in the list exactly once.
+TEST_F(RobotManagerTest, PlaysAWholeMatch) {
+    int playerMoves = 0;
+    for (int round = 0; round < 200 && !end->gameObject().activeSelf(); ++round) {
+        if (gm->turnType() == PlayerType::PLAYER) {
+            const auto steps = Rules::MakeStepMap(gm->FixWalls(), {pieces[0]->Cell(), pieces[1]->Cell()});
+            Vector2Int best = pieces[0]->Cell();
+            int bestScore = RobotBrain::kNoPath + 1;
+            for (Vector2Int n : Rules::GetNeighbours(steps, pieces[0]->Cell())) {
+                const int s = RobotBrain::BestMoveScore(steps, n, 9);
+                if (s < bestScore) {
+                    bestScore = s;
+                    best = n;
+                }
+            }
+            PlayerMoves(best);
+            ++playerMoves;
+        }
+        StepSeconds(0.6);
+        robot->WaitForEvaluation();
+        StepSeconds(0.6);
+    }
+    EXPECT_TRUE(end->gameObject().activeSelf());
+    EXPECT_FALSE(choices.empty());
+    int walls = 0;
+    for (const RobotChoice& c : choices) walls += c.tickType == TickType::ADD_WALL;
+    EXPECT_EQ(static_cast<int>(PlacedWalls()), walls);
+    EXPECT_LE(walls, 10);
+}
+
+}  // namespace
