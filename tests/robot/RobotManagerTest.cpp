@@ -54,8 +54,9 @@ TEST_F(RobotManagerTest, ThinksOneSecondAfterItsTurnAndActsAsRobot) {
         Step();
         ++frames;
         robot->WaitForEvaluation();
-        if (choices.empty())
+        if (choices.empty()) {
             ASSERT_EQ(gm->FixWalls(), before) << "the evaluation touched the match's wall list";
+        }
     }
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_GE(frames * kDt, 1.0f) << "acted before a second had passed";
