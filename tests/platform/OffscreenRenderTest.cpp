@@ -118,6 +118,25 @@ TEST_F(FrontEndRender, TurnsAndMirrorsThePictureItself) {
     }
 }
 
+TEST_F(FrontEndRender, ASpriteDrawnWiderThanItsPictureKeepsItsBorderThin) {
+    // A square panel with a blue frame an eighth of its side wide, around red.
+    std::ofstream(assets_ / "sprites" / "framed.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><rect width='64' height='64' "
+           "fill='#0000ff'/><rect x='8' y='8' width='48' height='48' fill='#ff0000'/></svg>";
+    OpenOffscreen();
+    AddSprite("Row", "framed", {540, 1500}, {400, 100});
+    // Layered pictures are stretched whole: there the frame grows with the width.
+    auto& layer = Add("Layer", {540, 1000}).AddComponent<TextureWidget>();
+    layer.textureName = "framed";
+    layer.size = {400, 100};
+    frontEnd.Render();
+    EXPECT_TRUE(IsBlue(At({345, 1500})));  // 5 units inside the left edge
+    EXPECT_TRUE(IsRed(At({365, 1500})));   // the frame is 100 / 8 units wide, as on a square
+    EXPECT_TRUE(IsBlue(At({540, 1546})));
+    EXPECT_TRUE(IsRed(At({540, 1530})));
+    EXPECT_TRUE(IsBlue(At({365, 1000})));
+}
+
 TEST_F(FrontEndRender, HigherDepthDrawsOnTopWhateverTheTreeOrder) {
     WriteSprite("red", "#ff0000");
     WriteSprite("blue", "#0000ff");

@@ -175,6 +175,46 @@ void Canvas::Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, flo
     if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(texture, mode);
 }
 
+void Canvas::DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
+                        SDL_RendererFlip flip, Color tint, bool sliced) {
+    auto raster = [](float px) { return static_cast<int>(std::lround(std::min(px, 4096.0f))); };
+    SDL_Point natural = sprites_.NaturalSize(name);
+    if (natural.x <= 0 || natural.y <= 0) return;
+    float stretch = (w / h) / (static_cast<float>(natural.x) / natural.y);
+    // Pictures drawn near their own shape are stretched whole.
+    constexpr float kSliceAbove = 1.15f;
+    if (!sliced || angle != 0 || !sprites_.IsVector(name) ||
+        (stretch < kSliceAbove && stretch > 1 / kSliceAbove)) {
+        Draw(Sprite(name, raster(w), raster(h), flip), center, w, h, angle, SDL_FLIP_NONE, tint);
+        return;
+    }
+    // Rasterised at its own shape, as large as fits the shorter side.
+    float scale = std::min(w / natural.x, h / natural.y);
+    int rw = std::max(1, raster(natural.x * scale)), rh = std::max(1, raster(natural.y * scale));
+    SDL_Texture* t = Sprite(name, rw, rh, flip);
+    if (!t || tint.a <= 0) return;
+    SDL_QueryTexture(t, nullptr, nullptr, &rw, &rh);
+    SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(t, Byte(tint.a));
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &mode);
+    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Source columns and rows: edge, middle, edge; the edges a quarter of the shorter side.
+    int edge = std::max(1, std::min(rw, rh) / 4);
+    float dstEdge = std::min({static_cast<float>(edge), w / 2, h / 2});
+    const int sx[4] = {0, edge, rw - edge, rw}, sy[4] = {0, edge, rh - edge, rh};
+    const float left = center.x - w / 2, top = center.y - h / 2;
+    const float dx[4] = {left, left + dstEdge, left + w - dstEdge, left + w};
+    const float dy[4] = {top, top + dstEdge, top + h - dstEdge, top + h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
+        }
+    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(t, mode);
+}
+
 void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color) {
     if (color.a <= 0 || w <= 0 || h <= 0) return;
     SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};

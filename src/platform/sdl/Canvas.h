@@ -43,6 +43,12 @@ class Canvas {
     // Draws a texture centred on a pixel, rotated clockwise on screen by angle degrees, flipped, tinted.
     void Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, float angle, SDL_RendererFlip flip,
               Color tint);
+    // Draws the picture of a sprite w x h pixels like Draw. A vector picture drawn at another shape than its
+    // own (a square panel as a wide row, a square wall as a long bar) keeps its corners: its quarters at
+    // the edges are drawn unstretched and only the parts between them are stretched. With sliced false,
+    // or a turn other than a half turn, the whole picture is stretched.
+    void DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
+                    SDL_RendererFlip flip, Color tint, bool sliced);
     // Fills a rectangle centred on a pixel, rotated like Draw.
     void Fill(SDL_FPoint center, float w, float h, float angle, Color color);
     void SetClip(const SDL_Rect* clip);

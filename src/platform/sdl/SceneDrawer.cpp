@@ -110,12 +110,6 @@ bool Drawable(const Placement& p) {
            p.h > 0 && p.w < kFar && p.h < kFar && std::abs(p.center.x) < kFar && std::abs(p.center.y) < kFar;
 }
 
-// Pictures are rasterised at most this large and stretched beyond it, so a runaway size cannot exhaust
-// memory.
-int RasterSize(float pixels) {
-    return static_cast<int>(std::lround(std::min(pixels, 4096.0f)));
-}
-
 // A point at (dx, dy) pixels from the placement's centre in its own unturned frame, on screen.
 SDL_FPoint Offset(const Placement& p, float dx, float dy) {
     if (p.flip & SDL_FLIP_HORIZONTAL) dx = -dx;
@@ -223,11 +217,10 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
             if (auto* button = item.object->GetComponent<Button>()) tint = ButtonTint(tint, *button);
-            SDL_Texture* t = canvas.Sprite(sprite->spriteName, RasterSize(p.w), RasterSize(p.h), p.flip);
-            canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, tint);
+            canvas.DrawSprite(sprite->spriteName, p.center, p.w, p.h, p.angle, p.flip, tint, true);
         } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
-            SDL_Texture* t = canvas.Sprite(texture->textureName, RasterSize(p.w), RasterSize(p.h), p.flip);
-            canvas.Draw(t, p.center, p.w, p.h, p.angle, SDL_FLIP_NONE, w.color);
+            // Layered pictures (avatars) must line up with each other, so they are never sliced.
+            canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
             DrawText(canvas, p, label->text, px, AlignOf(label->alignment), w.color);

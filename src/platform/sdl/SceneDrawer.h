@@ -11,7 +11,8 @@ class SceneObject;
 // descendants to its box and shifts them by its offset.
 //
 // What each widget shows:
-//  - Sprite / TextureWidget: the picture named spriteName / textureName, tinted by its colour. On an
+//  - Sprite / TextureWidget: the picture named spriteName / textureName, tinted by its colour (a sprite
+//    drawn at another shape than its picture keeps its corners, see Canvas::DrawSprite). On an
 //    object with a Button the colour is the resting look, and the pressed and disabled states scale it by
 //    pressedColor / defaultColor and disabledColor / defaultColor.
 //  - Label: its text, shaped and ordered for right-to-left scripts, fontSize world units high, wrapped
