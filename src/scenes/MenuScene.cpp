@@ -14,6 +14,7 @@
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
+#include "scenes/HistoryPanel.h"
 #include "scenes/SceneKit.h"
 
 using namespace SceneKit;
@@ -259,6 +260,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     for (const auto& p : panels) {
         SceneObject& panel = Panel(mainGo, p.panel, main);
         *p.field = &panel;
+        if (p.field == &history) HistoryPanel::Build(panel);
         auto& button = MenuButton(login, p.button, p.sprite, {x, 180});
         button.onClick.push_back([&main, &panel] { main.ShowGo(&panel); });
         x += 168;

@@ -1,0 +1,196 @@
+#include "MenuFixture.h"
+#include "economy/TimeManager.h"
+
+namespace {
+
+using MenusSignIn = MenuFixture;
+
+TEST_F(MenusSignIn, ChainRunsOneRequestAtATimeAndStoresTheCatalogues) {
+    LoadMain();
+    Frames(1);
+    EXPECT_TRUE(Shown("LaodingGo"));
+    EXPECT_FALSE(Shown("ShowWhenLoginGo"));
+    // Equal prices keep the server's order.
+    std::vector<Models::Asset> assets = {{1, AssetType::PIECE, 500, "b"},
+                                         {2, AssetType::PIECE, 0, "a"},
+                                         {3, AssetType::WALL, 500, "c"},
+                                         {4, AssetType::WALL, 100, "d"}};
+    std::vector<Models::ShopCoin> shop = {{"free_coin", 100, 0, false, 30, ShopType::FREE},
+                                          {"wheel", 0, 3000, false, 60, ShopType::FORTUNE},
+                                          {"goldpack1", 1000, 5000, false, 0, ShopType::DEFAULT}};
+    size_t before = transport->sent.size();
+    SignIn(SomeUser(), shop, assets);
+    EXPECT_EQ(transport->sent.size(), before + 5);
+    EXPECT_FALSE(Pending());
+
+    EXPECT_FALSE(Shown("LaodingGo"));
+    EXPECT_TRUE(Shown("ShowWhenLoginGo"));
+    EXPECT_EQ(GameConstant::Matches.size(), 3u);
+    std::vector<std::uint32_t> order;
+    for (const auto& a : GameConstant::Assets) order.push_back(a.ID);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 4, 1, 3}));
+    auto stored = Models::Parse<Models::User>(Preferences::GetString("user"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "Zuz");
+    EXPECT_EQ(Models::User::Instance().ID, 7u);
+    EXPECT_EQ(Text("NameLabel"), "Zuz");
+    EXPECT_EQ(Text("GoldLabel"), "1000");
+
+    auto& times = TimeManager::Instance()->ShopRemainingTime();
+    EXPECT_EQ(times.size(), 2u);
+    EXPECT_EQ(times.count("goldpack1"), 0u);
+    EXPECT_FLOAT_EQ(times["wheel"], 60);
+}
+
+// Whichever request fails, the chain starts again at the login, and only after five seconds.
+TEST_F(MenusSignIn, AnyFailureRetriesFromTheLoginAfterFiveSeconds) {
+    const std::vector<std::string> chain = {
+        "/user/login", "/match/getMatches", "/shop/coins", "/asset/getAssets", "/inbox", "/avatar"};
+    for (size_t failAt = 0; failAt < chain.size(); ++failAt) {
+        SCOPED_TRACE(chain[failAt]);
+        LoadMain();
+        Frames(1);
+        for (size_t i = 0; i < failAt; ++i) {
+            ASSERT_EQ(LastPath(), chain[i]);
+            Answer(200, i == 0 ? Models::Write(SomeUser()) : i == 1 ? Models::Write(SomeMatches()) : "[]");
+        }
+        ASSERT_EQ(LastPath(), chain[failAt]);
+        Answer(failAt == 0 ? RequestManager::NoResponse : 500);
+        const size_t afterFailure = transport->sent.size();
+        Seconds(4.9);
+        EXPECT_EQ(transport->sent.size(), afterFailure);
+        EXPECT_TRUE(Shown("LaodingGo"));
+        EXPECT_FALSE(Shown("RegisterPanel"));
+        Seconds(0.2);
+        ASSERT_EQ(transport->sent.size(), afterFailure + 1);
+        EXPECT_EQ(LastPath(), "/user/login");
+        // A server that stays away is asked again every five seconds, without limit.
+        Answer(RequestManager::NoResponse);
+        Seconds(5.1);
+        EXPECT_EQ(transport->sent.size(), afterFailure + 2);
+        EXPECT_FALSE(Shown("ShowWhenLoginGo"));
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+TEST_F(MenusSignIn, UnknownDeviceRegistersANameAndSignsIn) {
+    LoadMain();
+    Frames(1);
+    Answer(404);
+    EXPECT_TRUE(Shown("RegisterPanel"));
+    EXPECT_FALSE(Shown("LaodingGo"));
+
+    const size_t sent = transport->sent.size();
+    main->Register();
+    Frames(1);
+    EXPECT_EQ(transport->sent.size(), sent) << "an empty name sends nothing";
+    EXPECT_TRUE(Shown("RegisterPanel"));
+
+    main->_inputNameLabel->SetText(" Zuz");
+    main->Register();
+    EXPECT_FALSE(Shown("RegisterPanel"));
+    ASSERT_EQ(LastPath(), "/user/register");
+    auto body = nlohmann::json::parse(transport->Last().body);
+    EXPECT_EQ(body["name"], " Zuz") << "the name is sent as typed";
+    EXPECT_EQ(body["deviceId"], "device-1");
+    Answer(200);
+    EXPECT_EQ(LastPath(), "/user/login");
+    SignIn(SomeUser());
+    EXPECT_TRUE(Shown("ShowWhenLoginGo"));
+}
+
+TEST_F(MenusSignIn, FailedRegistrationShowsNothingUntilTheRetriedLoginAsksAgain) {
+    LoadMain();
+    Frames(1);
+    Answer(404);
+    main->_inputNameLabel->SetText("Zuz");
+    main->Register();
+    Answer(500);
+    EXPECT_FALSE(Shown("RegisterPanel"));
+    EXPECT_FALSE(Shown("LaodingGo"));
+    Seconds(5.1);
+    EXPECT_EQ(LastPath(), "/user/login");
+    Answer(404);
+    EXPECT_TRUE(Shown("RegisterPanel"));
+}
+
+TEST_F(MenusSignIn, RateUsAfterMoreThanTwoWinsUnlessAnswered) {
+    struct Case {
+        int wins;
+        bool answered;
+        bool shown;
+    };
+    for (auto [wins, answered, shown] : {Case{2, false, false}, Case{3, false, true}, Case{3, true, false}}) {
+        SCOPED_TRACE(wins);
+        if (answered) Preferences::SetInt("rate", 1);
+        LoadMain();
+        Frames(1);
+        auto user = SomeUser();
+        user.win = wins;
+        SignIn(user);
+        EXPECT_EQ(Shown("RateUsGo"), shown);
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+// The badge lights for a countdown below zero only; zero is not yet available.
+TEST_F(MenusSignIn, ShopBadgeForAnOfferBelowZero) {
+    struct Case {
+        float freeCoin;
+        float videos;
+        bool lit;
+    };
+    for (auto [freeCoin, videos, lit] :
+         {Case{10, 10, false}, Case{0, 0, false}, Case{-1, 10, true}, Case{10, -0.5f, true}}) {
+        SCOPED_TRACE(testing::Message() << freeCoin << " " << videos);
+        LoadMain();
+        Frames(1);
+        auto user = SomeUser();
+        user.freeCoinVideoList.remainingTime = videos;
+        SignIn(user, {{"free_coin", 100, 0, false, freeCoin, ShopType::FREE}});
+        EXPECT_EQ(Shown("ShopInfoGo"), lit);
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+TEST_F(MenusSignIn, OfflineModeRunsOnTheStoredUserWithoutTheServer) {
+    auto user = SomeUser();
+    user.gold = 730;
+    Preferences::SetString("user", Models::Write(user));
+    GameConstant::OfflineMode = true;
+    LoadMain();
+    Frames(2);
+    EXPECT_TRUE(transport->sent.empty());
+    EXPECT_TRUE(Shown("ShowWhenLoginGo"));
+    EXPECT_FALSE(Shown("LaodingGo"));
+    EXPECT_EQ(Text("NameLabel"), "Zuz");
+    EXPECT_EQ(Text("GoldLabel"), "730");
+}
+
+TEST_F(MenusSignIn, DamagedStoredUserStillOpensTheOfflineMenu) {
+    Preferences::SetString("user", "{not json");
+    GameConstant::OfflineMode = true;
+    LoadMain();
+    Frames(2);
+    EXPECT_TRUE(Shown("ShowWhenLoginGo"));
+    EXPECT_EQ(Text("GoldLabel"), "0");
+}
+
+TEST_F(MenusSignIn, FreshTutorialHidesTheMainMenu) {
+    Preferences::DeleteKey("tutorial");
+    LoadMain();
+    Frames(1);
+    EXPECT_TRUE(Shown("TutorialGo"));
+    EXPECT_FALSE(Shown("MainMenuGo"));
+    SceneObject* leave = Find("TutorialGoCloseButton");
+    ASSERT_NE(leave, nullptr);
+    for (auto& action : leave->GetComponent<Button>()->onClick) action();
+    EXPECT_TRUE(Shown("MainMenuGo"));
+    EXPECT_FALSE(Shown("TutorialGo"));
+    EXPECT_TRUE(Preferences::HasKey("tutorial"));
+}
+
+}  // namespace
