@@ -1,0 +1,173 @@
+// The online set-up from the room's two players: seats, skins, the turned board of the second user, the
+// computer rival, the arena and analytics, the match screen's names; and the chat phrases.
+#include "OnlineFixture.h"
+#include "rules/ChatObject.h"
+
+namespace OnlineTest {
+namespace {
+
+class OnlineSetUp : public OnlineFixture {
+  protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        SceneObject& arena = gm->_matchArenas.front()->parent()->AddChild("match_3_1");
+        arena.SetActive(false);
+        gm->_matchArenas.push_back(&arena);
+        GameConstant::Matches.push_back({"match_3_1", 500, 1000, 0, 30, 6});
+    }
+    SceneObject* ActiveArena() const {
+        SceneObject* shown = nullptr;
+        for (SceneObject* a : gm->_matchArenas)
+            if (a->activeSelf()) {
+                EXPECT_EQ(shown, nullptr) << "one arena only";
+                shown = a;
+            }
+        return shown;
+    }
+};
+
+TEST_F(OnlineSetUp, FirstUserPlaysPawnZeroFromTheFirstAnchorAndOpens) {
+    StartOnline(true);
+    EXPECT_EQ(pieces[0]->playerType(), PlayerType::PLAYER);
+    EXPECT_EQ(pieces[0]->DeviceId(), kMe);
+    EXPECT_EQ(pieces[1]->playerType(), PlayerType::RIVAL);
+    EXPECT_EQ(pieces[1]->DeviceId(), kRival);
+    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Blue");
+    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Green");
+    EXPECT_TRUE(gm->numerOne());
+    EXPECT_EQ(pieces[0]->gameObject().transform.localRotation, 0);
+    EXPECT_EQ(gm->_gameGo->transform.localRotation, 0);
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
+    EXPECT_EQ(ui_->_playerName->text, "Sara");
+    EXPECT_EQ(ui_->_rivalName->text, "Nima");
+    EXPECT_TRUE(ui_->_addWallGo->activeSelf());
+    EXPECT_TRUE(gm->_onlineUIGo->activeSelf());
+    EXPECT_FALSE(gm->_offlineUIGo->activeSelf());
+    EXPECT_FALSE(gm->_robotManager->activeSelf());
+}
+
+TEST_F(OnlineSetUp, SecondUserSeesTheBoardTurnedAndPlaysPawnOne) {
+    StartOnline(false);
+    EXPECT_EQ(pieces[1]->playerType(), PlayerType::PLAYER);
+    EXPECT_EQ(pieces[1]->DeviceId(), kMe);
+    EXPECT_EQ(pieces[0]->playerType(), PlayerType::RIVAL);
+    EXPECT_EQ(pieces[0]->DeviceId(), kRival);
+    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Green");
+    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Blue");
+    EXPECT_FALSE(gm->numerOne());
+    for (Piece* p : pieces) EXPECT_EQ(p->gameObject().transform.localRotation, 180);
+    EXPECT_EQ(gm->_gameGo->transform.localRotation, 180);
+    EXPECT_EQ(gm->_gameGo->WorldPosition().xy(), (Vector2{1080, 1920}));
+    // Seen from here, this device's pawn starts at the bottom of the screen.
+    EXPECT_LT(pieces[1]->gameObject().WorldPosition().y, pieces[0]->gameObject().WorldPosition().y);
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL) << "pawn 0's side opens";
+    EXPECT_EQ(ui_->_playerName->text, "Sara");
+    EXPECT_EQ(ui_->_rivalName->text, "Nima");
+
+    // The rival opens; then a tap on this device's pawn where it is drawn offers its cells.
+    Relay(1, Models::TickType::MOVE, MoveBody(5, 2, kRival));
+    Seconds(2.5);
+    ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
+    TapCell(5, 9);
+    ASSERT_FALSE(Offered().empty());
+    TapCell(5, 8);
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].argument.at("data"), MoveBody(5, 8, kMe));
+}
+
+TEST_F(OnlineSetUp, ABotRivalSwitchesTheComputerOpponentOn) {
+    StartOnline(true, true);
+    EXPECT_TRUE(gm->_robotManager->activeSelf());
+    EXPECT_EQ(pieces[1]->DeviceId(), "robot");
+}
+
+TEST_F(OnlineSetUp, ArenaAndAnalyticsFollowTheChosenMatch) {
+    struct Case {
+        const char* matchName;
+        const char* arena;
+        Strings events;
+    };
+    const Case cases[] = {
+        {"match_3_1", "match_3_1", {"match:online:match_3_1", "sink 500 match match_3_1"}},
+        {"match_2_1", "match_2_1", {"match:online:match_2_1", "sink 200 match match_2_1"}},
+        // The first arena of the list and an unknown name both fall back to the default arena.
+        {"match_1_1", "match_2_1", {"match:online:match_1_1", "sink 50 match match_1_1"}},
+        {"nowhere", "match_2_1", {"match:online:nowhere"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.matchName);
+        GameConstant::MatchName = c.matchName;
+        for (SceneObject* a : gm->_matchArenas) a->SetActive(false);
+        events.clear();
+        GameManager::ONLINE = true;
+        Join(true);
+        gm->MakeGame();
+        ASSERT_NE(ActiveArena(), nullptr);
+        EXPECT_EQ(ActiveArena()->name, c.arena);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
+TEST_F(OnlineSetUp, AMissingSkinLeavesAPictureLessPawnAndIsLogged) {
+    GameConstant::Assets.erase(GameConstant::Assets.begin() + 1);
+    StartOnline(true);
+    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Blue");
+    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "");
+    EXPECT_TRUE(
+        std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("ERROR ", 0) == 0; }));
+}
+
+class OnlineChat : public OnlineFixture {
+  protected:
+    ChatObject* Phrase(const std::string& key) const {
+        SceneObject* o = gm->_onlineUIGo->Find("ChatPanel/" + key);
+        return o ? o->GetComponent<ChatObject>() : nullptr;
+    }
+    Json ChatEnvelope(const std::string& deviceId, const std::string& key) const {
+        return Json{{"roomName", "R"}, {"data", {{"deviceId", deviceId}, {"key", key}}}, {"hash", nullptr}};
+    }
+};
+
+TEST_F(OnlineChat, APhraseIsSentUnsignedAndShowsOnlyWhenRelayed) {
+    StartOnline(true);
+    SceneObject* panel = gm->_onlineUIGo->Find("ChatPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    Frame();
+    ChatObject* phrase = Phrase("chat_good_luck");
+    ASSERT_NE(phrase, nullptr);
+    EXPECT_EQ(phrase->_label->key, "chat_good_luck");
+    phrase->OnClick();
+    EXPECT_FALSE(panel->activeSelf());
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "chat");
+    EXPECT_EQ(sent[0].argument, ChatEnvelope(kMe, "chat_good_luck"));
+    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf()) << "the bubble waits for the relay";
+
+    Emit("chat", Json::array({ChatEnvelope(kMe, "chat_good_luck")}));
+    EXPECT_TRUE(gm->_playerChat->gameObject().activeSelf());
+    EXPECT_EQ(gm->_playerChat->_chatLabel->key, "chat_good_luck");
+    EXPECT_FALSE(gm->_rivalChat->gameObject().activeSelf());
+}
+
+TEST_F(OnlineChat, EachSidesPhraseGoesToItsOwnBubbleAndANewOneReplacesIt) {
+    StartOnline(false);
+    Emit("chat", Json::array({ChatEnvelope(kRival, "chat_hello")}));
+    EXPECT_TRUE(gm->_rivalChat->gameObject().activeSelf());
+    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_hello");
+    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf());
+
+    Emit("chat", Json::array({ChatEnvelope(kRival, "chat_thanks")}));
+    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_thanks");
+    EXPECT_EQ(gm->_rivalChat->_chatLabel->text, Localization::Get("chat_thanks"));
+
+    // A message whose data is no chat phrase is dropped without touching the bubbles.
+    Emit("chat", Json::array({Json{{"roomName", "R"}, {"data", 42}, {"hash", nullptr}}}));
+    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_thanks");
+    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace OnlineTest
