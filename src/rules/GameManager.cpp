@@ -1,5 +1,6 @@
 #include "rules/GameManager.h"
 
+#include "avatar/AvatarModel.h"
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 #include "net/GameConstant.h"
@@ -137,6 +138,9 @@ void GameManager::MakeOfflineGame() {
             std::string skin = SkinName(Models::User::Instance().pieceId);
             _pieces[0]->Set(PlayerType::PLAYER, "PLAYER", skin);
             _pieces[1]->Set(PlayerType::RIVAL, "RIVAL", skin);
+            const auto& avatar = Models::User::Instance().avatarItems;
+            for (AvatarModel* figure : {_playerOneAvatar, _playerTwoAvatar})
+                if (figure) figure->Build(avatar);
         }
     }
     ChangeTurn(false);

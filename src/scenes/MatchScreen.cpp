@@ -1,5 +1,6 @@
 #include "scenes/MatchScreen.h"
 
+#include "avatar/AvatarView.h"
 #include "rules/EndMatchOk.h"
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
@@ -64,8 +65,10 @@ void BuildEndPanel(SceneObject& ui, MatchUIManager& manager) {
 
 }  // namespace
 
-void Build(SceneObject& ui) {
+void Build(SceneObject& ui, GameManager& gm) {
     auto& manager = ui.AddComponent<MatchUIManager>();
+    gm._playerOneAvatar = &BuildAvatarView(ui, "PlayerOneAvatar", {120, 130}, 180, kDepth);
+    gm._playerTwoAvatar = &BuildAvatarView(ui, "PlayerTwoAvatar", {960, 1790}, 180, kDepth);
     manager._playerAnimator = &NamePlate(ui, "PlayerAnimator", {780, 150}, {0.85f, 0.9f, 1, 1});
     manager._rivalAnimator = &NamePlate(ui, "RivalAnimator", {300, 1790}, {1, 0.88f, 0.88f, 1});
     manager._playerName =

@@ -1,9 +1,10 @@
 #pragma once
 
 class SceneObject;
+class GameManager;
 
 // The match screen over the board: name plates, turn counter, both turn clocks, the online add-wall
 // button, the replay controls and the end panel.
 namespace MatchScreen {
-void Build(SceneObject& matchUIGo);
+void Build(SceneObject& matchUIGo, GameManager& gm);
 }
