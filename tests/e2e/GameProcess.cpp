@@ -5,16 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 std::string GamePath() {
     if (const char* p = std::getenv("PW_GAME")) return p;
     return PW_GAME_PATH;
 }
 
-GameProcess::GameProcess(std::vector<std::string> args, std::string dataDir) : dataDir_(std::move(dataDir)) {
+GameProcess::GameProcess(std::vector<std::string> args, std::string dataDir, bool captureLog)
+    : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         char tmpl[] = "/tmp/pw-e2e-XXXXXX";
         dataDir_ = mkdtemp(tmpl);
@@ -28,6 +33,10 @@ GameProcess::GameProcess(std::vector<std::string> args, std::string dataDir) : d
     if (pid_ == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
+        if (captureLog) {
+            int log = open((dataDir_ + "/game.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (log >= 0) dup2(log, 2);
+        }
         close(toChild[1]);
         close(fromChild[0]);
         std::vector<char*> raw;
@@ -85,4 +94,32 @@ int GameProcess::Quit() {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool GameProcess::Shown(const std::string& path) {
+    auto found = Find(path);
+    return found.value("ok", false) && found["object"].value("active", false);
+}
+
+std::string GameProcess::Text(const std::string& path) {
+    auto found = Find(path);
+    if (!found.value("ok", false)) return "";
+    for (const auto& w : found["object"]["widgets"])
+        if (w.value("type", "") == "Label") return w.value("text", "");
+    return "";
+}
+
+bool GameProcess::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    for (double waited = 0; waited < maxSeconds; waited += 0.1) {
+        if (done()) return true;
+        if (!Send({{"cmd", "run"}, {"seconds", 0.1}}).value("ok", false)) return false;
+    }
+    return done();
+}
+
+std::string GameProcess::LogText() const {
+    std::ifstream in(dataDir_ + "/game.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 class GameProcess {
   public:
     // Starts the built game with these extra arguments; a fresh data directory is made unless one is given.
-    explicit GameProcess(std::vector<std::string> args, std::string dataDir = "");
+    // With captureLog the game's debug log goes to <dataDir>/game.log (see LogText) instead of stderr.
+    explicit GameProcess(std::vector<std::string> args, std::string dataDir = "", bool captureLog = false);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -18,6 +20,16 @@ class GameProcess {
     nlohmann::json Send(const nlohmann::json& command);
     nlohmann::json Step(int frames) { return Send({{"cmd", "step"}, {"frames", frames}}); }
     nlohmann::json State() { return Send({{"cmd", "state"}}); }
+    nlohmann::json Find(const std::string& path) { return Send({{"cmd", "find"}, {"path", path}}); }
+    nlohmann::json Tap(const std::string& path) { return Send({{"cmd", "tap"}, {"path", path}}); }
+    // Whether the object exists and is shown (active in the hierarchy).
+    bool Shown(const std::string& path);
+    // The text of the object's first label ("" when it has none).
+    std::string Text(const std::string& path);
+    // Runs real-time frames in short slices until done() holds; false when maxSeconds passed first. The
+    // limit only keeps a broken run from hanging.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 60);
+    std::string LogText() const;
     const std::string& dataDir() const { return dataDir_; }
     // Waits for the process to end after "quit"; returns its exit status.
     int Quit();

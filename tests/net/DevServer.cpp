@@ -25,7 +25,9 @@ std::string RandomText(size_t length) {
 
 }  // namespace
 
-DevServer::DevServer() {
+DevServer::DevServer() : DevServer(Options{}) {}
+
+DevServer::DevServer(Options options) {
     namespace fs = std::filesystem;
     const fs::path root = PW_SOURCE_DIR;
     if (!fs::exists(root / "server" / "node_modules")) {
@@ -52,18 +54,24 @@ DevServer::DevServer() {
     settings["gatewayUri"] = "http://127.0.0.1:0";
     settings["gatewayRedirectUri"] = "http://127.0.0.1:0/payment/result?user_token=";
     settings["hashSalt"] = RandomText(18);
+    settings["server"].merge_patch(options.server);
+    if (options.databaseFile) _database = databasePath();
     const std::string input = _dir + "/settings.json";
-    const std::string effective = _dir + "/effective.json";
     std::ofstream(input) << settings.dump();
+    Launch(input);
+}
+
+bool DevServer::Launch(const std::string& input) {
+    const std::string effective = settingsFile();
 
     int out[2];
     if (pipe(out) != 0) {
         _error = "cannot make a pipe";
-        return;
+        return false;
     }
-    const std::string cli = (root / "server" / "src" / "cli.js").string();
-    std::vector<std::string> args = {"node",       cli,        "--settings",       input,
-                                     "--database", ":memory:", "--write-settings", effective};
+    const std::string cli = (std::filesystem::path(PW_SOURCE_DIR) / "server" / "src" / "cli.js").string();
+    std::vector<std::string> args = {"node",       cli,       "--settings",       input,
+                                     "--database", _database, "--write-settings", effective};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -81,7 +89,7 @@ DevServer::DevServer() {
     if (pid < 0) {
         close(out[0]);
         _error = "cannot start node";
-        return;
+        return false;
     }
     _pid = pid;
 
@@ -105,10 +113,28 @@ DevServer::DevServer() {
         text.append(buf, static_cast<size_t>(n));
     }
     close(out[0]);
-    if (!_error.empty()) return;
+    if (!_error.empty()) return false;
     std::ifstream written(effective);
     _settings = nlohmann::json::parse(written, nullptr, false);
     if (_settings.is_discarded() || serverUri().empty()) _error = "the dev server wrote no settings";
+    return _error.empty();
+}
+
+void DevServer::Stop() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
+bool DevServer::Restart() {
+    Stop();
+    _error.clear();
+    // The written settings hold the ports bound the first time.
+    const std::string again = _dir + "/again.json";
+    std::filesystem::copy_file(settingsFile(), again, std::filesystem::copy_options::overwrite_existing);
+    return Launch(again);
 }
 
 DevServer::~DevServer() {

@@ -7,7 +7,14 @@
 
 class DevServer {
   public:
+    struct Options {
+        // Merged over the settings' "server" member (botWaitSeconds, minClientVersion, ...).
+        nlohmann::json server = nlohmann::json::object();
+        // ":memory:", or a file in the server's own temporary directory that outlives Stop().
+        bool databaseFile = false;
+    };
     DevServer();
+    explicit DevServer(Options options);
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
@@ -18,8 +25,20 @@ class DevServer {
     const nlohmann::json& settings() const { return _settings; }
     std::string serverUri() const { return _settings.value("serverUri", ""); }
     std::string hashSalt() const { return _settings.value("hashSalt", ""); }
+    // The settings file with the bound addresses, for clients' --settings.
+    std::string settingsFile() const { return _dir + "/effective.json"; }
+    // The database file when Options::databaseFile is set.
+    std::string databasePath() const { return _dir + "/game.db"; }
+
+    // Stops the process (SIGTERM) and waits for it.
+    void Stop();
+    // Starts it again on the addresses it had. False, with error(), when it fails.
+    bool Restart();
 
   private:
+    bool Launch(const std::string& settingsPath);
+
+    std::string _database = ":memory:";
     std::string _dir;
     int _pid = -1;
     std::string _error;

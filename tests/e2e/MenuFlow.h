@@ -1,0 +1,86 @@
+#pragma once
+// Steps of the menus shared by the end-to-end tests that run against the dev server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "DevServer.h"
+#include "GameProcess.h"
+
+namespace MenuFlow {
+
+inline std::string Localized(const std::string& key) {
+    std::ifstream in(std::string(PW_SOURCE_DIR) + "/assets/i18n/fa.json");
+    auto table = nlohmann::json::parse(in, nullptr, false);
+    return table.is_object() && table.contains(key) ? table[key].get<std::string>() : key;
+}
+
+inline bool ActiveSelf(GameProcess& game, const std::string& path) {
+    auto found = game.Find(path);
+    return found.value("ok", false) && found["object"].value("activeSelf", false);
+}
+
+// A fast server: a lone searcher gets no computer rival within a test's time.
+inline DevServer::Options Options(bool databaseFile = false) {
+    DevServer::Options options;
+    options.server = {{"botWaitSeconds", 600}, {"turnSeconds", 600}};
+    options.databaseFile = databaseFile;
+    return options;
+}
+
+inline std::vector<std::string> Args(const DevServer& server) {
+    return {"--settings", server.settingsFile()};
+}
+
+// The menu once signed in, with the first-start tutorial left.
+inline void WaitForMenu(GameProcess& game) {
+    ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
+    if (game.Shown("TutorialGo")) ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
+    ASSERT_TRUE(game.Shown("ShowWhenLoginGo"));
+}
+
+// A fresh device registers under name and reaches the menu.
+inline void Register(GameProcess& game, const std::string& name) {
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }));
+    ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", name}})["ok"]);
+    ASSERT_TRUE(game.Tap("RegisterButton")["ok"]);
+    WaitForMenu(game);
+}
+
+inline nlohmann::json Preferences(const GameProcess& game) {
+    std::ifstream in(game.dataDir() + "/preferences.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+inline std::vector<std::string> DesignEvents(const GameProcess& game) {
+    std::vector<std::string> events;
+    std::ifstream in(game.dataDir() + "/analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("type", "") == "design") events.push_back(j.value("event", ""));
+    }
+    return events;
+}
+
+inline bool HasEvent(const GameProcess& game, const std::string& event) {
+    auto events = DesignEvents(game);
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+// Makes two registered players friends both ways, straight in the server's database file.
+inline bool Befriend(const DevServer& server, const std::string& a, const std::string& b) {
+    const std::string script =
+        "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "const id=n=>d.prepare('SELECT id FROM users WHERE name=?').get(n).id;"
+        "const x=id(process.argv[2]),y=id(process.argv[3]);"
+        "const s=d.prepare('INSERT OR IGNORE INTO friends (user_id, friend_id) VALUES (?, ?)');"
+        "s.run(x,y);s.run(y,x);";
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
+                                "\" '" + server.databasePath() + "' '" + a + "' '" + b + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace MenuFlow
