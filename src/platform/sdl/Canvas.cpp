@@ -7,6 +7,8 @@
 namespace {
 // Textures unused for this many frames are released.
 constexpr long kKeepFrames = 120;
+// Marks sliced pictures in the cache key, beside the mirror flags.
+constexpr int kSlicedKey = 8;
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -99,10 +101,11 @@ SDL_Texture* Canvas::Upload(SDL_Surface* s, bool& opaque) {
     return t;
 }
 
-SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip) {
+SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip, bool sliced) {
     if (name.empty() || w <= 0 || h <= 0 || !sprites_.Has(name)) return nullptr;
     bool vector = sprites_.IsVector(name);
-    int f = static_cast<int>(flip);
+    sliced = sliced && vector;
+    int f = static_cast<int>(flip) | (sliced ? kSlicedKey : 0);
     PictureKey key = vector ? PictureKey{name, w, h, f} : PictureKey{name, 0, 0, f};
     if (auto it = pictures_.find(key); it != pictures_.end()) {
         it->second.lastUsed = frame_;
@@ -126,7 +129,7 @@ SDL_Texture* Canvas::Sprite(const std::string& name, int w, int h, SDL_RendererF
         nearest->lastUsed = frame_;
         return nearest->texture;
     }
-    SDL_Surface* s = sprites_.Rasterize(name, w, h);
+    SDL_Surface* s = sliced ? Slice(name, w, h) : sprites_.Rasterize(name, w, h);
     if (!s) return nullptr;
     Mirror(s, flip);
     Cached c;
@@ -175,44 +178,47 @@ void Canvas::Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, flo
     if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(texture, mode);
 }
 
-void Canvas::DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
-                        SDL_RendererFlip flip, Color tint, bool sliced) {
-    auto raster = [](float px) { return static_cast<int>(std::lround(std::min(px, 4096.0f))); };
+SDL_Surface* Canvas::Slice(const std::string& name, int w, int h) {
     SDL_Point natural = sprites_.NaturalSize(name);
-    if (natural.x <= 0 || natural.y <= 0) return;
-    float stretch = (w / h) / (static_cast<float>(natural.x) / natural.y);
-    // Pictures drawn near their own shape are stretched whole.
-    constexpr float kSliceAbove = 1.15f;
-    if (!sliced || angle != 0 || !sprites_.IsVector(name) ||
-        (stretch < kSliceAbove && stretch > 1 / kSliceAbove)) {
-        Draw(Sprite(name, raster(w), raster(h), flip), center, w, h, angle, SDL_FLIP_NONE, tint);
-        return;
+    // Rasterised at its own shape, as large as fits the shorter side, then cut into edge, middle, edge
+    // columns and rows (the edges a quarter of the shorter side) and laid out over w x h.
+    double scale = std::min(static_cast<double>(w) / natural.x, static_cast<double>(h) / natural.y);
+    SDL_Surface* picture =
+        sprites_.Rasterize(name, std::max(1, static_cast<int>(std::lround(natural.x * scale))),
+                           std::max(1, static_cast<int>(std::lround(natural.y * scale))));
+    if (!picture) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+        SDL_FreeSurface(picture);
+        return nullptr;
     }
-    // Rasterised at its own shape, as large as fits the shorter side.
-    float scale = std::min(w / natural.x, h / natural.y);
-    int rw = std::max(1, raster(natural.x * scale)), rh = std::max(1, raster(natural.y * scale));
-    SDL_Texture* t = Sprite(name, rw, rh, flip);
-    if (!t || tint.a <= 0) return;
-    SDL_QueryTexture(t, nullptr, nullptr, &rw, &rh);
-    SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-    SDL_SetTextureAlphaMod(t, Byte(tint.a));
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(t, &mode);
-    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Source columns and rows: edge, middle, edge; the edges a quarter of the shorter side.
-    int edge = std::max(1, std::min(rw, rh) / 4);
-    float dstEdge = std::min({static_cast<float>(edge), w / 2, h / 2});
-    const int sx[4] = {0, edge, rw - edge, rw}, sy[4] = {0, edge, rh - edge, rh};
-    const float left = center.x - w / 2, top = center.y - h / 2;
-    const float dx[4] = {left, left + dstEdge, left + w - dstEdge, left + w};
-    const float dy[4] = {top, top + dstEdge, top + h - dstEdge, top + h};
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    int pw = picture->w, ph = picture->h;
+    int edge = std::max(1, std::min(pw, ph) / 4);
+    int outEdge = std::min({edge, w / 2, h / 2});
+    const int sx[4] = {0, edge, pw - edge, pw}, sy[4] = {0, edge, ph - edge, ph};
+    const int dx[4] = {0, outEdge, w - outEdge, w}, dy[4] = {0, outEdge, h - outEdge, h};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-            SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
+            SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_BlitScaled(picture, &src, out, &dst);
         }
-    if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(t, mode);
+    SDL_FreeSurface(picture);
+    return out;
+}
+
+void Canvas::DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
+                        SDL_RendererFlip flip, Color tint, bool sliced) {
+    SDL_Point natural = sprites_.NaturalSize(name);
+    if (natural.x <= 0 || natural.y <= 0 || w <= 0 || h <= 0) return;
+    // Pictures drawn near their own shape are stretched whole.
+    constexpr float kSliceAbove = 1.15f;
+    float stretch = (w / h) / (static_cast<float>(natural.x) / natural.y);
+    sliced = sliced && angle == 0 && (stretch >= kSliceAbove || stretch <= 1 / kSliceAbove);
+    auto raster = [](float px) { return static_cast<int>(std::lround(std::min(px, 4096.0f))); };
+    Draw(Sprite(name, raster(w), raster(h), flip, sliced), center, w, h, angle, SDL_FLIP_NONE, tint);
 }
 
 void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color) {

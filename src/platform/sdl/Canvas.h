@@ -30,10 +30,11 @@ class Canvas {
     void End();
 
     // A picture for a sprite drawn w x h pixels, mirrored as flip asks (mirrored pictures are made once,
-    // because the software renderer mirrors slowly on every copy). A size that stays the same from one
-    // frame to the next is rasterised exactly; while it keeps changing (a tween), the nearest picture made
-    // so far is scaled.
-    SDL_Texture* Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // because the software renderer mirrors slowly on every copy); sliced: see DrawSprite. A size that
+    // stays the same from one frame to the next is rasterised exactly; while it keeps changing (a tween),
+    // the nearest picture made so far is scaled.
+    SDL_Texture* Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip = SDL_FLIP_NONE,
+                        bool sliced = false);
     // The white picture of a text block (tint it), turned half around when halfTurn; null for empty text.
     // size receives its pixel size.
     SDL_Texture* Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
@@ -45,8 +46,8 @@ class Canvas {
               Color tint);
     // Draws the picture of a sprite w x h pixels like Draw. A vector picture drawn at another shape than its
     // own (a square panel as a wide row, a square wall as a long bar) keeps its corners: its quarters at
-    // the edges are drawn unstretched and only the parts between them are stretched. With sliced false,
-    // or a turn other than a half turn, the whole picture is stretched.
+    // the edges are laid out unstretched and only the parts between them are stretched, once, into a
+    // picture of the drawn size. With sliced false, or turned, the whole picture is stretched.
     void DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
                     SDL_RendererFlip flip, Color tint, bool sliced);
     // Fills a rectangle centred on a pixel, rotated like Draw.
@@ -61,6 +62,7 @@ class Canvas {
         SDL_Point size{0, 0};
     };
     SDL_Texture* Upload(SDL_Surface* s, bool& opaque);
+    SDL_Surface* Slice(const std::string& name, int w, int h);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
