@@ -55,6 +55,18 @@ inline std::string RawData(const std::string& envelope) {
     return envelope.substr(begin + 7, end - begin - 7);
 }
 
+// Bodies of moves and walls as the server relays them.
+inline Json MoveBody(int x, int y, const std::string& deviceId) {
+    return Json{{"cell", {{"x", x}, {"y", y}}}, {"deviceId", deviceId}};
+}
+inline Json WallBody(int x, int y, const std::string& deviceId, WallType type,
+                     const std::string& name = "Wall-Stone") {
+    return Json{{"cell", {{"x", x}, {"y", y}}},
+                {"deviceId", deviceId},
+                {"wallName", name},
+                {"wallType", static_cast<int>(type)}};
+}
+
 class OnlineFixture : public MatchTest::MatchFixture {
   protected:
     void SetUp() override {
@@ -174,17 +186,6 @@ class OnlineFixture : public MatchTest::MatchFixture {
             sent.push_back(std::move(event));
         }
         return sent;
-    }
-
-    static Json MoveBody(int x, int y, const std::string& deviceId) {
-        return Json{{"cell", {{"x", x}, {"y", y}}}, {"deviceId", deviceId}};
-    }
-    static Json WallBody(int x, int y, const std::string& deviceId, WallType type,
-                         const std::string& name = "Wall-Stone") {
-        return Json{{"cell", {{"x", x}, {"y", y}}},
-                    {"deviceId", deviceId},
-                    {"wallName", name},
-                    {"wallType", static_cast<int>(type)}};
     }
 
     std::shared_ptr<socketio::fake::FakeEnvironment> env;
