@@ -120,7 +120,6 @@ TEST_F(RobotManagerTest, LevelFromThePlayersRecordWhenSwitchedOn) {
 // A full offline match, the player always stepping toward its goal row, ends with a winner and every
 // robot wall in the list exactly once.
 TEST_F(RobotManagerTest, PlaysAWholeMatch) {
-    int playerMoves = 0;
     for (int round = 0; round < 200 && !end->gameObject().activeSelf(); ++round) {
         if (gm->turnType() == PlayerType::PLAYER) {
             const auto steps = Rules::MakeStepMap(gm->FixWalls(), {pieces[0]->Cell(), pieces[1]->Cell()});
@@ -134,7 +133,6 @@ TEST_F(RobotManagerTest, PlaysAWholeMatch) {
                 }
             }
             PlayerMoves(best);
-            ++playerMoves;
         }
         StepSeconds(0.6);
         robot->WaitForEvaluation();
