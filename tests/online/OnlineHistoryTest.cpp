@@ -1,0 +1,150 @@
+// The match history panel: the server's logs listed newest first with each player's result, and a press on
+// a row replaying that match.
+#include <memory>
+
+#include "FakeTransport.h"
+#include "OnlineFixture.h"
+#include "net/RequestManager.h"
+#include "net/ServerManager.h"
+#include "scenes/HistoryPanel.h"
+
+namespace OnlineTest {
+namespace {
+
+class OnlineHistory : public OnlineFixture {
+  protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        auto t = std::make_unique<FakeTransport>();
+        transport = t.get();
+        requests = std::make_unique<RequestManager>(std::move(t), "salt");
+        SceneObject& serverGo = SceneManager::Root().AddChild("ServerManager");
+        server = &serverGo.AddComponent<ServerManager>(requests.get());
+        server->serverUri = "http://game.test";
+        panel = &menuGo->AddChild("LogPanel");
+        panel->SetActive(false);
+        manager = &HistoryPanel::Build(*panel);
+    }
+    void TearDown() override {
+        OnlineFixture::TearDown();
+        requests.reset();
+    }
+
+    // Opens the panel; its start asks for the logs, and the server answers.
+    void OpenWith(std::int64_t status, const std::string& body) {
+        panel->SetActive(true);
+        Frame();
+        ASSERT_EQ(transport->sent.size(), 1u);
+        EXPECT_NE(transport->Last().uri.find("/user/logs"), std::string::npos);
+        transport->Reply(status, body);
+        requests->Poll();
+        Frame();
+    }
+
+    std::vector<LogObject*> Rows() const {
+        std::vector<LogObject*> rows;
+        for (SceneObject* child : manager->_grid->gameObject().children())
+            if (auto* row = child->GetComponent<LogObject>()) rows.push_back(row);
+        return rows;
+    }
+
+    static Json LogJson(int id, const std::string& one, const std::string& two, int winState) {
+        return Json{{"ID", id},
+                    {"playerOneDeviceId", one == "Sara" ? kMe : kRival},
+                    {"playerTwoDeviceId", one == "Sara" ? kRival : kMe},
+                    {"playerOneName", one},
+                    {"playerTwoName", two},
+                    {"playerOneWinState", winState},
+                    {"data", "[]"},
+                    {"playerOnePieceId", 1},
+                    {"playerTwoPieceId", 2},
+                    {"playerOneWallId", 11},
+                    {"playerTwoWallId", 11},
+                    {"matchName", "match_2_1"}};
+    }
+
+    FakeTransport* transport = nullptr;
+    std::unique_ptr<RequestManager> requests;
+    ServerManager* server = nullptr;
+    SceneObject* panel = nullptr;
+    LogManager* manager = nullptr;
+};
+
+TEST_F(OnlineHistory, ListsTheLogsNewestFirstWithBothResults) {
+    // Equal IDs keep the server's order.
+    const Json logs = Json::array({LogJson(5, "Sara", "Nima", 0), LogJson(9, "Nima", "Sara", 1),
+                                   LogJson(7, "Sara", "Reza", 2), LogJson(7, "Sara", "Omid", 0)});
+    OpenWith(200, logs.dump());
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    struct Expected {
+        std::uint32_t id;
+        const char* two;
+        const char* oneState;
+        const char* twoState;
+    };
+    const Expected expected[] = {{9, "Sara", "ui_main_lose", "ui_main_win"},
+                                 {7, "Reza", "ui_main_draw", "ui_main_draw"},
+                                 {7, "Omid", "ui_main_win", "ui_main_lose"},
+                                 {5, "Nima", "ui_main_win", "ui_main_lose"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->log().ID, expected[i].id);
+        EXPECT_EQ(rows[i]->_playerTwoName->text, expected[i].two);
+        EXPECT_EQ(rows[i]->_playerOneState->key, expected[i].oneState);
+        EXPECT_EQ(rows[i]->_playerTwoState->key, expected[i].twoState);
+        EXPECT_EQ(rows[i]->_playerOneState->text, Localization::Get(expected[i].oneState));
+    }
+    EXPECT_EQ(rows[0]->gameObject().name, "Log9");
+    // The grid lays the rows out one under the other.
+    EXPECT_GT(rows[0]->gameObject().WorldPosition().y, rows[1]->gameObject().WorldPosition().y);
+}
+
+TEST_F(OnlineHistory, ANewListReplacesTheRows) {
+    OpenWith(200, Json::array({LogJson(1, "Sara", "Nima", 0), LogJson(2, "Sara", "Nima", 0)}).dump());
+    manager->Set({});
+    Frame();
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(OnlineHistory, NullFailureOrBrokenReplyLeavesTheListEmptyAndSilent) {
+    struct Case {
+        std::int64_t status;
+        const char* body;
+    };
+    for (const Case& c : {Case{200, "null"}, Case{500, "oops"}, Case{200, "{\"not\":\"a list\"}"},
+                          Case{RequestManager::NoResponse, ""}}) {
+        SCOPED_TRACE(c.body);
+        panel = &menuGo->AddChild("LogPanel");
+        panel->SetActive(false);
+        manager = &HistoryPanel::Build(*panel);
+        transport->sent.clear();
+        OpenWith(c.status, c.body);
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_FALSE(dialog->IsOpen());
+    }
+}
+
+TEST_F(OnlineHistory, APressOnARowReplaysThatMatch) {
+    Json log = LogJson(9, "Nima", "Sara", 1);
+    log["data"] =
+        Json::array({Json{{"tickNumber", 1}, {"tickType", 0}, {"data", MoveBody(5, 2, kRival)}}}).dump();
+    OpenWith(200, Json::array({log}).dump());
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    Tap(rows[0]->gameObject().WorldPosition().xy());
+    EXPECT_TRUE(GameManager::ONLINE);
+    EXPECT_FALSE(menuGo->activeSelf());
+    EXPECT_TRUE(matchGo->activeSelf());
+    EXPECT_EQ(events, Strings{"match:replay"});
+    Frame();
+    ASSERT_TRUE(gm->IsReplay());
+    EXPECT_EQ(gm->ReplayLog().ID, 9u);
+    EXPECT_FALSE(gm->numerOne()) << "this user was player two";
+    Seconds(0.75 + 0.75 + 0.2);
+    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
+    EXPECT_TRUE(ui_->_endReplay->activeSelf());
+}
+
+}  // namespace
+}  // namespace OnlineTest
