@@ -57,8 +57,11 @@ void GameManager::MakeGame() {
     auto* channel = RealtimeServerManager::Instance();
     std::vector<Models::TinyUser> users = channel ? channel->TinyUsers() : std::vector<Models::TinyUser>{};
     if (users.size() < 2) {
+        // Nothing to seat by: this device takes pawn 0 and the board stays unturned.
         Log::Error("online match without two players");
-        users.resize(2);
+        users.assign(2, Models::TinyUser{});
+        users[0].deviceId = Models::User::Instance().deviceId;
+        users[0].name = Models::User::Instance().name;
     }
     const Models::TinyUser& u0 = users[0];
     const Models::TinyUser& u1 = users[1];

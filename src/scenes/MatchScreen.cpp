@@ -6,6 +6,7 @@
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
 #include "rules/MatchUIManager.h"
+#include "scenes/OnlineMatchScreen.h"
 #include "scenes/SceneKit.h"
 
 using namespace SceneKit;
@@ -93,6 +94,7 @@ void Build(SceneObject& ui, GameManager& gm) {
         &AddLabel(ui, "EndReplay", "ui_end_replay", {540, 960}, {700, 120}, 60, kPanelDepth).gameObject();
     manager._endReplay->SetActive(false);
     BuildEndPanel(ui, manager);
+    OnlineMatchScreen::Build(ui, gm, manager);
 }
 
 }  // namespace MatchScreen

@@ -39,7 +39,7 @@ void ChatPanel(SceneObject& onlineUi) {
         chat._chatPanel = &panel;
     }
     panel.SetActive(false);
-    Button& open = AddButton(onlineUi, "ChatButton", "Chat", {960, 300}, {120, 120}, kDepth);
+    Button& open = AddButton(onlineUi, "ChatButton", "Chat", {390, 150}, {120, 120}, kDepth);
     open.onClick.push_back([&panel] { panel.SetActive(!panel.activeSelf()); });
 }
 
@@ -60,8 +60,8 @@ const std::vector<std::string>& ChatPhrases() {
 }
 
 void Build(SceneObject& matchUIGo, GameManager& gm, MatchUIManager& ui) {
-    gm._playerChat = &Bubble(matchUIGo, "PlayerChat", {700, 260});
-    gm._rivalChat = &Bubble(matchUIGo, "RivalChat", {380, 1660});
+    gm._playerChat = &Bubble(matchUIGo, "PlayerChat", {380, 420});
+    gm._rivalChat = &Bubble(matchUIGo, "RivalChat", {700, 1620});
     if (gm._onlineUIGo) ChatPanel(*gm._onlineUIGo);
     if (ui._replayGo) ReplayControls(*ui._replayGo, gm);
     gm.onDesignEvent = [](const std::string& event) { AnalyticsManager::NewDesignEvent(event); };
