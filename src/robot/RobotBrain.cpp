@@ -21,7 +21,6 @@ static_assert(2 * kCellCount < kUnseen, "path costs fit a byte");
 
 // Sets of board cells, bit i for CellIndex i, so that one move from every cell of a set is a few shifts.
 __extension__ using Cells = unsigned __int128;
-constexpr Cells kAllCells = (Cells{1} << kCellCount) - 1;
 constexpr Cells Bit(CellIndex c) {
     return Cells{1} << c;
 }
