@@ -42,7 +42,7 @@ TEST_P(RobotEquivalence, SameChoiceAsLiteralOnRandomPositions) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, RobotEquivalence, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(RobotShards, RobotEquivalence, testing::Range(0, kShards));
 
 // A few positions through the reference transcription of the search as well, so that the literal version
 // does not lean on the core search alone.
