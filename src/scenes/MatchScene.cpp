@@ -1,6 +1,7 @@
 #include "scenes/MatchScene.h"
 
 #include "engine/Audio.h"
+#include "robot/RobotManager.h"
 #include "rules/GameManager.h"
 #include "rules/GridNormal.h"
 #include "rules/Piece.h"
@@ -179,7 +180,9 @@ GameManager& Build(SceneObject& matchGo) {
     musicSource.loop = true;
     musicSource.playOnEnable = true;
     gm._music = &music;
+    // Switched on by the online set-up when the rival is a computer; it plays the rival's side.
     gm._robotManager = &Empty(matchGo, "RobotManager", {}, false);
+    gm._robotManager->AddComponent<RobotManager>();
     return gm;
 }
 
