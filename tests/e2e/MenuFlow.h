@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,25 @@
 #include "GameProcess.h"
 
 namespace MenuFlow {
+
+// A data directory for a device that runs the game more than once in a test.
+class TempDir {
+  public:
+    TempDir() {
+        char tmpl[] = "/tmp/pw-e2e-device-XXXXXX";
+        if (mkdtemp(tmpl)) path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& dataDir() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 inline std::string Localized(const std::string& key) {
     std::ifstream in(std::string(PW_SOURCE_DIR) + "/assets/i18n/fa.json");
@@ -48,6 +68,17 @@ inline void Register(GameProcess& game, const std::string& name) {
     ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", name}})["ok"]);
     ASSERT_TRUE(game.Tap("RegisterButton")["ok"]);
     WaitForMenu(game);
+}
+
+// Two games run side by side (each only runs frames when told), in slices, until done() holds.
+inline bool RunBoth(GameProcess& a, GameProcess& b, const std::function<bool()>& done,
+                    double maxSeconds = 60) {
+    for (double waited = 0; waited < maxSeconds; waited += 0.1) {
+        if (done()) return true;
+        if (!a.Send({{"cmd", "run"}, {"seconds", 0.05}}).value("ok", false)) return false;
+        if (!b.Send({{"cmd", "run"}, {"seconds", 0.05}}).value("ok", false)) return false;
+    }
+    return done();
 }
 
 inline nlohmann::json Preferences(const GameProcess& game) {
