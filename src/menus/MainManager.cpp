@@ -25,12 +25,13 @@ void SetShown(SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
-// A panel with a fade starts transparent; its tween brings it in.
+// A panel with a fade starts transparent; its tween (which acts on the panel's own widgets) brings it in.
 void ResetFade(SceneObject* panel) {
-    if (auto* fade = panel->GetComponent<TweenAlpha>()) {
-        fade->ResetToBeginning();
-        for (auto* w : panel->GetComponentsInChildren<Widget>(true)) w->SetAlpha(0);
-    }
+    auto* fade = panel->GetComponent<TweenAlpha>();
+    if (!fade) return;
+    fade->ResetToBeginning();
+    for (auto& c : panel->components())
+        if (auto* w = dynamic_cast<Widget*>(c.get())) w->SetAlpha(0);
 }
 
 void ShowLoading() {

@@ -1,4 +1,9 @@
+#include <cstdio>
+#include <fstream>
+
 #include "MenuFixture.h"
+#include "engine/Tween.h"
+#include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/MatchPanelManager.h"
 #include "menus/RequestMatchFriend.h"
@@ -204,6 +209,46 @@ TEST_F(MenusPanels, PanelsOpenAndCloseOnline) {
         Tap(panel + "CloseButton");
         EXPECT_FALSE(Shown(panel));
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> EventsIn(const std::string& path) {
+    std::vector<std::string> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line).value("event", ""));
+    return events;
+}
+
+TEST_F(MenusPanels, PanelMovesAreReportedByObjectName) {
+    const std::string file = std::string(::testing::TempDir()) + "menus-panel-events.jsonl";
+    std::remove(file.c_str());
+    AnalyticsManager::SetFile(file);
+    SignedIn(1000);
+    main->ShowGo(main->_shopPanel);
+    main->CloseGo(main->_shopPanel);
+    main->ChangeGo(main->_playerInfoPanel, main->_mainGo);
+    AnalyticsManager::SetFile("");
+    EXPECT_EQ(EventsIn(file), (std::vector<std::string>{"ui:show:ShopPanel", "ui:close:ShopPanel",
+                                                        "ui:show:PlayerInfoPanel:close:MainMenuGo"}));
+    std::remove(file.c_str());
+}
+
+TEST_F(MenusPanels, FadingPanelOpensFromTransparent) {
+    SignedIn(1000);
+    SceneObject& panel = *main->_shopPanel;
+    auto& backdrop = panel.AddComponent<Sprite>();
+    auto& fade = panel.AddComponent<TweenAlpha>();
+    fade.from = 0;
+    fade.to = 1;
+    fade.duration = 0.5f;
+    main->ShowGo(&panel);
+    EXPECT_FLOAT_EQ(backdrop.alpha(), 0);
+    Seconds(0.6);
+    EXPECT_FLOAT_EQ(backdrop.alpha(), 1);
 }
 
 }  // namespace
