@@ -1,0 +1,136 @@
+// Two real game processes in one online match on the dev server: moves and walls relayed to both boards,
+// the second player's turned board, a surrender settled by the server, and the match replayed from the
+// history afterwards.
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+using nlohmann::json;
+
+namespace {
+
+bool InMatch(GameProcess& game) {
+    return game.Shown("MatchGo") && !game.Shown("MainGo");
+}
+
+void PickArena(GameProcess& game, const std::string& arena) {
+    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
+    ASSERT_TRUE(game.Tap(arena)["ok"]);
+}
+
+json Pawn(GameProcess& game, int index) {
+    return game.State()["pawns"][index]["cell"];
+}
+
+size_t Walls(GameProcess& game) {
+    return game.State()["walls"].size();
+}
+
+// Runs both games in short real-time slices, turn about, until done() holds (false after maxSeconds).
+bool RunBoth(GameProcess& a, GameProcess& b, const std::function<bool()>& done, double maxSeconds = 60) {
+    for (double waited = 0; waited < maxSeconds; waited += 0.1) {
+        if (done()) return true;
+        if (!a.Send({{"cmd", "run"}, {"seconds", 0.05}}).value("ok", false)) return false;
+        if (!b.Send({{"cmd", "run"}, {"seconds", 0.05}}).value("ok", false)) return false;
+    }
+    return done();
+}
+
+json TapCell(GameProcess& game, int x, int y) {
+    return game.Send({{"cmd", "tapCell"}, {"x", x}, {"y", y}});
+}
+
+// The side's move: a tap on its pawn, then on the target, once the turn is its own and unlocked.
+void Move(GameProcess& game, GameProcess& other, std::pair<int, int> from, std::pair<int, int> to) {
+    ASSERT_TRUE(RunBoth(game, other, [&] { return game.State()["turnType"] == "PLAYER"; }));
+    ASSERT_TRUE(RunBoth(game, other, [&] {
+        if (game.State()["lockGame"] == true) return false;
+        TapCell(game, from.first, from.second);
+        return !game.State()["availableTiles"].empty();
+    }));
+    ASSERT_TRUE(TapCell(game, to.first, to.second)["ok"]);
+}
+
+class E2eOnlineMatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(server.error(), "");
+        Register(ava, "Ava");
+        Register(bea, "Bea");
+        PickArena(ava, "match_2_1");
+        PickArena(bea, "match_2_1");
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
+        // The room's first user plays pawn 0 and opens.
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.State()["pawns"][0]["deviceId"] != ""; }));
+        const bool avaFirst = ava.State()["turnType"] == "PLAYER";
+        first = avaFirst ? &ava : &bea;
+        second = avaFirst ? &bea : &ava;
+    }
+
+    DevServer server{Options()};
+    GameProcess ava{Args(server)};
+    GameProcess bea{Args(server)};
+    GameProcess* first = nullptr;
+    GameProcess* second = nullptr;
+};
+
+TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
+    EXPECT_EQ(second->State()["turnType"], "RIVAL");
+    EXPECT_EQ(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
+    EXPECT_TRUE(first->Shown("AddWallGo"));
+
+    Move(*first, *second, {5, 1}, {5, 2});
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(RunBoth(*first, *second, [&] { return Pawn(*game, 0) == json::array({5, 2}); }));
+
+    // The second user's board is turned: a tap where its own pawn is drawn reaches it.
+    Move(*second, *first, {5, 9}, {5, 8});
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(RunBoth(*first, *second, [&] { return Pawn(*game, 1) == json::array({5, 8}); }));
+
+    const size_t walls = Walls(*first);
+    ASSERT_TRUE(RunBoth(*first, *second, [&] {
+        return first->State()["lockGame"] == false && first->State()["turnType"] == "PLAYER";
+    }));
+    ASSERT_TRUE(first->Tap("AddWallGo")["ok"]);
+    ASSERT_TRUE(first->Send({{"cmd", "dragWall"}, {"x", 4}, {"y", 4}, {"dir", "RIGHT"}})["ok"]);
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(RunBoth(*first, *second, [&] { return Walls(*game) == walls + 1; }));
+    EXPECT_EQ(first->State()["walls"].back(), second->State()["walls"].back());
+    EXPECT_EQ(first->State()["playerWallCount"], 1);
+    EXPECT_EQ(second->State()["rivalWallCount"], 1);
+
+    ASSERT_TRUE(second->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    ASSERT_FALSE(second->State()["dialog"].is_null());
+    ASSERT_TRUE(second->Tap("YesButton")["ok"]);
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(RunBoth(*first, *second, [&] { return !game->State()["endPanel"].is_null(); }));
+    EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
+    EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_TRUE(HasEvent(*second, "match:online:match_2_1:surrender"));
+
+    // Back in the menu, the history lists the match; its row replays it to the end.
+    ASSERT_TRUE(RunBoth(*first, *second, [&] { return second->Tap("EndMatchOk")["ok"] == true; }));
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("HistoryButton"); }));
+    ASSERT_TRUE(second->Tap("HistoryButton")["ok"]);
+    std::string row;
+    ASSERT_TRUE(second->RunUntil([&] {
+        auto tree = second->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+        if (tree.contains("children") && !tree["children"].empty())
+            row = tree["children"][0]["name"].get<std::string>();
+        return !row.empty();
+    }));
+    ASSERT_TRUE(second->Tap(row)["ok"]);
+    ASSERT_TRUE(second->RunUntil([&] { return InMatch(*second); }));
+    EXPECT_EQ(second->State()["replay"], true);
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("EndReplay"); }));
+    auto state = second->State();
+    EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 2}));
+    EXPECT_EQ(state["pawns"][1]["cell"], json::array({5, 8}));
+    EXPECT_EQ(state["walls"].size(), walls + 1);
+    EXPECT_TRUE(HasEvent(*second, "match:replay"));
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
+}  // namespace
