@@ -1,6 +1,8 @@
 // The online set-up from the room's two players: seats, skins, the turned board of the second user, the
 // computer rival, the arena and analytics, the match screen's names; and the chat phrases.
 #include "OnlineFixture.h"
+#include "avatar/AvatarModel.h"
+#include "avatar/AvatarView.h"
 #include "rules/ChatObject.h"
 
 namespace OnlineTest {
@@ -117,6 +119,37 @@ TEST_F(OnlineSetUp, AMissingSkinLeavesAPictureLessPawnAndIsLogged) {
     EXPECT_TRUE(
         std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("ERROR ", 0) == 0; }));
 }
+
+class OnlineAvatars : public OnlineFixture, public ::testing::WithParamInterface<bool> {};
+
+// This device's user is always drawn on the first portrait, the rival on the second; only worn items with
+// a readable colour are drawn, and an empty list leaves a portrait as it was.
+TEST_P(OnlineAvatars, EachPortraitShowsItsUsersWornItems) {
+    const bool meFirst = GetParam();
+    gm->_playerOneAvatar = &BuildAvatarView(*matchUIGo, "PlayerOneAvatar", {120, 130}, 180);
+    gm->_playerTwoAvatar = &BuildAvatarView(*matchUIGo, "PlayerTwoAvatar", {960, 1790}, 180);
+    gm->_playerTwoAvatar->Build("hat_01", AvatarContentType::HAT, Color::White());
+    const auto before = gm->_playerTwoAvatar->GetProperty();
+    Json me = User(kMe, "Sara", 1);
+    me["userAvatars"] = Json::array({
+        Json{{"ID", 1}, {"contentType", 0}, {"name", "hair_02"}, {"color", "00FF00"}, {"use", true}},
+        Json{{"ID", 2}, {"contentType", 3}, {"name", "glasses_01"}, {"color", "000000"}, {"use", false}},
+        Json{{"ID", 3}, {"contentType", 3}, {"name", "glasses_01"}, {"color", "not a colour"}, {"use", true}},
+    });
+    Json rival = User(kRival, "Nima", 2);
+    Emit("join", Json::array({meFirst ? Json::array({me, rival}) : Json::array({rival, me})}));
+    GameManager::ONLINE = true;
+    StartMatch();
+    Frame();
+    const auto mine = gm->_playerOneAvatar->GetProperty();
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].name, "hair_02");
+    EXPECT_EQ(mine[0].color, "00FF00");
+    EXPECT_EQ(gm->_playerTwoAvatar->GetProperty(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, OnlineAvatars, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FirstUser" : "SecondUser"; });
 
 class OnlineChat : public OnlineFixture {
   protected:
