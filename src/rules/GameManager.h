@@ -182,7 +182,8 @@ class GameManager : public SceneSingleton<GameManager> {
     void BuildBorderWalls();
     void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
     void WireChannel();
-    void DressAvatars(const Models::TinyUser& first, const Models::TinyUser& second);
+    // This device's user on the first portrait, the rival on the second.
+    void DressAvatars(const Models::TinyUser& mine, const Models::TinyUser& rival);
     void SurrenderOnline();
     // Ends any glide now, so the pawns stand on their logical cells.
     void SettlePieces();

@@ -93,10 +93,10 @@ void GameManager::MakeGame() {
     WireChannel();
 }
 
-void GameManager::DressAvatars(const Models::TinyUser& first, const Models::TinyUser& second) {
-    // The first avatar is this device's user's.
-    if (_playerOneAvatar && !first.userAvatars.empty()) _playerOneAvatar->Build(first.userAvatars);
-    if (_playerTwoAvatar && !second.userAvatars.empty()) _playerTwoAvatar->Build(second.userAvatars);
+void GameManager::DressAvatars(const Models::TinyUser& mine, const Models::TinyUser& rival) {
+    // An empty list leaves the portrait as it is.
+    if (_playerOneAvatar && !mine.userAvatars.empty()) _playerOneAvatar->Build(mine.userAvatars);
+    if (_playerTwoAvatar && !rival.userAvatars.empty()) _playerTwoAvatar->Build(rival.userAvatars);
 }
 
 void GameManager::WireChannel() {
@@ -106,7 +106,8 @@ void GameManager::WireChannel() {
         return;
     }
     RealtimeServerManager::SetTurnCounter(&TurnNumber);
-    // The channel outlives nothing here, but the match may end before it: every action checks.
+    // The channel and the controller go with the same scene, but an event may be handled while the scene
+    // is being torn down: every action checks that its end is still there.
     auto self = WeakRef<GameManager>();
     channel->onMoveReceive = [self](const MoveStruct& move) {
         if (self) self->OnMoveReceive(move);
@@ -224,14 +225,11 @@ void GameManager::SetReplay(const Models::Log& replayLog) {
 void GameManager::MakeReplay() {
     _replaySpeed = kReplayStartSpeed;
     if (_robotManager) _robotManager->SetActive(false);
-    auto skin = [](std::uint32_t id) {
-        for (const auto& asset : GameConstant::Assets)
-            if (asset.ID == id) return asset.name;
-        return std::string();
-    };
     if (_pieces.size() >= 2) {
-        _pieces[0]->Set(PlayerType::PLAYER, _replayLog.playerOneDeviceId, skin(_replayLog.playerOnePieceId));
-        _pieces[1]->Set(PlayerType::RIVAL, _replayLog.playerTwoDeviceId, skin(_replayLog.playerTwoPieceId));
+        _pieces[0]->Set(PlayerType::PLAYER, _replayLog.playerOneDeviceId,
+                        SkinName(_replayLog.playerOnePieceId));
+        _pieces[1]->Set(PlayerType::RIVAL, _replayLog.playerTwoDeviceId,
+                        SkinName(_replayLog.playerTwoPieceId));
     }
     if (_replayLog.playerOneDeviceId == Models::User::Instance().deviceId) {
         _numerOne = true;
