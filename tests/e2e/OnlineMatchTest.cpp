@@ -133,4 +133,49 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(bea.Quit(), 0);
 }
 
+// A lone player gets the computer rival: this device plays it, and its actions go out as "robot".
+TEST(E2eOnlineBotMatch, TheComputerRivalPlaysThroughThisDevicesChannel) {
+    DevServer::Options options = Options();
+    options.server["botWaitSeconds"] = 1;
+    DevServer server(options);
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server), "", true);
+    Register(game, "Ava");
+    PickArena(game, "match_2_1");
+    ASSERT_TRUE(game.RunUntil([&] { return InMatch(game); }));
+    ASSERT_TRUE(game.RunUntil([&] { return game.State()["pawns"][1]["deviceId"] == "robot"; }));
+    EXPECT_TRUE(game.Shown("RobotManager"));
+    EXPECT_EQ(game.State()["turnType"], "PLAYER");
+
+    ASSERT_TRUE(game.RunUntil([&] {
+        TapCell(game, 5, 1);
+        return !game.State()["availableTiles"].empty();
+    }));
+    ASSERT_TRUE(TapCell(game, 5, 2)["ok"]);
+    // The rival answers on its own turn, through the server like any side.
+    ASSERT_TRUE(game.RunUntil([&] { return game.State()["turnNumber"] == 2; }));
+    EXPECT_EQ(game.State()["turnType"], "PLAYER");
+    bool robotSent = false;
+    std::istringstream lines(game.LogText());
+    for (std::string line; std::getline(lines, line);)
+        if ((line.find("Send to Server: move / ") != std::string::npos ||
+             line.find("Send to Server: addWall / ") != std::string::npos) &&
+            line.find("\"deviceId\":\"robot\"") != std::string::npos)
+            robotSent = true;
+    EXPECT_TRUE(robotSent);
+
+    ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    ASSERT_TRUE(game.Tap("YesButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return !game.State()["endPanel"].is_null(); }));
+    EXPECT_EQ(game.State()["endPanel"]["won"], "RIVAL");
+    const std::string log = game.LogText();
+    const auto sent = log.find("Send to Server: endMatch / ");
+    ASSERT_NE(sent, std::string::npos);
+    const std::string line = log.substr(sent, log.find('\n', sent) - sent);
+    EXPECT_NE(line.find("\"deviceId\":\"robot\",\"isBot\":true"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"playerTwoDeviceId\":\"robot\""), std::string::npos) << line;
+    EXPECT_FALSE(game.Shown("RobotManager")) << "the computer rival stops with the match";
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace
