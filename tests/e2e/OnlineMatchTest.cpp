@@ -1,7 +1,11 @@
 // Two real game processes in one online match on the dev server: moves and walls relayed to both boards,
 // the second player's turned board, a surrender settled by the server, and the match replayed from the
 // history afterwards.
+#include <fstream>
+#include <sstream>
+
 #include "MenuFlow.h"
+#include "TestServer.h"
 
 using namespace MenuFlow;
 using nlohmann::json;
@@ -176,6 +180,62 @@ TEST(E2eOnlineBotMatch, TheComputerRivalPlaysThroughThisDevicesChannel) {
     EXPECT_NE(line.find("\"playerTwoDeviceId\":\"robot\""), std::string::npos) << line;
     EXPECT_FALSE(game.Shown("RobotManager")) << "the computer rival stops with the match";
     EXPECT_EQ(game.Quit(), 0);
+}
+
+// Ava's connection to the match channel runs through a relay that the test cuts mid-match: her game
+// reconnects, asks for the match again and rebuilds the board from the server's log, and play goes on.
+TEST(E2eOnlineRejoin, ACutConnectionRebuildsTheBoardFromTheLogAndPlayGoesOn) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    const std::string uri = server.settings().value("matchSocketUri", "");
+    CuttableRelay relay(std::stoi(uri.substr(uri.rfind(':') + 1)));
+    json relayed = server.settings();
+    relayed["matchSocketUri"] = "http://127.0.0.1:" + std::to_string(relay.port());
+    const std::string relayedFile = server.settingsFile() + ".relayed.json";
+    std::ofstream(relayedFile) << relayed.dump();
+
+    GameProcess ava({"--settings", relayedFile}, "", true);
+    GameProcess bea(Args(server));
+    Register(ava, "Ava");
+    Register(bea, "Bea");
+    PickArena(ava, "match_2_1");
+    PickArena(bea, "match_2_1");
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.State()["pawns"][0]["deviceId"] != ""; }));
+    const bool avaFirst = ava.State()["turnType"] == "PLAYER";
+    GameProcess& first = avaFirst ? ava : bea;
+    GameProcess& second = avaFirst ? bea : ava;
+
+    Move(first, second, {5, 1}, {5, 2});
+    for (GameProcess* game : {&first, &second})
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return Pawn(*game, 0) == json::array({5, 2}); }));
+    const size_t walls = Walls(ava);
+    ASSERT_TRUE(RunBoth(ava, bea, [&] {
+        return second.State()["turnType"] == "PLAYER" && second.State()["lockGame"] == false;
+    }));
+    ASSERT_TRUE(second.Tap("AddWallGo")["ok"]);
+    ASSERT_TRUE(second.Send({{"cmd", "dragWall"}, {"x", 4}, {"y", 4}, {"dir", "RIGHT"}})["ok"]);
+    for (GameProcess* game : {&first, &second})
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return Walls(*game) == walls + 1; }));
+    const json wall = ava.State()["walls"].back();
+
+    relay.Cut();
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.LogText().find("logs [") != std::string::npos; }));
+    EXPECT_NE(ava.LogText().find("Send to Server: forceJoin / "), std::string::npos);
+    auto state = ava.State();
+    EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 2}));
+    EXPECT_EQ(state["pawns"][1]["cell"], json::array({5, 9}));
+    EXPECT_EQ(state["walls"].size(), walls + 1);
+    EXPECT_EQ(state["walls"].back(), wall);
+    EXPECT_EQ(state["turnNumber"], 2);
+    EXPECT_EQ(state["turnType"], avaFirst ? "PLAYER" : "RIVAL");
+
+    Move(first, second, {5, 2}, {5, 3});
+    for (GameProcess* game : {&first, &second})
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return Pawn(*game, 0) == json::array({5, 3}); }));
+    EXPECT_EQ(ava.State()["turnNumber"], 3);
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
 }
 
 }  // namespace
