@@ -49,21 +49,18 @@ void BuildHeader(SceneObject& login, MainManager& main, ParticleManager& particl
     AddSprite(header, "HeaderPlate", "NamePlate", {540, 0}, {1060, 240}, kMenuDepth);
     main._avatarModel = &Empty(header, "AvatarModel", {960, 0});
     AddSprite(*main._avatarModel, "AvatarFrame", "AvatarFrame", {}, {200, 200}, kMenuDepth + 1);
-    main._nameLabel =
-        &AddLabel(header, "NameLabel", "", {700, 50}, {400, 70}, 44, kMenuDepth + 2, Color::White());
-    main._levelLabel =
-        &AddLabel(header, "LevelLabel", "", {700, -20}, {400, 60}, 34, kMenuDepth + 2, Color::White());
+    main._nameLabel = &AddLabel(header, "NameLabel", "", {700, 50}, {400, 70}, 44, kMenuDepth + 2, kDark);
+    main._levelLabel = &AddLabel(header, "LevelLabel", "", {700, -20}, {400, 60}, 34, kMenuDepth + 2, kDark);
     auto& bar = Empty(header, "XoProgress", {700, -75}).AddComponent<ProgressBar>();
     bar.size = {380, 24};
     bar.depth = kMenuDepth + 2;
     main._xoProgress = &bar;
     AddSprite(header, "XpIcon", "Xp", {480, -75}, {50, 50}, kMenuDepth + 2);
     AddSprite(header, "GoldIcon", "Coin", {360, 40}, {60, 60}, kMenuDepth + 2);
-    main._goldLabel =
-        &AddLabel(header, "GoldLabel", "", {230, 40}, {200, 70}, 44, kMenuDepth + 2, Color::White());
+    main._goldLabel = &AddLabel(header, "GoldLabel", "", {230, 40}, {200, 70}, 44, kMenuDepth + 2, kDark);
     AddSprite(header, "TrophyIcon", "Trophy", {360, -40}, {60, 60}, kMenuDepth + 2);
     main._trophyLabel =
-        &AddLabel(header, "TrophyLabel", "", {230, -40}, {200, 70}, 44, kMenuDepth + 2, Color::White());
+        &AddLabel(header, "TrophyLabel", "", {230, -40}, {200, 70}, 44, kMenuDepth + 2, kDark);
     particles._coinTarget = &main._goldLabel->gameObject();
     particles._xpTarget = &bar.gameObject();
 
