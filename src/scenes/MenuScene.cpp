@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "avatar/AvatarView.h"
 #include "economy/TimeManager.h"
 #include "engine/Preferences.h"
 #include "menus/AnalyticsManager.h"
@@ -47,8 +48,12 @@ SceneObject& Panel(SceneObject& parent, const std::string& name, MainManager& ma
 void BuildHeader(SceneObject& login, MainManager& main, ParticleManager& particles) {
     SceneObject& header = Empty(login, "Header", {0, 1780});
     AddSprite(header, "HeaderPlate", "NamePlate", {540, 0}, {1060, 240}, kMenuDepth);
-    main._avatarModel = &Empty(header, "AvatarModel", {960, 0});
-    AddSprite(*main._avatarModel, "AvatarFrame", "AvatarFrame", {}, {200, 200}, kMenuDepth + 1);
+    AvatarModel& avatar = BuildAvatarView(header, "AvatarModel", {960, 0}, 180, kMenuDepth + 1);
+    main._avatarModel = &avatar.gameObject();
+    AddSprite(*main._avatarModel, "AvatarFrame", "AvatarFrame", {}, {200, 200}, kMenuDepth + 2);
+    main.drawAvatar = [ref = avatar.WeakRef<AvatarModel>()](const std::vector<Models::UserAvatar>& list) {
+        if (auto* model = ref.get()) model->Build(list);
+    };
     main._nameLabel = &AddLabel(header, "NameLabel", "", {700, 50}, {400, 70}, 44, kMenuDepth + 2, kDark);
     main._levelLabel = &AddLabel(header, "LevelLabel", "", {700, -20}, {400, 60}, 34, kMenuDepth + 2, kDark);
     auto& bar = Empty(header, "XoProgress", {700, -75}).AddComponent<ProgressBar>();
