@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "MenuFlow.h"
-#include "TestServer.h"
+#include "CuttableRelay.h"
 
 using namespace MenuFlow;
 using nlohmann::json;

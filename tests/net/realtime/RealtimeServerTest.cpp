@@ -10,7 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "TestServer.h"
+#include "CuttableRelay.h"
+#include "DevServer.h"
 #include "engine/DialogBox.h"
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
@@ -27,6 +28,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using Json = socketio::Json;
+
+// Short bot and turn waits keep the channel tests fast.
+DevServer::Options Timings(double botWaitSeconds, double turnSeconds) {
+    DevServer::Options options;
+    options.server = {{"botWaitSeconds", botWaitSeconds}, {"turnSeconds", turnSeconds}};
+    return options;
+}
 using Strings = std::vector<std::string>;
 
 std::atomic<int> offMainThread{0};
@@ -84,7 +92,7 @@ struct Peer {
 
 class RealtimeAgainstServer : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { server = std::make_unique<TestServer>(5.0, 2.0); }
+    static void SetUpTestSuite() { server = std::make_unique<DevServer>(Timings(5.0, 2.0)); }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
@@ -112,7 +120,7 @@ class RealtimeAgainstServer : public ::testing::Test {
         Log::SetSink(previousSink_);
     }
 
-    static void Use(const TestServer& running) {
+    static void Use(const DevServer& running) {
         Settings::Current().FromJson(running.settings());
         RequestManager::Instance().hashSalt = Settings::Current().hashSalt;
     }
@@ -227,7 +235,7 @@ class RealtimeAgainstServer : public ::testing::Test {
         return ticks;
     }
 
-    static inline std::unique_ptr<TestServer> server;
+    static inline std::unique_ptr<DevServer> server;
     int turnNumber = 0;
     Strings events;
     std::vector<Models::Tick> lastLogs;
@@ -330,7 +338,7 @@ TEST_F(RealtimeAgainstServer, AConnectionCutMidMatchRejoinsAndShowsTheIndicatorM
 }
 
 TEST_F(RealtimeAgainstServer, AfterAServerRestartTheChannelReconnectsByItselfAndAsksForItsMatch) {
-    TestServer restarting(5.0, 30.0);
+    DevServer restarting(Timings(5.0, 30.0));
     ASSERT_TRUE(restarting.error().empty()) << restarting.error();
     Use(restarting);
     const auto mine = SignUp("Hadi");
