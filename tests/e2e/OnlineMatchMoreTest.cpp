@@ -1,0 +1,292 @@
+// Whole online matches between two real games on the dev server: one played to the goal (a straight jump,
+// walls of both sides, a wall that would shut a pawn in kept back, chat in the right bubbles, the end panel
+// with the arena's rewards) and then replayed from the history at each speed; one won by the rival's three
+// time-outs in a row.
+#include <cstdio>
+
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kArena = "match_2_1";
+// The automation's frames are this long in game time.
+constexpr double kFrameSeconds = 1.0 / 60;
+
+using Cell = std::pair<int, int>;
+
+bool InMatch(GameProcess& game) {
+    return game.Shown("MatchGo") && !game.Shown("MainGo");
+}
+
+void PickArena(GameProcess& game, const std::string& arena) {
+    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
+    ASSERT_TRUE(game.Tap(arena)["ok"]);
+}
+
+json TapCell(GameProcess& game, Cell cell) {
+    return game.Send({{"cmd", "tapCell"}, {"x", cell.first}, {"y", cell.second}});
+}
+
+json CellJson(Cell cell) {
+    return json::array({cell.first, cell.second});
+}
+
+// The arena's rewards as the dev server's catalogue seeds them.
+json CatalogueArena(const std::string& name) {
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
+                                "/server' && node -e \"process.stdout.write(JSON.stringify("
+                                "require('./src/catalog.js').MATCHES))\"";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+        pclose(pipe);
+    }
+    for (const json& arena : json::parse(text, nullptr, false))
+        if (arena.is_object() && arena.value("matchName", "") == name) return arena;
+    return nullptr;
+}
+
+std::string Filled(const std::string& key, int value) {
+    std::string text = Localized(key);
+    const auto slot = text.find("{0}");
+    if (slot != std::string::npos) text.replace(slot, 3, std::to_string(value));
+    return text;
+}
+
+class E2eOnlineMatchMore : public ::testing::Test {
+  protected:
+    // Both register, pick the arena and meet in the match; `first` plays pawn 0 and opens.
+    void StartMatch() {
+        ASSERT_EQ(server->error(), "");
+        Register(*ava, "Ava");
+        Register(*bea, "Bea");
+        PickArena(*ava, kArena);
+        PickArena(*bea, kArena);
+        ASSERT_TRUE(RunBoth(*ava, *bea, [&] { return InMatch(*ava) && InMatch(*bea); }));
+        ASSERT_TRUE(RunBoth(*ava, *bea, [&] { return ava->State()["pawns"][0]["deviceId"] != ""; }));
+        const bool avaFirst = ava->State()["turnType"] == "PLAYER";
+        first = avaFirst ? ava.get() : bea.get();
+        second = avaFirst ? bea.get() : ava.get();
+    }
+
+    void Launch(DevServer::Options options) {
+        server = std::make_unique<DevServer>(options);
+        ava = std::make_unique<GameProcess>(Args(*server));
+        bea = std::make_unique<GameProcess>(Args(*server));
+    }
+
+    GameProcess& Other(GameProcess& game) { return &game == first ? *second : *first; }
+
+    bool Run(const std::function<bool()>& done) { return RunBoth(*first, *second, done); }
+
+    // Until it is the side's turn and its board takes input again.
+    void WaitForTurn(GameProcess& game) {
+        ASSERT_TRUE(Run([&] {
+            auto state = game.State();
+            return state["turnType"] == "PLAYER" && state["lockGame"] == false;
+        }));
+    }
+
+    // The side taps its pawn and then the target, which must be offered; both boards show the move.
+    void Move(GameProcess& game, Cell from, Cell to) {
+        const int pawn = &game == first ? 0 : 1;
+        WaitForTurn(game);
+        ASSERT_TRUE(Run([&] {
+            TapCell(game, from);
+            return !game.State()["availableTiles"].empty();
+        }));
+        const json offered = game.State()["availableTiles"];
+        ASSERT_NE(std::find(offered.begin(), offered.end(), CellJson(to)), offered.end()) << offered.dump();
+        ASSERT_TRUE(TapCell(game, to)["ok"]);
+        for (GameProcess* board : {first, second})
+            ASSERT_TRUE(Run([&] { return board->State()["pawns"][pawn]["cell"] == CellJson(to); }));
+    }
+
+    // The side drags a wall from a wall point, without waiting for anything to come of it.
+    void DragWall(GameProcess& game, Cell point, const char* dir) {
+        WaitForTurn(game);
+        ASSERT_TRUE(game.Tap("AddWallGo")["ok"]);
+        ASSERT_TRUE(
+            game.Send({{"cmd", "dragWall"}, {"x", point.first}, {"y", point.second}, {"dir", dir}})["ok"]);
+    }
+
+    // A wall both boards take, as their last one.
+    void Wall(GameProcess& game, Cell point, const char* dir, const json& expected) {
+        const size_t walls = game.State()["walls"].size();
+        DragWall(game, point, dir);
+        for (GameProcess* board : {first, second})
+            ASSERT_TRUE(Run([&] { return board->State()["walls"].size() == walls + 1; }));
+        for (GameProcess* board : {first, second}) {
+            const json last = board->State()["walls"].back();
+            EXPECT_EQ(last["cell"], expected["cell"]);
+            EXPECT_EQ(last["type"], expected["type"]);
+        }
+    }
+
+    void Chat(GameProcess& game, const std::string& phrase) {
+        ASSERT_TRUE(game.Tap("ChatButton")["ok"]);
+        ASSERT_TRUE(game.Shown("ChatPanel"));
+        ASSERT_TRUE(game.Tap(phrase)["ok"]);
+        EXPECT_FALSE(game.Shown("ChatPanel"));
+    }
+
+    bool Bubble(GameProcess& game, const std::string& bubble, const std::string& phrase) {
+        return game.Shown(bubble) && game.Text(bubble + "/ChatLabel") == Localized(phrase);
+    }
+
+    // Back in the menu, opens the newest match of the history and steps frames until the replay runs;
+    // the speed button is tapped `taps` times at once. Returns the replay's frames until its end.
+    int ReplayNewest(GameProcess& game, int taps) {
+        EXPECT_TRUE(game.RunUntil([&] { return game.Shown("HistoryButton"); }));
+        EXPECT_TRUE(game.Tap("HistoryButton")["ok"]);
+        std::string row;
+        EXPECT_TRUE(game.RunUntil([&] {
+            auto tree = game.Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+            if (tree.contains("children") && !tree["children"].empty())
+                row = tree["children"][0]["name"].get<std::string>();
+            return !row.empty();
+        }));
+        if (!game.Tap(row)["ok"]) return -1;
+        for (int i = 0; i < 60 && !(InMatch(game) && game.Shown("SpeedUp")); ++i) game.Step(1);
+        if (game.State()["replay"] != true) return -1;
+        // The button's label is set up on the frame after it shows.
+        game.Step(1);
+        int frames = 1;
+        for (int i = 0; i < taps; ++i) EXPECT_TRUE(game.Tap("SpeedUp")["ok"]);
+        for (; frames < 60 * 60 && !game.Shown("EndReplay"); frames += 3) game.Step(3);
+        return game.Shown("EndReplay") ? frames : -1;
+    }
+
+    std::unique_ptr<DevServer> server;
+    std::unique_ptr<GameProcess> ava;
+    std::unique_ptr<GameProcess> bea;
+    GameProcess* first = nullptr;
+    GameProcess* second = nullptr;
+};
+
+json WallAt(int x, int y, const char* type) {
+    return {{"cell", json::array({x, y})}, {"type", type}};
+}
+
+// Pawn 0 (first) walks up column 5 and jumps its rival at the top to reach row 9; the rival walls its own
+// corner at the top, and the wall that would close it in is kept back on the first device.
+TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
+    Launch(Options());
+    StartMatch();
+    const json arena = CatalogueArena(kArena);
+    ASSERT_TRUE(arena.is_object()) << "no " << kArena << " in the catalogue";
+
+    // Chat is not bound to turns; each phrase comes back to its sender too.
+    Chat(*second, "chat_hello");
+    Chat(*first, "chat_good_luck");
+    ASSERT_TRUE(Run([&] {
+        return Bubble(*second, "PlayerChat", "chat_hello") && Bubble(*first, "RivalChat", "chat_hello") &&
+               Bubble(*first, "PlayerChat", "chat_good_luck") &&
+               Bubble(*second, "RivalChat", "chat_good_luck");
+    }));
+
+    Move(*first, {5, 1}, {5, 2});
+    Wall(*second, {4, 7}, "UP", WallAt(4, 8, "VERTICAL"));
+    Move(*first, {5, 2}, {5, 3});
+    Wall(*second, {5, 7}, "UP", WallAt(5, 8, "VERTICAL"));
+
+    // A wall under the rival's corridor would leave its pawn no way: not sent, the turn stays here.
+    WaitForTurn(*first);
+    const json before = first->State();
+    DragWall(*first, {4, 7}, "RIGHT");
+    json after = first->State();
+    EXPECT_EQ(after["walls"], before["walls"]);
+    EXPECT_EQ(after["turnNumber"], before["turnNumber"]);
+    EXPECT_EQ(after["turnType"], "PLAYER");
+    EXPECT_EQ(after["lockGame"], false);
+    // Had it gone out, the server would have passed the turn and dropped this wall as out of turn.
+    Wall(*first, {1, 5}, "RIGHT", WallAt(2, 5, "HORIZONTAL"));
+    for (GameProcess* board : {first, second})
+        for (const json& wall : board->State()["walls"])
+            EXPECT_NE(wall["cell"], json::array({5, 7})) << "the shutting wall reached a board";
+    EXPECT_EQ(first->State()["playerWallCount"], 1);
+    EXPECT_EQ(second->State()["playerWallCount"], 2);
+
+    Move(*second, {5, 9}, {5, 8});
+    Move(*first, {5, 3}, {5, 4});
+    Move(*second, {5, 8}, {5, 9});
+    Move(*first, {5, 4}, {5, 5});
+    Move(*second, {5, 9}, {5, 8});
+    Move(*first, {5, 5}, {5, 6});
+    Move(*second, {5, 8}, {5, 9});
+    Move(*first, {5, 6}, {5, 7});
+    Move(*second, {5, 9}, {5, 8});
+    // Straight over the rival onto the goal row.
+    Move(*first, {5, 7}, {5, 9});
+
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(Run([&] { return !game->State()["endPanel"].is_null(); }));
+    EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
+    EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_TRUE(first->Shown("WinGo"));
+    EXPECT_TRUE(second->Shown("LoseGo"));
+    EXPECT_EQ(first->Text("XpLabel"), Filled("ui_add", arena["winXp"].get<int>()));
+    EXPECT_EQ(first->Text("CoinLebel"), Filled("ui_add", arena["winGold"].get<int>()));
+    EXPECT_EQ(second->Text("XpLabel"), Filled("ui_add", arena["loseXp"].get<int>()));
+    EXPECT_EQ(second->Text("CoinLebel"), Filled("ui_add", arena["loseGold"].get<int>()));
+    const json live = first->State();
+    EXPECT_EQ(live["pawns"], second->State()["pawns"]);
+    EXPECT_EQ(live["walls"], second->State()["walls"]);
+    const int ticks = live["turnNumber"];
+    EXPECT_EQ(ticks, 15);
+
+    // Each speed: the replay's own schedule (a first wait, then one wait per action) in stepped frames,
+    // and the board it ends on is the one the match ended on.
+    ASSERT_TRUE(Run([&] { return first->Tap("EndMatchOk")["ok"] == true; }));
+    const double delays[] = {0.75, 0.45, 0.27};
+    const char* labels[] = {"1 x", "2 x", "3 x"};
+    for (int speed = 0; speed < 3; ++speed) {
+        SCOPED_TRACE(labels[speed]);
+        const int frames = ReplayNewest(*first, speed);
+        ASSERT_GT(frames, 0);
+        EXPECT_EQ(first->Text("SpeedUp/SpeedLabel"), labels[speed]);
+        const double expected = (0.75 + delays[speed] * ticks) / kFrameSeconds;
+        EXPECT_NEAR(frames, expected, 30);
+        const json replayed = first->State();
+        EXPECT_EQ(replayed["walls"], live["walls"]);
+        for (int pawn = 0; pawn < 2; ++pawn)
+            EXPECT_EQ(replayed["pawns"][pawn]["cell"], live["pawns"][pawn]["cell"]);
+        EXPECT_TRUE(replayed["endPanel"].is_null()) << "a replay settles nothing";
+        ASSERT_TRUE(first->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+        ASSERT_TRUE(first->Tap("YesButton")["ok"]);
+    }
+    EXPECT_EQ(ava->Quit(), 0);
+    EXPECT_EQ(bea->Quit(), 0);
+}
+
+// The first device never plays: at the third of its time-outs in a row the second claims the win.
+TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
+    DevServer::Options options = Options();
+    options.server["turnSeconds"] = 2.5;
+    Launch(options);
+    StartMatch();
+
+    ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 1; }));
+    EXPECT_EQ(second->State()["turnType"], "PLAYER");
+    Move(*second, {5, 9}, {5, 8});
+    ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 3; }));
+    EXPECT_TRUE(second->State()["endPanel"].is_null()) << "two time-outs do not end the match";
+    Wall(*second, {4, 4}, "RIGHT", WallAt(5, 4, "HORIZONTAL"));
+
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(Run([&] { return !game->State()["endPanel"].is_null(); }));
+    EXPECT_EQ(second->State()["endPanel"]["won"], "PLAYER");
+    EXPECT_EQ(first->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_EQ(second->State()["turnNumber"], 5);
+    EXPECT_TRUE(HasEvent(*second, std::string("match:online:") + kArena + ":timeout win"));
+    EXPECT_FALSE(HasEvent(*first, std::string("match:online:") + kArena + ":timeout win"));
+    EXPECT_EQ(ava->Quit(), 0);
+    EXPECT_EQ(bea->Quit(), 0);
+}
+
+}  // namespace
