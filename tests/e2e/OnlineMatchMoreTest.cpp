@@ -267,7 +267,7 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
 // The first device never plays: at the third of its time-outs in a row the second claims the win.
 TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
     DevServer::Options options = Options();
-    options.server["turnSeconds"] = 2.5;
+    options.server["turnSeconds"] = 3;
     Launch(options);
     StartMatch();
 
@@ -282,7 +282,7 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
         ASSERT_TRUE(Run([&] { return !game->State()["endPanel"].is_null(); }));
     EXPECT_EQ(second->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(first->State()["endPanel"]["won"], "RIVAL");
-    EXPECT_EQ(second->State()["turnNumber"], 5);
+    for (GameProcess* game : {first, second}) EXPECT_EQ(game->State()["turnNumber"], 5);
     EXPECT_TRUE(HasEvent(*second, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_FALSE(HasEvent(*first, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_EQ(ava->Quit(), 0);
