@@ -205,4 +205,5 @@ class GameManager : public SceneSingleton<GameManager> {
     bool _numerOne = true;
     std::string _wallName;
     bool _selectWallPoint = false;
+    Label* _offlineWallLabel = nullptr;  // the offline button label that opened wall-placing mode
 };

@@ -68,6 +68,8 @@ void GameManager::ShowWallPoints(Label* label) {
     if (ONLINE) {
         if (_turnType != PlayerType::PLAYER) return;
         _addWallLabel = label;
+    } else {
+        _offlineWallLabel = label;
     }
     if (!_selectWallPoint) {
         _selectWallPoint = true;
@@ -85,6 +87,13 @@ void GameManager::HideWallPoints() {
     // A side that has used up its walls keeps the text of its disabled button.
     if (_addWallLabel)
         _addWallLabel->SetKey(_playerWallCount < kWallsPerSide ? "ui_add_wall" : "ui_end_wall");
+    // Offline each side has its own button: the one that opened the mode gets its text back, so it does
+    // not offer to cancel a mode that is over while the other side plays.
+    if (_offlineWallLabel) {
+        int placed = _offlineWallLabel == _playerWallLabelOffline ? _playerWallCount : _rivalWallCount;
+        _offlineWallLabel->SetKey(placed < kWallsPerSide ? "ui_add_wall" : "ui_end_wall");
+        _offlineWallLabel = nullptr;
+    }
     for (Views::GamePlay::WallPoint* point : WallPoints()) point->gameObject().SetActive(false);
 }
 

@@ -259,6 +259,18 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
     EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_cancel_wall");
 }
 
+// Offline, the button that opened the mode reads "add wall" again once its wall is placed, while the
+// other side plays.
+TEST_F(MatchWallMode, OfflineButtonGetsItsTextBackAfterTheWall) {
+    StartMatch();
+    PressWallButton();
+    ASSERT_EQ(gm->_rivalWallLabelOffline->key, "ui_cancel_wall");
+    DragWall({4, 4}, Arrow::RIGHT);
+    ASSERT_EQ(gm->RivalWallCount(), 1);
+    EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(gm->_playerWallLabelOffline->key, "ui_add_wall");
+}
+
 TEST_F(MatchWallMode, LockedButtonDoesNothing) {
     GameManager::ONLINE = true;
     StartMatch();
