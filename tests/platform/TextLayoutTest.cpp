@@ -141,10 +141,12 @@ TEST_F(FrontEndTextShaping, EveryCharacterIsDrawnWithAFaceThatHasIt) {
                 text += cp;
                 i += n;
             }
-            for (char32_t cp : text)
-                if (cp != 0x200C && cp != 0x200D)
+            for (char32_t cp : text) {
+                if (cp != 0x200C && cp != 0x200D) {
                     EXPECT_TRUE(TTF_GlyphIsProvided32(run.arabic ? arabic : latin, cp))
                         << line << ": U+" << std::hex << static_cast<int>(cp);
+                }
+            }
         }
         EXPECT_EQ(all.size(), std::string(line).size()) << line;
     }

@@ -41,6 +41,8 @@ TEST(FrontEndTexts, PersianTextsAreRightToLeft) {
     const std::set<std::string> exceptions = {"ui_add", "English"};
     nlohmann::json fa = Table("fa");
     for (auto& [key, text] : fa.items())
-        if (!exceptions.count(key)) EXPECT_TRUE(TextLayout::IsRightToLeft(text.get<std::string>())) << key;
+        if (!exceptions.count(key)) {
+            EXPECT_TRUE(TextLayout::IsRightToLeft(text.get<std::string>())) << key;
+        }
 }
 }  // namespace
