@@ -40,7 +40,8 @@ SpriteLibrary::Entry& SpriteLibrary::Load(const std::string& name) {
     if (it != entries_.end()) return it->second;
     Entry& e = entries_[name];
     if (!IsPlainName(name)) {
-        Log::Warning("sprites: refused the sprite name \"" + name + "\"");
+        // An empty name means "no picture" (a skin that is not set): nothing to draw, nothing to report.
+        if (!name.empty()) Log::Warning("sprites: refused the sprite name \"" + name + "\"");
         return e;
     }
     if (ReadFile(directory_ + "/" + name + ".svg", e.bytes)) {
