@@ -3,6 +3,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Widgets.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 struct State {
     Ref<SceneObject> pressed;
@@ -40,35 +43,91 @@ int DepthOf(const SceneObject& o) {
     return d;
 }
 
-void HitWalk(SceneObject& top, Vector2 p, SceneObject*& best, int& bestDepth) {
-    top.Walk([&](const SceneObject& o) {
-        if (!o.activeInHierarchy()) return false;
-        auto* col = o.GetComponent<BoxCollider>();
-        if (col && col->enabled()) {
-            auto* button = o.GetComponent<Button>();
-            if (!button || button->isEnabled) {
-                Vector2 local = o.WorldToLocal(p) - col->center;
-                if (std::abs(local.x) <= col->size.x / 2 && std::abs(local.y) <= col->size.y / 2) {
-                    int d = DepthOf(o);
-                    // Later in tree order draws later, so it wins ties.
-                    if (!best || d >= bestDepth) {
-                        best = const_cast<SceneObject*>(&o);
-                        bestDepth = d;
-                    }
-                }
-            }
+// A scroll view an object sits in: where it is on screen and the shift its content is drawn with.
+struct Clip {
+    const SceneObject* view;
+    const ScrollView* scroll;
+    Vector2 shift;
+};
+
+bool InsideClips(const std::vector<Clip>& clips, Vector2 p) {
+    for (auto& c : clips) {
+        Vector2 local = c.view->WorldToLocal(p - c.shift);
+        if (std::abs(local.x) > c.scroll->size.x / 2 || std::abs(local.y) > c.scroll->size.y / 2)
+            return false;
+    }
+    return true;
+}
+
+const ScrollView* ScrollOf(const SceneObject& o) {
+    auto* s = o.GetComponent<ScrollView>();
+    return s && s->enabled() ? s : nullptr;
+}
+
+// Visits the active objects in tree order with the scroll views around each and its drawn shift.
+template <class F>
+void WalkShown(const SceneObject& o, std::vector<Clip>& clips, Vector2 shift, F& visit) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    visit(o, clips, shift);
+    const ScrollView* scroll = ScrollOf(o);
+    if (scroll) {
+        clips.push_back({&o, scroll, shift});
+        shift = shift + (o.LocalToWorld(scroll->offset) - o.LocalToWorld({}));
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) WalkShown(o.child(i), clips, shift, visit);
+    if (scroll) clips.pop_back();
+}
+
+template <class F>
+void WalkShown(F&& visit) {
+    std::vector<Clip> clips;
+    WalkShown(SceneManager::Root(), clips, {}, visit);
+    WalkShown(SceneManager::Persistent(), clips, {}, visit);
+}
+
+// The topmost of the objects that `accepts`: higher depth first, later in tree order (drawn later) on ties.
+template <class Accepts>
+SceneObject* Topmost(Vector2 p, Accepts&& accepts) {
+    SceneObject* best = nullptr;
+    int bestDepth = 0;
+    WalkShown([&](const SceneObject& o, const std::vector<Clip>& clips, Vector2 shift) {
+        if (!accepts(o, p - shift) || !InsideClips(clips, p)) return;
+        int d = DepthOf(o);
+        if (!best || d >= bestDepth) {
+            best = const_cast<SceneObject*>(&o);
+            bestDepth = d;
         }
-        return true;
     });
+    return best;
+}
+
+bool Inside(const SceneObject& o, Vector2 center, Vector2 size, Vector2 p) {
+    Vector2 local = o.WorldToLocal(p) - center;
+    return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2;
+}
+
+ScrollView* EnclosingScroll(SceneObject* o) {
+    for (; o; o = o->parent())
+        if (auto* s = ScrollOf(*o)) return const_cast<ScrollView*>(s);
+    return nullptr;
 }
 }  // namespace
 
 SceneObject* Input::HitTest(Vector2 world) {
-    SceneObject* best = nullptr;
-    int depth = 0;
-    HitWalk(SceneManager::Root(), world, best, depth);
-    HitWalk(SceneManager::Persistent(), world, best, depth);
-    return best;
+    return Topmost(world, [](const SceneObject& o, Vector2 p) {
+        auto* col = o.GetComponent<BoxCollider>();
+        if (!col || !col->enabled()) return false;
+        auto* button = o.GetComponent<Button>();
+        return (!button || button->isEnabled) && Inside(o, col->center, col->size, p);
+    });
+}
+
+void Input::Scroll(Vector2 world, Vector2 delta) {
+    SceneObject* view = Topmost(world, [](const SceneObject& o, Vector2 p) {
+        auto* s = ScrollOf(o);
+        return s && Inside(o, {}, s->size, p);
+    });
+    if (view) view->GetComponent<ScrollView>()->Scroll(delta);
 }
 
 void Input::PointerDown(Vector2 world) {
@@ -89,7 +148,12 @@ void Input::PointerMove(Vector2 world) {
     SceneObject* target = s.pressed.get();
     if (!target) return;
     if (!s.dragging && (world - s.start).Length() > dragThreshold) s.dragging = true;
-    if (s.dragging) Send(target, [delta](Behaviour& b) { b.OnDrag(delta); });
+    if (!s.dragging) return;
+    auto alive = target->WeakRef();
+    Send(target, [delta](Behaviour& b) { b.OnDrag(delta); });
+    // Dragging a row of a list scrolls the list.
+    if (alive)
+        if (auto* scroll = EnclosingScroll(target)) scroll->Scroll(delta);
 }
 
 void Input::PointerUp(Vector2 world) {

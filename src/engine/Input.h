@@ -7,7 +7,7 @@ class SceneObject;
 // Pointer input in world units. The front end (mouse, touch) and the automation feed the same calls.
 // A press goes to the topmost active object under the pointer that has an enabled collider; moving the
 // pointer past dragThreshold makes the press a drag; releasing it sends OnClick (no drag, still over the
-// same object) or OnDragEnd (after a drag).
+// same object) or OnDragEnd (after a drag). A drag of an object inside a ScrollView also scrolls it.
 class Input {
   public:
     static inline Vector2 touchPosition;  // last pointer position
@@ -17,6 +17,8 @@ class Input {
     static void PointerMove(Vector2 world);
     static void PointerUp(Vector2 world);
     static void Back();
+    // A wheel or other scroll gesture at a point: moves the topmost scroll view there by delta.
+    static void Scroll(Vector2 world, Vector2 delta);
 
     // The object a press at this point would reach, or null.
     static SceneObject* HitTest(Vector2 world);

@@ -1,5 +1,7 @@
 #include "engine/Widgets.h"
 
+#include <algorithm>
+
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 
@@ -74,4 +76,39 @@ void Grid::Reposition() {
             c->transform.localPosition = {line * cellWidth, -pos * cellHeight, 0};
         ++i;
     }
+}
+
+void ScrollView::Scroll(Vector2 worldDelta) {
+    const SceneObject& view = gameObject();
+    Vector2 delta = view.WorldToLocal(worldDelta) - view.WorldToLocal({});
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (size_t i = 0; i < view.childCount(); ++i) {
+        view.child(i).Walk([&](const SceneObject& o) {
+            if (!o.activeSelf()) return false;
+            auto extend = [&](Vector2 center, Vector2 box) {
+                for (Vector2 corner : {Vector2{-0.5f, -0.5f}, Vector2{0.5f, 0.5f}, Vector2{-0.5f, 0.5f},
+                                       Vector2{0.5f, -0.5f}}) {
+                    Vector2 p = view.WorldToLocal(
+                        o.LocalToWorld(center + Vector2{corner.x * box.x, corner.y * box.y}));
+                    minX = any ? std::min(minX, p.x) : p.x, maxX = any ? std::max(maxX, p.x) : p.x;
+                    minY = any ? std::min(minY, p.y) : p.y, maxY = any ? std::max(maxY, p.y) : p.y;
+                    any = true;
+                }
+            };
+            for (auto& c : o.components()) {
+                if (!c->enabled()) continue;
+                if (auto* w = dynamic_cast<const Widget*>(c.get())) extend({}, w->size);
+                if (auto* b = dynamic_cast<const BoxCollider*>(c.get())) extend(b->center, b->size);
+            }
+            return true;
+        });
+    }
+    if (!any) return;
+    // The view's window [-size/2, size/2] stays inside the shifted content [min + offset, max + offset].
+    auto clampAxis = [](float v, float half, float lo, float hi) {
+        return std::clamp(v, std::min(0.0f, half - hi), std::max(0.0f, -half - lo));
+    };
+    offset.x = clampAxis(offset.x + delta.x, size.x / 2, minX, maxX);
+    offset.y = clampAxis(offset.y + delta.y, size.y / 2, minY, maxY);
 }

@@ -115,11 +115,15 @@ class Grid : public Behaviour {
 
 class Table : public Grid {};
 
-// A clipped, scrollable area: the front end shows its children inside size, shifted by offset.
+// A clipped, scrollable area: its children are shown, and reached by input, only inside size, shifted by
+// offset (in the view's local units).
 class ScrollView : public Widget {
   public:
     Vector2 offset;
     void ResetPosition() { offset = {}; }
+    // Moves the content by a world-space distance, no further than its active widgets and colliders
+    // reach: content that fits inside the view does not move.
+    void Scroll(Vector2 worldDelta);
 };
 
 // Named bool flags that drive a panel's animation states.

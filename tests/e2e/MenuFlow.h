@@ -58,7 +58,9 @@ inline std::vector<std::string> Args(const DevServer& server) {
 // The menu once signed in, with the first-start tutorial left.
 inline void WaitForMenu(GameProcess& game) {
     ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
-    if (game.Shown("TutorialGo")) ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
+    if (game.Shown("TutorialGo")) {
+        ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
+    }
     ASSERT_TRUE(game.Shown("ShowWhenLoginGo"));
 }
 

@@ -209,4 +209,63 @@ TEST_F(EngineInput, ColliderCentreTurnsWithTheBoard) {
     EXPECT_EQ(Input::HitTest({640, 960}), nullptr);
 }
 
+// A list of ten 100-high rows in a view 300 high at (540, 960): rows 0 to 2 show, the rest lie below.
+class EngineScroll : public EngineInput {
+  protected:
+    ScrollView* scroll = nullptr;
+    std::vector<Target> rows;
+    void SetUp() override {
+        EngineInput::SetUp();
+        auto& view = Make("List");
+        view.transform.localPosition = {540, 960};
+        scroll = &view.AddComponent<ScrollView>();
+        scroll->size = {400, 300};
+        for (int i = 0; i < 10; ++i)
+            rows.push_back(AddButton(view, "Row" + std::to_string(i), {0, 100.0f - 100.0f * i}, {400, 100}));
+    }
+};
+
+TEST_F(EngineScroll, RowsAreHitWhereTheyAreShownAndOnlyInsideTheView) {
+    EXPECT_EQ(Input::HitTest({540, 1060}), rows[0].object);
+    EXPECT_EQ(Input::HitTest({540, 760}), nullptr);  // row 3 lies there, hidden below the view
+
+    scroll->Scroll({0, 300});
+    EXPECT_EQ(scroll->offset, (Vector2{0, 300}));
+    EXPECT_EQ(Input::HitTest({540, 1060}), rows[3].object);
+    EXPECT_EQ(Input::HitTest({540, 860}), rows[5].object);
+    EXPECT_EQ(Input::HitTest({540, 1160}), nullptr);  // row 2 moved up out of the view
+    Tap({540, 960});
+    EXPECT_EQ(*rows[4].clicks, 1);
+    EXPECT_EQ(*rows[1].clicks, 0);
+}
+
+TEST_F(EngineScroll, ScrollingStopsAtTheEndsOfTheContent) {
+    struct Case {
+        float by, offset;
+    } cases[] = {{-50, 0}, {5000, 700}, {-200, 500}, {-5000, 0}};
+    for (auto c : cases) {
+        scroll->Scroll({0, c.by});
+        EXPECT_EQ(scroll->offset.y, c.offset) << c.by;
+        EXPECT_EQ(scroll->offset.x, 0);  // the rows are as wide as the view
+    }
+    for (size_t i = 3; i < rows.size(); ++i) rows[i].object->SetActive(false);
+    scroll->Scroll({0, 100});
+    EXPECT_EQ(scroll->offset.y, 0);  // what is left fits
+}
+
+TEST_F(EngineScroll, DraggingARowScrollsWithoutClickingAndTheWheelScrollsTheViewUnderThePointer) {
+    Input::PointerDown({540, 1060});
+    Input::PointerMove({540, 1100});
+    Input::PointerMove({540, 1260});
+    Input::PointerUp({540, 1260});
+    EXPECT_EQ(scroll->offset.y, 200);
+    EXPECT_EQ(*rows[0].clicks, 0);
+    EXPECT_THAT(rows[0].probe->calls, ElementsAre("press", "drag", "drag", "release", "dragEnd"));
+
+    Input::Scroll({540, 1300}, {0, 100});  // above the view
+    EXPECT_EQ(scroll->offset.y, 200);
+    Input::Scroll({540, 900}, {0, -150});
+    EXPECT_EQ(scroll->offset.y, 50);
+}
+
 }  // namespace

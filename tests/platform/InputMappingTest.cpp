@@ -146,6 +146,33 @@ TEST_F(FrontEndInput, ADragSendsDragDeltasAndOneDragEndInsteadOfAClick) {
     EXPECT_FALSE(Input::Dragging());
 }
 
+TEST_F(FrontEndInput, TheMouseWheelScrollsTheListUnderThePointer) {
+    OpenOffscreen();
+    SceneObject& list = Add("List", {540, 960});
+    auto& scroll = list.AddComponent<ScrollView>();
+    scroll.size = {400, 200};
+    for (int i = 0; i < 5; ++i) AddButton("Row" + std::to_string(i), {0, 50.0f - 100.0f * i}, &list);
+    auto wheel = [&](Vector2 at, int notches) {
+        SDL_FPoint px = frontEnd.WorldToPixel(at);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<Sint32>(px.x);
+        e.wheel.mouseY = static_cast<Sint32>(px.y);
+        SDL_PushEvent(&e);
+        frontEnd.PumpEvents();
+    };
+    wheel({540, 960}, -1);  // a notch down shows what lies below
+    EXPECT_EQ(scroll.offset.y, 120);
+    wheel({540, 1500}, -1);  // not over the list
+    EXPECT_EQ(scroll.offset.y, 120);
+    wheel({540, 960}, -5);
+    EXPECT_EQ(scroll.offset.y, 300);  // the last row's bottom edge reached the view's
+    wheel({540, 960}, 9);
+    EXPECT_EQ(scroll.offset.y, 0);
+}
+
 TEST_F(FrontEndInput, ATouchIsAPressLikeTheMouse) {
     OpenOffscreen();
     int& button = AddButton("Button", {540, 480});

@@ -18,6 +18,7 @@
 
 namespace {
 constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
+constexpr float kWheelStep = 120;  // world units per wheel notch
 
 std::vector<InputField*> Fields() {
     auto fields = SceneManager::Root().GetComponentsInChildren<InputField>();
@@ -248,6 +249,15 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             mouseDown_ = false;
             PointerUp(map.ToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // A notch up shows what lies above: the content moves down.
+            float notches =
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            Input::Scroll(map.ToWorld(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                          {0, -notches * kWheelStep});
+            break;
+        }
         case SDL_FINGERDOWN:
             if (finger_ != -1 || mouseDown_) break;
             finger_ = e.tfinger.fingerId;
