@@ -5,17 +5,9 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Widgets.h"
 
 namespace {
-void SetShown(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-// The text is already what to show (as a rule a localised text), so no key may replace it later.
-void SetText(Label* label, const std::string& text) {
-    if (!label) return;
-    label->key.clear();
-    label->text = text;
-}
 void SetOnlyAction(Button* button, std::function<void()> action) {
     if (!button) return;
     button->onClick.clear();

@@ -118,3 +118,8 @@ class SceneObject {
     std::vector<std::unique_ptr<Behaviour>> components_;
     std::shared_ptr<int> alive_;
 };
+
+// For optional scene bindings: a missing object is left alone.
+inline void SetShown(SceneObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}

@@ -10,6 +10,11 @@ void Label::SetKey(const std::string& localisationKey) {
     Localize();
 }
 
+void Label::SetText(std::string value) {
+    key.clear();
+    text = std::move(value);
+}
+
 void Label::Localize() {
     if (!key.empty()) text = Localization::Get(key);
 }

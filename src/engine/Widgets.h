@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -40,6 +41,8 @@ class Label : public Widget {
 
     // Shows the localised text of key and keeps it current when the language changes.
     void SetKey(const std::string& localisationKey);
+    // Shows value as it stands (a name, a number, an already localised text): no key replaces it later.
+    void SetText(std::string value);
     void OnEnable() override;
     void OnDisable() override;
 
@@ -47,6 +50,11 @@ class Label : public Widget {
     void Localize();
     int languageHandler_ = 0;
 };
+
+// For optional scene bindings: a missing label is left alone.
+inline void SetText(Label* label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
 
 // The clickable area of an object, in local units centred on the object.
 class BoxCollider : public Behaviour {

@@ -8,10 +8,7 @@
 void FriendObject::Set(const Models::UserFriend& userFriend) {
     _userFriend = userFriend;
     _hasFriend = true;
-    if (_nameLabel) {
-        _nameLabel->key.clear();
-        _nameLabel->text = userFriend.friendName;
-    }
+    SetText(_nameLabel, userFriend.friendName);
     SendRequest();
 }
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-void SetShown(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
 // A panel with a fade starts transparent; its tween (which acts on the panel's own widgets) brings it in.
 void ResetFade(SceneObject* panel) {
     auto* fade = panel->GetComponent<TweenAlpha>();
@@ -344,10 +340,7 @@ void MainManager::RefreshUI(bool force) {
     if (_goldLabel) _goldLabel->text = std::to_string(user.gold);
     if (_trophyLabel) _trophyLabel->text = std::to_string(user.trophy);
     if (_xoProgress) _xoProgress->value = GameConstant::GetXpProgress(user.xp);
-    if (_levelLabel) {
-        _levelLabel->key.clear();
-        _levelLabel->text = Localization::Format("ui_main_user_level", level);
-    }
+    SetText(_levelLabel, Localization::Format("ui_main_user_level", level));
 }
 
 void MainManager::SetGold(std::int32_t newGold) {

@@ -6,14 +6,6 @@
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
 
-namespace {
-void SetText(Label* label, std::string text) {
-    if (!label) return;
-    label->key.clear();
-    label->text = std::move(text);
-}
-}  // namespace
-
 void MatchObeject::Set(const Models::Match& match, std::function<void()> onClick) {
     _match = match;
     SetText(_matchNameLabel, Localization::Get(match.matchName));

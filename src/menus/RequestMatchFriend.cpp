@@ -7,10 +7,7 @@
 
 void RequestMatchFriend::Set(const ::StartMatch& startMatch) {
     _startMatch = startMatch;
-    if (_userName) {
-        _userName->key.clear();
-        _userName->text = startMatch.userName;
-    }
+    SetText(_userName, startMatch.userName);
 }
 
 void RequestMatchFriend::Accept() {

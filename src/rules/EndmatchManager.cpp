@@ -5,17 +5,6 @@
 #include "net/GameConstant.h"
 #include "rules/GameManager.h"
 
-namespace {
-void SetShown(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-void SetText(Label* label, const std::string& text) {
-    if (!label) return;
-    label->key.clear();
-    label->text = text;
-}
-}  // namespace
-
 void EndmatchManager::Set(PlayerType winType) {
     const bool won = winType == PlayerType::PLAYER;
     if (!GameManager::ONLINE) {

@@ -8,14 +8,6 @@
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
 
-namespace {
-void SetText(Label* label, const std::string& text) {
-    if (!label) return;
-    label->key.clear();
-    label->text = text;
-}
-}  // namespace
-
 void MatchUIManager::TakeTurnAnnouncements() {
     auto* gm = GameManager::Instance();
     if (!gm) return;

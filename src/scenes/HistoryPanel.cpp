@@ -27,12 +27,6 @@ const char* StateKey(WinState state, bool playerOne) {
     return "ui_main_draw";
 }
 
-void ShowName(Label* label, const std::string& name) {
-    if (!label) return;
-    label->key.clear();
-    label->text = name;
-}
-
 SceneObject& LogRow(SceneObject& parent) {
     Button& button = AddButton(parent, "LogObject", "Panel", {}, kRowSize, kDepth);
     SceneObject& row = button.gameObject();
@@ -48,8 +42,8 @@ SceneObject& LogRow(SceneObject& parent) {
 
 void LogObject::Set(const Models::Log& log) {
     _log = log;
-    ShowName(_playerOneName, log.playerOneName);
-    ShowName(_playerTwoName, log.playerTwoName);
+    SetText(_playerOneName, log.playerOneName);
+    SetText(_playerTwoName, log.playerTwoName);
     if (_playerOneState) _playerOneState->SetKey(StateKey(log.playerOneWinState, true));
     if (_playerTwoState) _playerTwoState->SetKey(StateKey(log.playerOneWinState, false));
 }
