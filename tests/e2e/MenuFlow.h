@@ -64,6 +64,18 @@ inline void WaitForMenu(GameProcess& game) {
     ASSERT_TRUE(game.Shown("ShowWhenLoginGo"));
 }
 
+// The match part shows and the menu is gone.
+inline bool InMatch(GameProcess& game) {
+    return game.Shown("MatchGo") && !game.Shown("MainGo");
+}
+
+// Opens the arena list and picks one: the search starts.
+inline void PickArena(GameProcess& game, const std::string& arena) {
+    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
+    ASSERT_TRUE(game.Tap(arena)["ok"]);
+}
+
 // A fresh device registers under name and reaches the menu.
 inline void Register(GameProcess& game, const std::string& name) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }));
@@ -114,6 +126,21 @@ inline bool Befriend(const DevServer& server, const std::string& a, const std::s
     const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
                                 "\" '" + server.databasePath() + "' '" + a + "' '" + b + "'";
     return std::system(command.c_str()) == 0;
+}
+
+// Ava and Bea register, pick the same arena and meet in the match; `first` is the one seated on pawn 0,
+// who opens.
+inline void MeetInArena(GameProcess& ava, GameProcess& bea, const std::string& arena, GameProcess*& first,
+                        GameProcess*& second) {
+    Register(ava, "Ava");
+    Register(bea, "Bea");
+    PickArena(ava, arena);
+    PickArena(bea, arena);
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.State()["pawns"][0]["deviceId"] != ""; }));
+    const bool avaFirst = ava.State()["turnType"] == "PLAYER";
+    first = avaFirst ? &ava : &bea;
+    second = avaFirst ? &bea : &ava;
 }
 
 }  // namespace MenuFlow

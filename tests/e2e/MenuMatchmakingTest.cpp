@@ -6,14 +6,8 @@ namespace {
 
 const std::string kBeaRow = "MainGo/FriendMatchPanel/FriendScrollView/FriendGrid/Bea";
 
-bool InMatch(GameProcess& game) {
-    return game.Shown("MatchGo") && !game.Shown("MainGo");
-}
-
-void PickArena(GameProcess& game, const std::string& arena) {
-    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
-    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
-    ASSERT_TRUE(game.Tap(arena)["ok"]);
+void PickArenaAndSearch(GameProcess& game, const std::string& arena) {
+    PickArena(game, arena);
     ASSERT_TRUE(game.Shown("SearchMatchGo"));
 }
 
@@ -25,8 +19,8 @@ TEST(E2eMenuMatchmaking, TwoPlayersInOneArenaBothReachTheMatch) {
     GameProcess ava(Args(server)), bea(Args(server));
     Register(ava, "Ava");
     Register(bea, "Bea");
-    PickArena(ava, "match_2_1");
-    PickArena(bea, "match_2_1");
+    PickArenaAndSearch(ava, "match_2_1");
+    PickArenaAndSearch(bea, "match_2_1");
     ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
     for (GameProcess* game : {&ava, &bea}) {
         EXPECT_EQ(game->State()["online"], true);
@@ -42,7 +36,7 @@ TEST(E2eMenuMatchmaking, CancelledSearchClosesOnTheServersAnswer) {
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server));
     Register(game, "Zuz");
-    PickArena(game, "match_2_2");
+    PickArenaAndSearch(game, "match_2_2");
     EXPECT_TRUE(ActiveSelf(game, "RealtimeServerManager"));
     ASSERT_TRUE(game.Tap("CancelSearchButton")["ok"]);
     ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("SearchMatchGo"); }));

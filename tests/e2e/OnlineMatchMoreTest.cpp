@@ -17,16 +17,6 @@ constexpr double kFrameSeconds = 1.0 / 60;
 
 using Cell = std::pair<int, int>;
 
-bool InMatch(GameProcess& game) {
-    return game.Shown("MatchGo") && !game.Shown("MainGo");
-}
-
-void PickArena(GameProcess& game, const std::string& arena) {
-    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
-    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
-    ASSERT_TRUE(game.Tap(arena)["ok"]);
-}
-
 json TapCell(GameProcess& game, Cell cell) {
     return game.Send({{"cmd", "tapCell"}, {"x", cell.first}, {"y", cell.second}});
 }
@@ -63,15 +53,7 @@ class E2eOnlineMatchMore : public ::testing::Test {
     // Both register, pick the arena and meet in the match; `first` plays pawn 0 and opens.
     void StartMatch() {
         ASSERT_EQ(server->error(), "");
-        Register(*ava, "Ava");
-        Register(*bea, "Bea");
-        PickArena(*ava, kArena);
-        PickArena(*bea, kArena);
-        ASSERT_TRUE(RunBoth(*ava, *bea, [&] { return InMatch(*ava) && InMatch(*bea); }));
-        ASSERT_TRUE(RunBoth(*ava, *bea, [&] { return ava->State()["pawns"][0]["deviceId"] != ""; }));
-        const bool avaFirst = ava->State()["turnType"] == "PLAYER";
-        first = avaFirst ? ava.get() : bea.get();
-        second = avaFirst ? bea.get() : ava.get();
+        ASSERT_NO_FATAL_FAILURE(MeetInArena(*ava, *bea, kArena, first, second));
     }
 
     void Launch(DevServer::Options options) {

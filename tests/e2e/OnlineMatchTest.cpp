@@ -4,23 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "MenuFlow.h"
 #include "CuttableRelay.h"
+#include "MenuFlow.h"
 
 using namespace MenuFlow;
 using nlohmann::json;
 
 namespace {
-
-bool InMatch(GameProcess& game) {
-    return game.Shown("MatchGo") && !game.Shown("MainGo");
-}
-
-void PickArena(GameProcess& game, const std::string& arena) {
-    ASSERT_TRUE(game.Tap("PlayButton")["ok"]);
-    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(arena); }));
-    ASSERT_TRUE(game.Tap(arena)["ok"]);
-}
 
 json Pawn(GameProcess& game, int index) {
     return game.State()["pawns"][index]["cell"];
@@ -59,16 +49,7 @@ class E2eOnlineMatch : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(server.error(), "");
-        Register(ava, "Ava");
-        Register(bea, "Bea");
-        PickArena(ava, "match_2_1");
-        PickArena(bea, "match_2_1");
-        ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
-        // The room's first user plays pawn 0 and opens.
-        ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.State()["pawns"][0]["deviceId"] != ""; }));
-        const bool avaFirst = ava.State()["turnType"] == "PLAYER";
-        first = avaFirst ? &ava : &bea;
-        second = avaFirst ? &bea : &ava;
+        ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", first, second));
     }
 
     DevServer server{Options()};
@@ -196,15 +177,11 @@ TEST(E2eOnlineRejoin, ACutConnectionRebuildsTheBoardFromTheLogAndPlayGoesOn) {
 
     GameProcess ava({"--settings", relayedFile}, "", true);
     GameProcess bea(Args(server));
-    Register(ava, "Ava");
-    Register(bea, "Bea");
-    PickArena(ava, "match_2_1");
-    PickArena(bea, "match_2_1");
-    ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
-    ASSERT_TRUE(RunBoth(ava, bea, [&] { return ava.State()["pawns"][0]["deviceId"] != ""; }));
-    const bool avaFirst = ava.State()["turnType"] == "PLAYER";
-    GameProcess& first = avaFirst ? ava : bea;
-    GameProcess& second = avaFirst ? bea : ava;
+    GameProcess* opener = nullptr;
+    GameProcess* other = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", opener, other));
+    GameProcess& first = *opener;
+    GameProcess& second = *other;
 
     Move(first, second, {5, 1}, {5, 2});
     for (GameProcess* game : {&first, &second})
@@ -228,7 +205,7 @@ TEST(E2eOnlineRejoin, ACutConnectionRebuildsTheBoardFromTheLogAndPlayGoesOn) {
     EXPECT_EQ(state["walls"].size(), walls + 1);
     EXPECT_EQ(state["walls"].back(), wall);
     EXPECT_EQ(state["turnNumber"], 2);
-    EXPECT_EQ(state["turnType"], avaFirst ? "PLAYER" : "RIVAL");
+    EXPECT_EQ(state["turnType"], &first == &ava ? "PLAYER" : "RIVAL");
 
     Move(first, second, {5, 2}, {5, 3});
     for (GameProcess* game : {&first, &second})
