@@ -2,10 +2,12 @@
 // Positions used by several rule tests, written the way the board is drawn: walls by type and midpoint.
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "ReferenceRules.h"
 #include "rules/BoardState.h"
+#include "rules/Placement.h"
 
 // Readable cells in failure messages.
 inline void PrintTo(const Vector2Int& c, std::ostream* os) {
@@ -32,6 +34,23 @@ inline Rules::BoardState MakeBoard(std::initializer_list<W> walls, Vector2Int pa
 
 inline Reference::Board ToReference(const Rules::BoardState& b) {
     return Reference::Board{b.Walls(), {b.Pawn(0), b.Pawn(1)}};
+}
+
+inline Vector2Int RandomCell(std::mt19937& rng) {
+    return Vector2Int{std::uniform_int_distribution<int>(1, 9)(rng),
+                      std::uniform_int_distribution<int>(1, 9)(rng)};
+}
+
+// Places up to maxWalls walls the way a player could: random drags that the wall rule offers.
+inline void AddRandomWalls(std::mt19937& rng, Rules::BoardState& b, int maxWalls) {
+    const int tries = std::uniform_int_distribution<int>(0, maxWalls)(rng);
+    for (int i = 0; i < tries; ++i) {
+        const auto& p = Rules::WallPoints()[std::uniform_int_distribution<int>(0, 95)(rng)];
+        const auto arrow = static_cast<Rules::WallArrow>(std::uniform_int_distribution<int>(1, 4)(rng));
+        if (!Rules::IsDirectionEmpty(b, p, arrow)) continue;
+        const Rules::WallPlan plan = Rules::WallFromDrag(p, arrow);
+        b.AddWall(Models::Wall{Rules::ToModelCell(plan.midpoint), plan.type, ""});
+    }
 }
 
 inline std::vector<Vector2Int> Cells(std::initializer_list<Vector2Int> cells) {

@@ -25,23 +25,11 @@ struct PathCase {
     std::vector<Vector2Int> path;  // empty: NOT_FOUND
 };
 
-// Places walls the way a player could: random drags that the wall rule offers.
 Rules::BoardState RandomBoard(std::mt19937& rng, int maxWalls) {
     Rules::BoardState b;
-    const int tries = std::uniform_int_distribution<int>(0, maxWalls)(rng);
-    for (int i = 0; i < tries; ++i) {
-        const auto& p = Rules::WallPoints()[std::uniform_int_distribution<int>(0, 95)(rng)];
-        const auto arrow = static_cast<Rules::WallArrow>(std::uniform_int_distribution<int>(1, 4)(rng));
-        if (!Rules::IsDirectionEmpty(b, p, arrow)) continue;
-        const Rules::WallPlan plan = Rules::WallFromDrag(p, arrow);
-        b.AddWall(Models::Wall{Rules::ToModelCell(plan.midpoint), plan.type, ""});
-    }
-    auto cell = [&] {
-        return Vector2Int{std::uniform_int_distribution<int>(1, 9)(rng),
-                          std::uniform_int_distribution<int>(1, 9)(rng)};
-    };
-    b.SetPawn(0, cell());
-    b.SetPawn(1, cell());
+    AddRandomWalls(rng, b, maxWalls);
+    b.SetPawn(0, RandomCell(rng));
+    b.SetPawn(1, RandomCell(rng));
     return b;
 }
 
@@ -115,10 +103,8 @@ TEST(RulesPathSearch, AgreesWithTheListSearchOnRandomPositions) {
         const Rules::BoardState b = RandomBoard(rng, 40);
         const Reference::Board rb = ToReference(b);
         for (int probe = 0; probe < 12; ++probe) {
-            const Vector2Int first{std::uniform_int_distribution<int>(1, 9)(rng),
-                                   std::uniform_int_distribution<int>(1, 9)(rng)};
-            const Vector2Int target{std::uniform_int_distribution<int>(1, 9)(rng),
-                                    std::uniform_int_distribution<int>(1, 9)(rng)};
+            const Vector2Int first = RandomCell(rng);
+            const Vector2Int target = RandomCell(rng);
             Rules::Path path;
             const auto result = Rules::FindPath(b, first, target, &path);
             std::vector<Vector2Int> refPath;
@@ -239,8 +225,7 @@ TEST(RulesPathSearch, ReachableCellsAreExactlyTheFoundTargets) {
     std::mt19937 rng(31);
     for (int position = 0; position < 120; ++position) {
         const Rules::BoardState b = RandomBoard(rng, 60);
-        const Vector2Int from{std::uniform_int_distribution<int>(1, 9)(rng),
-                              std::uniform_int_distribution<int>(1, 9)(rng)};
+        const Vector2Int from = RandomCell(rng);
         const auto reach = Rules::ReachableCells(b.Steps(), from);
         for (int i = 0; i < Rules::kCellCount; ++i) {
             const Vector2Int target = Rules::ToCell(static_cast<Rules::CellIndex>(i));

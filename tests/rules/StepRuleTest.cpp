@@ -103,22 +103,11 @@ TEST(RulesStepRule, AgreesWithTheListRuleOnRandomPositions) {
     std::mt19937 rng(11);
     for (int position = 0; position < 300; ++position) {
         Rules::BoardState b;
-        const int wallCount = std::uniform_int_distribution<int>(0, 20)(rng);
-        for (int i = 0; i < wallCount; ++i) {
-            const auto& p = Rules::WallPoints()[std::uniform_int_distribution<int>(0, 95)(rng)];
-            const auto arrow = static_cast<Rules::WallArrow>(std::uniform_int_distribution<int>(1, 4)(rng));
-            if (!Rules::IsDirectionEmpty(b, p, arrow)) continue;
-            const Rules::WallPlan plan = Rules::WallFromDrag(p, arrow);
-            b.AddWall(Models::Wall{Rules::ToModelCell(plan.midpoint), plan.type, ""});
-        }
-        auto cell = [&] {
-            return Vector2Int{std::uniform_int_distribution<int>(1, 9)(rng),
-                              std::uniform_int_distribution<int>(1, 9)(rng)};
-        };
-        b.SetPawn(0, cell());
+        AddRandomWalls(rng, b, 20);
+        b.SetPawn(0, RandomCell(rng));
         // Every third position puts the pawns side by side, so jumps and side-steps come up often.
         const Vector2Int p0 = b.Pawn(0);
-        b.SetPawn(1, position % 3 == 0 ? Vector2Int{p0.x, p0.y == 9 ? 8 : p0.y + 1} : cell());
+        b.SetPawn(1, position % 3 == 0 ? Vector2Int{p0.x, p0.y == 9 ? 8 : p0.y + 1} : RandomCell(rng));
         const Reference::Board ref = ToReference(b);
         for (int x = 1; x <= 9; ++x) {
             for (int y = 1; y <= 9; ++y) {
