@@ -43,14 +43,16 @@ void MatchUIManager::Start() {
         SetText(_playerName, gm->ReplayLog().playerOneName);
         SetText(_rivalName, gm->ReplayLog().playerTwoName);
         if (_replayGo) _replayGo->SetActive(true);
-        if (_addWallGo) _addWallGo->SetActive(false);
+        SetShown(_addWallGo, false);
+        SetShown(_chatButtonGo, false);
     } else {
         StartLiveOnline();
     }
 }
 
 void MatchUIManager::StartLiveOnline() {
-    if (_addWallGo) _addWallGo->SetActive(true);
+    SetShown(_addWallGo, true);
+    SetShown(_chatButtonGo, true);
     auto* channel = RealtimeServerManager::Instance();
     if (!channel) return;
     const auto& users = channel->TinyUsers();

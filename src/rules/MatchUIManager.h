@@ -31,6 +31,7 @@ class MatchUIManager : public Behaviour {
     EndmatchManager* _endmatchManager = nullptr;
     SceneObject* _replayGo = nullptr;
     SceneObject* _addWallGo = nullptr;
+    SceneObject* _chatButtonGo = nullptr;  // live matches only: a replay has no room to talk to
     SceneObject* _endReplay = nullptr;
     ProgressBar* _playerProgressBar = nullptr;
     ProgressBar* _rivalProgressBar = nullptr;

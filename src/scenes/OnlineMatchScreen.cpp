@@ -25,7 +25,7 @@ OnChatObject& Bubble(SceneObject& parent, const char* name, Vector2 at) {
     return bubble;
 }
 
-void ChatPanel(SceneObject& onlineUi) {
+SceneObject& ChatPanel(SceneObject& onlineUi) {
     Sprite& backdrop = AddSprite(onlineUi, "ChatPanel", "Panel", {540, 960}, {760, 1100}, kDepth + 5);
     SceneObject& panel = backdrop.gameObject();
     panel.AddComponent<BoxCollider>().size = backdrop.size;
@@ -41,6 +41,7 @@ void ChatPanel(SceneObject& onlineUi) {
     panel.SetActive(false);
     Button& open = AddButton(onlineUi, "ChatButton", "Chat", {390, 150}, {120, 120}, kDepth);
     open.onClick.push_back([&panel] { panel.SetActive(!panel.activeSelf()); });
+    return open.gameObject();
 }
 
 void ReplayControls(SceneObject& replayGo, GameManager& gm) {
@@ -62,7 +63,7 @@ const std::vector<std::string>& ChatPhrases() {
 void Build(SceneObject& matchUIGo, GameManager& gm, MatchUIManager& ui) {
     gm._playerChat = &Bubble(matchUIGo, "PlayerChat", {380, 420});
     gm._rivalChat = &Bubble(matchUIGo, "RivalChat", {700, 1620});
-    if (gm._onlineUIGo) ChatPanel(*gm._onlineUIGo);
+    if (gm._onlineUIGo) ui._chatButtonGo = &ChatPanel(*gm._onlineUIGo);
     if (ui._replayGo) ReplayControls(*ui._replayGo, gm);
     gm.onDesignEvent = [](const std::string& event) { AnalyticsManager::NewDesignEvent(event); };
     gm.onCoinSink = [](int amount, const std::string& itemType, const std::string& itemId) {

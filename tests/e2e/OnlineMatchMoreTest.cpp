@@ -138,6 +138,7 @@ class E2eOnlineMatchMore : public ::testing::Test {
         if (game.State()["replay"] != true) return -1;
         // The button's label is set up on the frame after it shows.
         game.Step(1);
+        EXPECT_FALSE(game.Shown("ChatButton"));  // nobody to talk to in a replay
         int frames = 1;
         for (int i = 0; i < taps; ++i) EXPECT_TRUE(game.Tap("SpeedUp")["ok"]);
         for (; frames < 60 * 60 && !game.Shown("EndReplay"); frames += 3) game.Step(3);

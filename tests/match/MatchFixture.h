@@ -234,6 +234,7 @@ class MatchFixture : public ::testing::Test {
         ui_->_replayGo = &ui.AddChild("ReplayGo");
         ui_->_replayGo->SetActive(false);
         ui_->_addWallGo = &ui.AddChild("AddWallGo");
+        ui_->_chatButtonGo = &ui.AddChild("ChatButton");
         ui_->_endReplay = &ui.AddChild("EndReplay");
         ui_->_endReplay->SetActive(false);
         SceneObject& panel = ui.AddChild("EndmatchManager");

@@ -131,6 +131,7 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     ASSERT_TRUE(gm->IsReplay());
     EXPECT_TRUE(ui_->_replayGo->activeSelf());
     EXPECT_FALSE(ui_->_addWallGo->activeSelf());
+    EXPECT_FALSE(ui_->_chatButtonGo->activeSelf());
     EXPECT_EQ(ui_->_playerName->text, "Sara");
     for (int i = 0; i < speedUps; ++i) gm->SpeedUp();
     const double step = delays[speedUps];

@@ -43,6 +43,7 @@ TEST_F(OnlineSetUp, FirstUserPlaysPawnZeroFromTheFirstAnchorAndOpens) {
     EXPECT_EQ(ui_->_playerName->text, "Sara");
     EXPECT_EQ(ui_->_rivalName->text, "Nima");
     EXPECT_TRUE(ui_->_addWallGo->activeSelf());
+    EXPECT_TRUE(ui_->_chatButtonGo->activeSelf());
     EXPECT_TRUE(gm->_onlineUIGo->activeSelf());
     EXPECT_FALSE(gm->_offlineUIGo->activeSelf());
     EXPECT_FALSE(gm->_robotManager->activeSelf());
