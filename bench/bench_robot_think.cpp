@@ -75,26 +75,23 @@ void Fast(benchmark::State& state, const RobotPosition& position) {
     }
 }
 
-void Literal(benchmark::State& state, const RobotPosition& position) {
+// The literal robot over the fast path search, or over the literal search as well.
+template <class Search>
+void LiteralWith(benchmark::State& state, const RobotPosition& position) {
     std::mt19937_64 engine;
     const RobotDraw draw = SeededDraw(engine);
     for (auto _ : state) {
         engine.seed(7);
-        RobotTest::LiteralRobot<RobotTest::CoreSearch> robot(position, kLevel);
+        RobotTest::LiteralRobot<Search> robot(position, kLevel);
         auto choice = robot.ThinkTask(draw);
         benchmark::DoNotOptimize(choice);
     }
 }
-
+void Literal(benchmark::State& state, const RobotPosition& position) {
+    LiteralWith<RobotTest::CoreSearch>(state, position);
+}
 void LiteralReferenceSearch(benchmark::State& state, const RobotPosition& position) {
-    std::mt19937_64 engine;
-    const RobotDraw draw = SeededDraw(engine);
-    for (auto _ : state) {
-        engine.seed(7);
-        RobotTest::LiteralRobot<RobotTest::ReferenceSearch> robot(position, kLevel);
-        auto choice = robot.ThinkTask(draw);
-        benchmark::DoNotOptimize(choice);
-    }
+    LiteralWith<RobotTest::ReferenceSearch>(state, position);
 }
 
 BENCHMARK_CAPTURE(Fast, Opening, Opening())->Unit(benchmark::kMillisecond);
