@@ -1,7 +1,7 @@
 'use strict';
 // The lobby channel: presence by user id, friend requests and accepts, friend-match
 // invitations and their rejection, and state questions between friends.
-const { shape, isUint, text } = require('./validate');
+const { shape, isUint, text, knownEventsOnly } = require('./validate');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
 const EVENTS = new Set(['addPlayer', 'addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check',
@@ -23,15 +23,8 @@ class LobbyChannel {
 
   onConnection(socket) {
     this.log(`connect ${socket.id}`);
-    socket.use((packet, next) => {
-      const name = packet[0];
-      if (!EVENTS.has(name)) {
-        this.log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
-        return;
-      }
-      this.log(`event ${name} from ${socket.id}${socket.userId_ ? ` (user ${socket.userId_})` : ''}`);
-      next();
-    });
+    socket.use(knownEventsOnly(socket, EVENTS, this.log,
+      () => (socket.userId_ ? ` (user ${socket.userId_})` : '')));
     const on = (event, handler, needsUser = true) => socket.on(event, (data) => {
       try {
         const user = socket.userId_ ? this.store.userById(socket.userId_) : undefined;

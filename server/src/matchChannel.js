@@ -4,7 +4,7 @@
 const crypto = require('crypto');
 const catalog = require('./catalog');
 const { verifyMatchMessage } = require('./signing');
-const { shape, isObject, isText, text } = require('./validate');
+const { shape, isObject, isText, text, knownEventsOnly } = require('./validate');
 
 const TickType = { MOVE: 0, ADD_WALL: 1, TIME_OUT: 2 };
 const ROBOT_ID = 'robot';
@@ -63,15 +63,7 @@ class MatchChannel {
   onConnection(socket) {
     socket.rooms_ = new Set();
     this.log(`connect ${socket.id}`);
-    socket.use((packet, next) => {
-      const name = packet[0];
-      if (!EVENTS.has(name)) {
-        this.log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
-        return;
-      }
-      this.log(`event ${name} from ${socket.id}`);
-      next();
-    });
+    socket.use(knownEventsOnly(socket, EVENTS, this.log));
     const on = (event, handler) => socket.on(event, (data) => {
       try {
         handler.call(this, socket, data);

@@ -31,4 +31,18 @@ function shape(value, spec) {
 
 const text = (max) => (v) => isText(v, max);
 
-module.exports = { isObject, isInt, isUint, isText, shape, text };
+// Socket middleware: events outside `events` are logged and dropped, the others logged and passed on.
+// `describe` adds to the log line what the channel knows of the sender.
+function knownEventsOnly(socket, events, log, describe = () => '') {
+  return (packet, next) => {
+    const name = packet[0];
+    if (!events.has(name)) {
+      log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
+      return;
+    }
+    log(`event ${name} from ${socket.id}${describe()}`);
+    next();
+  };
+}
+
+module.exports = { isObject, isInt, isUint, isText, shape, text, knownEventsOnly };
