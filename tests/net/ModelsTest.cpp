@@ -134,6 +134,31 @@ TEST(RecordJson, WrongTypedMembersFailTheReadCleanly) {
     }
 }
 
+// Copying or writing a deeply nested value recurses once per level: such texts are refused unparsed.
+TEST(RecordJson, DeeplyNestedTextIsRefusedBeforeItIsParsed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string error;
+    EXPECT_FALSE(Models::Parse<Models::User>(R"({"name":"a","extra":)" + deep + "}", &error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    EXPECT_FALSE(Models::Parse<Models::Log>(R"({"data":)" + deep + "}"));
+
+    struct Case {
+        std::string text;
+        int maxDepth;
+        bool deeper;
+    } cases[] = {
+        {"[[1]]", 1, true},
+        {"[[1]]", 2, false},
+        {R"({"a":{"b":[]}})", 2, true},
+        {R"(["[[[[", "\"[[{", "\\"])", 1, false},  // brackets and escaped quotes inside strings
+        {"[][][][]", 1, false},
+        {"[[]][[]]", 2, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NestsDeeperThan(c.text, c.maxDepth), c.deeper) << c.text;
+    const std::string nested60 = std::string(60, '[') + std::string(60, ']');
+    EXPECT_TRUE(Models::Parse<std::vector<nlohmann::ordered_json>>(nested60));
+}
+
 TEST(RecordJson, NlohmannConversionsUseTheSameMapping) {
     nlohmann::json plain = Models::Cell{3, 4};
     EXPECT_EQ(plain.dump(), R"({"x":3,"y":4})");

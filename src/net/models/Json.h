@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "net/BoundedJson.h"
+
 namespace Models {
 
 class JsonError : public std::runtime_error {
@@ -201,6 +203,10 @@ std::optional<T> FromJson(const J& j, std::string* error = nullptr) {
 // Parses JSON text; empty when the text is not JSON or does not fit T.
 template <class T>
 std::optional<T> Parse(std::string_view text, std::string* error = nullptr) {
+    if (NestsDeeperThan(text, kMaxJsonDepth)) {
+        if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         if (error) *error = "not JSON";

@@ -1,5 +1,6 @@
 #include "net/socketio/EngineIo.h"
 
+#include "net/BoundedJson.h"
 #include "net/socketio/Json.h"
 
 namespace socketio::engineio {
@@ -31,7 +32,7 @@ std::optional<Packet> Decode(std::string_view frame) {
 }
 
 std::optional<Handshake> ParseHandshake(std::string_view data) {
-    const auto object = Json::parse(data, nullptr, false);
+    const auto object = ParseBoundedJson<Json>(data);
     if (!object.is_object()) return std::nullopt;
     auto sid = object.find("sid");
     if (sid == object.end() || !sid->is_string()) return std::nullopt;

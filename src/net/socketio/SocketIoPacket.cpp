@@ -1,5 +1,7 @@
 #include "net/socketio/SocketIoPacket.h"
 
+#include "net/BoundedJson.h"
+
 namespace socketio::packet {
 
 namespace {
@@ -49,8 +51,8 @@ Decoded Decode(std::string_view text) {
     }
 
     if (i < text.size()) {
-        auto data = Json::parse(text.substr(i), nullptr, false);
-        if (data.is_discarded()) return Refuse("payload is not JSON");
+        auto data = ParseBoundedJson<Json>(text.substr(i));
+        if (data.is_discarded()) return Refuse("payload is not JSON or nests too deeply");
         const bool needsArray = packet.type == Type::Event || packet.type == Type::Ack;
         if (needsArray && !data.is_array()) return Refuse("payload is not an array");
         packet.data = std::move(data);

@@ -168,6 +168,18 @@ TEST(SocketIoPacketCodec, RefusesMalformedPackets) {
     }
 }
 
+TEST(SocketIoPacketCodec, RefusesPayloadsNestedTooDeeplyToCopySafely) {
+    auto event = [](int depth) {
+        return "2[\"e\"," + std::string(depth, '[') + std::string(depth, ']') + "]";
+    };
+    const auto deep = packet::Decode(event(100000));
+    EXPECT_FALSE(deep.packet);
+    EXPECT_NE(deep.error.find("deeply"), std::string::npos) << deep.error;
+    const auto fine = packet::Decode(event(60));
+    ASSERT_TRUE(fine.packet);
+    EXPECT_EQ(fine.packet->data->size(), 2u);
+}
+
 TEST(SocketIoEndpoint, BuildsTheUpgradeTarget) {
     const auto plain = MakeEndpoint("http://127.0.0.1:8081", "/socket.io/", {});
     ASSERT_TRUE(plain);
