@@ -14,11 +14,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t Append(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
 
 struct CurlTransport::Impl {
@@ -29,6 +24,15 @@ struct CurlTransport::Impl {
         std::string reply;
         Completion done;
         char error[CURL_ERROR_SIZE] = {};
+
+        // Returning less than it was given makes curl end the transfer with a write error.
+        static size_t Append(char* data, size_t size, size_t count, void* user) {
+            auto* t = static_cast<Transfer*>(user);
+            const size_t n = size * count;
+            if (t->reply.size() + n > t->request.limits.maxReplyBytes) return 0;
+            t->reply.append(data, n);
+            return n;
+        }
         ~Transfer() {
             if (easy) curl_easy_cleanup(easy);
             curl_slist_free_all(headers);
@@ -60,8 +64,8 @@ struct CurlTransport::Impl {
         ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Append) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.reply) == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Transfer::Append) == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
@@ -103,6 +107,8 @@ struct CurlTransport::Impl {
                            (t->error[0] ? std::string(t->error) : curl_easy_strerror(msg->data.result)));
             }
             curl_multi_remove_handle(multi, msg->easy_handle);
+            // What arrived of a failed transfer is no reply.
+            if (status == NoResponse) t->reply.clear();
             out.push_back({std::move(t->done), status, std::move(t->reply)});
             running.remove_if([t](const auto& p) { return p.get() == t; });
         }

@@ -2,6 +2,7 @@
 // The seam between the request layer and the HTTP library: RequestManager builds signed requests, a
 // transport moves them. Tests drive RequestManager with a scripted transport.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@ struct HttpLimits {
     // The transfer is abandoned when it moves fewer than lowSpeedBytesPerSecond for lowSpeedTime.
     long lowSpeedBytesPerSecond = 1;
     std::chrono::seconds lowSpeedTime{20};
+    // A reply body larger than this is abandoned as a transport failure rather than held in memory; the
+    // largest real reply (the avatar catalogue) is a few tens of kilobytes.
+    std::size_t maxReplyBytes = 16u << 20;
 };
 
 struct HttpRequest {

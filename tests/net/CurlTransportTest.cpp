@@ -199,6 +199,25 @@ TEST_F(CurlTransportTest, ServerThatNeverAnswersIsAbandoned) {
     EXPECT_EQ(o.status, RequestManager::NoResponse);
 }
 
+TEST_F(CurlTransportTest, ReplyBeyondTheSizeLimitIsATransportFailure) {
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" +
+                          std::string(5000, 'x'));
+    requests.limits.maxReplyBytes = 4096;
+    Outcome big;
+    requests.Send(RequestMethod::GET, server.Uri("/big"), Record(big), "D", "");
+    PollUntilIdle();
+    EXPECT_EQ(big.calls, 1);
+    EXPECT_EQ(big.status, RequestManager::NoResponse);
+    EXPECT_EQ(big.body, "");
+
+    requests.limits.maxReplyBytes = 5000;
+    Outcome fits;
+    requests.Send(RequestMethod::GET, server.Uri("/big"), Record(fits), "D", "");
+    PollUntilIdle();
+    EXPECT_EQ(fits.status, 200);
+    EXPECT_EQ(fits.body.size(), 5000u);
+}
+
 TEST_F(CurlTransportTest, UnusableAddressesFailThroughTheCallback) {
     std::vector<Outcome> outcomes(3);
     const char* uris[] = {"http://[", "file:///etc/hostname", ""};
