@@ -194,3 +194,34 @@ TEST_F(FrontEndTextShaping, WrapsBetweenWordsToFitTheWidth) {
     EXPECT_EQ(layout_->Wrap("یک\nدو", px, 0), (std::vector<std::string>{"یک", "دو"}));
 }
 }  // namespace
+
+// Names and texts come from the server: broken UTF-8, control bytes and very long lines draw or fail
+// cleanly, and a huge text is drawn no larger than its first part.
+TEST_F(FrontEndTextShaping, BrokenOrHugeTextDrawsOrFailsCleanly) {
+    const std::string cases[] = {
+        std::string("\xff\xfe\xc3", 3),
+        std::string("a\0b", 3),
+        "\xd8\xb3\xd9",  // a Persian letter cut in the middle
+        "\u202e\u202e\u202dabc\u2067",
+        std::string(5000, 'W'),
+    };
+    for (const auto& text : cases) {
+        SDL_FreeSurface(layout_->RenderLine(text, 60));
+        SDL_FreeSurface(layout_->RenderBlock(text, 60, 900, TextLayout::Align::Center));
+        EXPECT_GE(layout_->LineWidth(text, 60), 0);
+    }
+
+    std::string huge;
+    while (huge.size() < 200000) huge += "سلام ";
+    SDL_Surface* all = layout_->RenderBlock(huge, 40, 900, TextLayout::Align::Right);
+    SDL_Surface* start = layout_->RenderBlock(TextLayout::CutAtCharacter(huge, TextLayout::kMaxBlockBytes),
+                                              40, 900, TextLayout::Align::Right);
+    ASSERT_TRUE(all && start);
+    EXPECT_EQ(all->w, start->w);
+    EXPECT_EQ(all->h, start->h);
+    SDL_FreeSurface(all);
+    SDL_FreeSurface(start);
+
+    EXPECT_EQ(TextLayout::CutAtCharacter("سلام", 3), "س");  // two bytes a letter: never half of one
+    EXPECT_EQ(TextLayout::CutAtCharacter("abc", 5), "abc");
+}

@@ -262,8 +262,16 @@ SDL_Surface* TextLayout::RenderLine(const std::string& line, int pixelSize) {
     return out;
 }
 
+std::string TextLayout::CutAtCharacter(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t cut = maxBytes;
+    // Never inside a character: step back over UTF-8 continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
 SDL_Surface* TextLayout::RenderBlock(const std::string& text, int pixelSize, int maxWidth, Align align) {
-    std::vector<std::string> lines = Wrap(text, pixelSize, maxWidth);
+    std::vector<std::string> lines = Wrap(CutAtCharacter(text, kMaxBlockBytes), pixelSize, maxWidth);
     int lineHeight = LineHeight(pixelSize);
     std::vector<SDL_Surface*> rendered;
     int width = 0;

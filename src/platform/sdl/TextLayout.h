@@ -47,8 +47,13 @@ class TextLayout {
     std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth);
     // One line as an ARGB8888 surface (caller frees); null for an empty line or on failure.
     SDL_Surface* RenderLine(const std::string& line, int pixelSize);
-    // Wrapped lines stacked; each line placed by align within the widest line. Caller frees.
+    // Wrapped lines stacked; each line placed by align within the widest line. Caller frees. Only the
+    // first kMaxBlockBytes of the text are drawn: far more than any label shows, and a name or message
+    // from outside that is longer would otherwise take seconds to lay out.
     SDL_Surface* RenderBlock(const std::string& text, int pixelSize, int maxWidth, Align align);
+    static constexpr size_t kMaxBlockBytes = 2048;
+    // The longest start of text of at most maxBytes that ends between characters.
+    static std::string CutAtCharacter(const std::string& text, size_t maxBytes);
 
   private:
     TTF_Font* FontFor(const TextRun& run, int pixelSize);
