@@ -189,9 +189,11 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     EXPECT_EQ(after["lockGame"], false);
     // Had it gone out, the server would have passed the turn and dropped this wall as out of turn.
     Wall(*first, {1, 5}, "RIGHT", WallAt(2, 5, "HORIZONTAL"));
-    for (GameProcess* board : {first, second})
-        for (const json& wall : board->State()["walls"])
+    for (GameProcess* board : {first, second}) {
+        const json state = board->State();
+        for (const json& wall : state["walls"])
             EXPECT_NE(wall["cell"], json::array({5, 7})) << "the shutting wall reached a board";
+    }
     EXPECT_EQ(first->State()["playerWallCount"], 1);
     EXPECT_EQ(second->State()["playerWallCount"], 2);
 
