@@ -50,12 +50,14 @@ struct Clip {
     Vector2 shift;
 };
 
+bool Inside(const SceneObject& o, Vector2 center, Vector2 size, Vector2 p) {
+    Vector2 local = o.WorldToLocal(p) - center;
+    return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2;
+}
+
 bool InsideClips(const std::vector<Clip>& clips, Vector2 p) {
-    for (auto& c : clips) {
-        Vector2 local = c.view->WorldToLocal(p - c.shift);
-        if (std::abs(local.x) > c.scroll->size.x / 2 || std::abs(local.y) > c.scroll->size.y / 2)
-            return false;
-    }
+    for (auto& c : clips)
+        if (!Inside(*c.view, {}, c.scroll->size, p - c.shift)) return false;
     return true;
 }
 
@@ -72,7 +74,7 @@ void WalkShown(const SceneObject& o, std::vector<Clip>& clips, Vector2 shift, F&
     const ScrollView* scroll = ScrollOf(o);
     if (scroll) {
         clips.push_back({&o, scroll, shift});
-        shift = shift + (o.LocalToWorld(scroll->offset) - o.LocalToWorld({}));
+        shift = shift + scroll->ContentShift();
     }
     for (size_t i = 0; i < o.childCount(); ++i) WalkShown(o.child(i), clips, shift, visit);
     if (scroll) clips.pop_back();
@@ -99,11 +101,6 @@ SceneObject* Topmost(Vector2 p, Accepts&& accepts) {
         }
     });
     return best;
-}
-
-bool Inside(const SceneObject& o, Vector2 center, Vector2 size, Vector2 p) {
-    Vector2 local = o.WorldToLocal(p) - center;
-    return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2;
 }
 
 ScrollView* EnclosingScroll(SceneObject* o) {

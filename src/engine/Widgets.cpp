@@ -83,6 +83,10 @@ void Grid::Reposition() {
     }
 }
 
+Vector2 ScrollView::ContentShift() const {
+    return gameObject().LocalToWorld(offset) - gameObject().LocalToWorld({});
+}
+
 void ScrollView::Scroll(Vector2 worldDelta) {
     const SceneObject& view = gameObject();
     Vector2 delta = view.WorldToLocal(worldDelta) - view.WorldToLocal({});

@@ -129,6 +129,8 @@ class ScrollView : public Widget {
   public:
     Vector2 offset;
     void ResetPosition() { offset = {}; }
+    // How far the content is drawn from where it lies, in world units.
+    Vector2 ContentShift() const;
     // Moves the content by a world-space distance, no further than its active widgets and colliders
     // reach: content that fits inside the view does not move.
     void Scroll(Vector2 worldDelta);

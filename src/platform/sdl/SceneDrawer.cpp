@@ -59,7 +59,7 @@ class Collector {
             clips.push_back(
                 *Intersect(clip >= 0 ? std::optional(clips[clip]) : std::nullopt, Box(o, *scroll, shift)));
             clip = static_cast<int>(clips.size()) - 1;
-            shift = shift + (o.LocalToWorld(scroll->offset) - o.LocalToWorld({}));
+            shift = shift + scroll->ContentShift();
         }
         for (size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), clip, shift);
     }
