@@ -87,37 +87,51 @@ Vector2 ScrollView::ContentShift() const {
     return gameObject().LocalToWorld(offset) - gameObject().LocalToWorld({});
 }
 
-void ScrollView::Scroll(Vector2 worldDelta) {
-    const SceneObject& view = gameObject();
-    Vector2 delta = view.WorldToLocal(worldDelta) - view.WorldToLocal({});
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+namespace {
+// The smallest box around the points added, in one object's local frame.
+struct Bounds {
+    Vector2 min, max;
     bool any = false;
+    void Add(Vector2 p) {
+        min = any ? Vector2{std::min(min.x, p.x), std::min(min.y, p.y)} : p;
+        max = any ? Vector2{std::max(max.x, p.x), std::max(max.y, p.y)} : p;
+        any = true;
+    }
+};
+
+// Where the active widgets and colliders below view lie, unshifted, in its local frame.
+Bounds ContentBounds(const SceneObject& view) {
+    Bounds b;
     for (size_t i = 0; i < view.childCount(); ++i) {
         view.child(i).Walk([&](const SceneObject& o) {
             if (!o.activeSelf()) return false;
-            auto extend = [&](Vector2 center, Vector2 box) {
-                for (Vector2 corner : {Vector2{-0.5f, -0.5f}, Vector2{0.5f, 0.5f}, Vector2{-0.5f, 0.5f},
-                                       Vector2{0.5f, -0.5f}}) {
-                    Vector2 p = view.WorldToLocal(
-                        o.LocalToWorld(center + Vector2{corner.x * box.x, corner.y * box.y}));
-                    minX = any ? std::min(minX, p.x) : p.x, maxX = any ? std::max(maxX, p.x) : p.x;
-                    minY = any ? std::min(minY, p.y) : p.y, maxY = any ? std::max(maxY, p.y) : p.y;
-                    any = true;
-                }
+            auto addBox = [&](Vector2 center, Vector2 box) {
+                for (Vector2 corner :
+                     {Vector2{-0.5f, -0.5f}, Vector2{0.5f, 0.5f}, Vector2{-0.5f, 0.5f}, Vector2{0.5f, -0.5f}})
+                    b.Add(view.WorldToLocal(
+                        o.LocalToWorld(center + Vector2{corner.x * box.x, corner.y * box.y})));
             };
             for (auto& c : o.components()) {
                 if (!c->enabled()) continue;
-                if (auto* w = dynamic_cast<const Widget*>(c.get())) extend({}, w->size);
-                if (auto* b = dynamic_cast<const BoxCollider*>(c.get())) extend(b->center, b->size);
+                if (auto* w = dynamic_cast<const Widget*>(c.get())) addBox({}, w->size);
+                if (auto* col = dynamic_cast<const BoxCollider*>(c.get())) addBox(col->center, col->size);
             }
             return true;
         });
     }
-    if (!any) return;
+    return b;
+}
+}  // namespace
+
+void ScrollView::Scroll(Vector2 worldDelta) {
+    const SceneObject& view = gameObject();
+    const Bounds content = ContentBounds(view);
+    if (!content.any) return;
+    const Vector2 delta = view.WorldToLocal(worldDelta) - view.WorldToLocal({});
     // The view's window [-size/2, size/2] stays inside the shifted content [min + offset, max + offset].
     auto clampAxis = [](float v, float half, float lo, float hi) {
         return std::clamp(v, std::min(0.0f, half - hi), std::max(0.0f, -half - lo));
     };
-    offset.x = clampAxis(offset.x + delta.x, size.x / 2, minX, maxX);
-    offset.y = clampAxis(offset.y + delta.y, size.y / 2, minY, maxY);
+    offset.x = clampAxis(offset.x + delta.x, size.x / 2, content.min.x, content.max.x);
+    offset.y = clampAxis(offset.y + delta.y, size.y / 2, content.min.y, content.max.y);
 }
