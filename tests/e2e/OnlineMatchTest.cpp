@@ -206,6 +206,11 @@ TEST(E2eOnlineRejoin, ACutConnectionRebuildsTheBoardFromTheLogAndPlayGoesOn) {
     EXPECT_EQ(state["walls"].back(), wall);
     EXPECT_EQ(state["turnNumber"], 2);
     EXPECT_EQ(state["turnType"], &first == &ava ? "PLAYER" : "RIVAL");
+    // The rebuilt board is the board the other device kept.
+    const json kept = bea.State();
+    EXPECT_EQ(state["walls"], kept["walls"]);
+    for (int pawn : {0, 1}) EXPECT_EQ(state["pawns"][pawn]["cell"], kept["pawns"][pawn]["cell"]);
+    EXPECT_EQ(state["turnNumber"], kept["turnNumber"]);
 
     Move(first, second, {5, 2}, {5, 3});
     for (GameProcess* game : {&first, &second})
