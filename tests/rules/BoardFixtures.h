@@ -23,7 +23,7 @@ struct W {
 inline constexpr WallType H = WallType::HORIZONTAL;
 inline constexpr WallType V = WallType::VERTICAL;
 
-inline Rules::BoardState MakeBoard(std::initializer_list<W> walls, Vector2Int pawn0 = {5, 1},
+inline Rules::BoardState MakeBoard(const std::vector<W>& walls, Vector2Int pawn0 = {5, 1},
                                    Vector2Int pawn1 = {5, 9}) {
     Rules::BoardState b;
     for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.type, "Wall-IDle"});

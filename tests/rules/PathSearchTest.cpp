@@ -60,10 +60,7 @@ TEST(RulesPathSearch, KnownPaths) {
     };
     for (const PathCase& c : table) {
         SCOPED_TRACE(c.name);
-        Rules::BoardState b;
-        for (const W& w : c.walls) b.AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
-        b.SetPawn(0, c.pawn0);
-        b.SetPawn(1, c.pawn1);
+        const Rules::BoardState b = MakeBoard(c.walls, c.pawn0, c.pawn1);
         Rules::Path path;
         const auto result = Rules::FindPath(b, c.first, c.target, &path);
         ASSERT_TRUE(result.has_value());
@@ -183,10 +180,7 @@ TEST(RulesPathSearch, WayToTheGoalRow) {
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
-        Rules::BoardState b;
-        for (const W& w : c.walls) b.AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
-        b.SetPawn(0, c.pawn0);
-        b.SetPawn(1, c.pawn1);
+        const Rules::BoardState b = MakeBoard(c.walls, c.pawn0, c.pawn1);
         EXPECT_EQ(Rules::IsWayToReachTheGoal(b.Steps(), 0, 9), c.way0);
         EXPECT_EQ(Rules::IsWayToReachTheGoal(b.Steps(), 1, 1), c.way1);
         EXPECT_EQ(Rules::HasWay(b), c.way0 && c.way1);

@@ -100,9 +100,7 @@ TEST(RulesPlacement, OfferedDirections) {
     };
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << c.name << " at " << c.point.x << "," << c.point.y);
-        Rules::BoardState b;
-        for (const W& w : c.walls) b.AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
-        EXPECT_EQ(Offered(b, c.point), c.offered);
+        EXPECT_EQ(Offered(MakeBoard(c.walls), c.point), c.offered);
     }
 }
 

@@ -82,10 +82,7 @@ TEST(RulesStepRule, TargetsInTheRuleOrder) {
     };
     for (const StepCase& c : table) {
         SCOPED_TRACE(c.name);
-        Rules::BoardState b;
-        for (const W& w : c.walls) b.AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
-        b.SetPawn(0, c.pawn0);
-        b.SetPawn(1, c.pawn1);
+        const Rules::BoardState b = MakeBoard(c.walls, c.pawn0, c.pawn1);
         EXPECT_EQ(Targets(b, c.from), c.targets);
     }
 }
