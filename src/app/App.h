@@ -2,8 +2,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-
-class FrontEnd;
+#include "platform/sdl/FrontEnd.h"
 
 // Start-up, the frame loop and shut-down of the game program.
 class App {
@@ -18,6 +17,9 @@ class App {
     int RunAutomation();
     int RunInteractive();
     int RunScreenshot();
+    // Keeps the window's placement in the player's settings file for the next start.
+    void SavePlacement();
     CommandLine cl_;
+    FrontEnd::Placement placement_;
     std::unique_ptr<FrontEnd> frontEnd_;
 };
