@@ -81,6 +81,26 @@ TEST(E2eProgram, TheCommandLineAnswersAndRefusesWithoutStartingTheGame) {
     }
 }
 
+// A windowed run (on SDL's display-less "dummy" driver) leaves the window's placement in the player's
+// file for the next start, next to what the player wrote there.
+TEST(E2eProgram, AWindowedRunKeepsItsPlacementInThePlayersFile) {
+    TempDir home;
+    const fs::path file = fs::path(home.dataDir()) / "config" / "pathwalls" / "settings.json";
+    WriteFile(file, R"({"fontFile": ""})");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_CONFIG_HOME", (fs::path(home.dataDir()) / "config").c_str(), 1);
+    ProgramRun run = RunGame({"--automation", "--offline-match", "--data-dir", home.dataDir() + "/data"});
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_CONFIG_HOME"}) unsetenv(name);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto own = json::parse(ReadFile(file), nullptr, false);
+    ASSERT_TRUE(own.is_object()) << ReadFile(file);
+    EXPECT_EQ(own["fontFile"], "");
+    EXPECT_GT(own["window"].value("width", 0), 0);
+    EXPECT_GT(own["window"].value("height", 0), 0);
+    EXPECT_EQ(own["window"].value("fullscreen", true), false);
+}
+
 // Settings come from the program's own files, then the player's file member by member; debug lines are
 // written only when one of them asks for debug mode.
 TEST(E2eProgram, ThePlayersOwnSettingsOverrideTheShippedOnesMemberByMember) {

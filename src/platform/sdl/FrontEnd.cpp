@@ -204,6 +204,13 @@ void FrontEnd::RememberPlacement() {
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
     SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
     SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+    // The position read back is the inside's, one given to a new window is its frame's: without this
+    // the window would creep down by its title bar on every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        placement_.x -= left;
+        placement_.y -= top;
+    }
 }
 
 FrontEnd::Placement FrontEnd::placement() const {
@@ -215,8 +222,15 @@ FrontEnd::Placement FrontEnd::placement() const {
 void FrontEnd::SetFullscreen(bool fullscreen) {
     if (!window_) return;
     RememberPlacement();
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("front end: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    // Not every window system gives the window back its old place on leaving full screen.
+    if (!fullscreen) {
+        SDL_SetWindowSize(window_, placement_.width, placement_.height);
+        SDL_SetWindowPosition(window_, placement_.x, placement_.y);
+    }
 }
 
 void FrontEnd::Close() {
