@@ -6,6 +6,7 @@
 
 #include "app/Automation.h"
 #include "app/SaveNotice.h"
+#include "app/WindowMemory.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -27,24 +28,6 @@
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
-
-FrontEnd::Placement PlacementFrom(const nlohmann::json& j) {
-    FrontEnd::Placement p;
-    if (!j.is_object()) return p;
-    auto number = [&](const char* key, int& out) {
-        if (j.contains(key) && j[key].is_number_integer()) out = j[key].get<int>();
-    };
-    number("x", p.x);
-    number("y", p.y);
-    number("width", p.width);
-    number("height", p.height);
-    if (j.contains("fullscreen") && j["fullscreen"].is_boolean()) p.fullscreen = j["fullscreen"].get<bool>();
-    return p;
-}
-
-nlohmann::json ToJson(const FrontEnd::Placement& p) {
-    return {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}};
-}
 }  // namespace
 
 App::App(CommandLine commandLine) : cl_(std::move(commandLine)) {}
@@ -85,7 +68,7 @@ bool App::SetUp() {
     FrontEnd::Options options;
     options.headless = cl_.headless;
     options.offscreen = !cl_.screenshotFile.empty();
-    if (own && own->contains("window")) options.placement = PlacementFrom((*own)["window"]);
+    if (own) options.placement = WindowMemory::Read(*own);
     placement_ = options.placement;
     if (!frontEnd_->Open(options)) return false;
     Scenes::RegisterAll();
@@ -134,20 +117,13 @@ int App::RunScreenshot() {
     return frontEnd_->Screenshot(cl_.screenshotFile) ? 0 : 1;
 }
 
-void App::SavePlacement() {
-    if (cl_.headless || !cl_.screenshotFile.empty()) return;
-    const FrontEnd::Placement now = frontEnd_->placement();
-    if (now.width <= 0 || now == placement_) return;
-    UserSettingsFile::Write("window", ToJson(now));
-}
-
 int App::Run() {
     if (!SetUp()) return 1;
     int rc = !cl_.screenshotFile.empty() ? RunScreenshot()
              : cl_.automation            ? RunAutomation()
                                          : RunInteractive();
     SceneManager::Shutdown();
-    SavePlacement();
+    if (!cl_.headless && cl_.screenshotFile.empty()) WindowMemory::Keep(placement_, frontEnd_->placement());
     frontEnd_->Close();
     return rc;
 }

@@ -17,9 +17,7 @@ class App {
     int RunAutomation();
     int RunInteractive();
     int RunScreenshot();
-    // Keeps the window's placement in the player's settings file for the next start.
-    void SavePlacement();
     CommandLine cl_;
-    FrontEnd::Placement placement_;
+    FrontEnd::Placement placement_;  // as it was read at start
     std::unique_ptr<FrontEnd> frontEnd_;
 };
