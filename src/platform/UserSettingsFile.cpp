@@ -66,5 +66,8 @@ bool UserSettingsFile::Write(const std::string& member, const nlohmann::json& va
     Loaded loaded = Load(path);
     if (!loaded.object) return false;
     (*loaded.object)[member] = value;
-    return WriteFileAtomically(path, loaded.object->dump(2) + "\n");
+    std::string error;
+    if (WriteFileAtomically(path, loaded.object->dump(2) + "\n", nullptr, &error)) return true;
+    Log::Warning("settings: cannot write " + path + ": " + error);
+    return false;
 }
