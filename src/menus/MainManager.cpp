@@ -10,6 +10,7 @@
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
+#include "menus/MatchLostNotice.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
 #include "net/GameConstant.h"
@@ -70,10 +71,12 @@ void MainManager::Login() {
         [self] {
             if (auto* m = self.get()) m->StartRetry();
         });
-    if (_realtimeServerManager)
+    if (_realtimeServerManager) {
         _realtimeServerManager->OnJoinRecieve = [self] {
             if (auto* m = self.get()) m->LoadMatch();
         };
+        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
+    }
 }
 
 void MainManager::LoginOffline() {
