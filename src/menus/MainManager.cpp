@@ -185,6 +185,8 @@ void MainManager::CompleteSignIn() {
 void MainManager::Register() {
     if (!_inputNameLabel || _inputNameLabel->text.empty()) return;
     SetShown(_registerPanel, false);
+    // The request may take until the transfer gives up on a silent server; the indicator shows it runs.
+    ShowLoading();
     auto self = WeakRef<MainManager>();
     ServerManager::Instance()->Register(
         _inputNameLabel->text,
@@ -192,7 +194,10 @@ void MainManager::Register() {
             if (auto* m = self.get()) m->Login();
         },
         [self] {
-            if (auto* m = self.get()) m->StartRetry();
+            auto* m = self.get();
+            if (!m) return;
+            CloseLoading();
+            m->StartRetry();
         });
 }
 
