@@ -10,6 +10,7 @@
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
+#include "menus/MatchLostNotice.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
 #include "net/GameConstant.h"
@@ -70,10 +71,12 @@ void MainManager::Login() {
         [self] {
             if (auto* m = self.get()) m->StartRetry();
         });
-    if (_realtimeServerManager)
+    if (_realtimeServerManager) {
         _realtimeServerManager->OnJoinRecieve = [self] {
             if (auto* m = self.get()) m->LoadMatch();
         };
+        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
+    }
 }
 
 void MainManager::LoginOffline() {
@@ -182,6 +185,8 @@ void MainManager::CompleteSignIn() {
 void MainManager::Register() {
     if (!_inputNameLabel || _inputNameLabel->text.empty()) return;
     SetShown(_registerPanel, false);
+    // The request may take until the transfer gives up on a silent server; the indicator shows it runs.
+    ShowLoading();
     auto self = WeakRef<MainManager>();
     ServerManager::Instance()->Register(
         _inputNameLabel->text,
@@ -189,7 +194,10 @@ void MainManager::Register() {
             if (auto* m = self.get()) m->Login();
         },
         [self] {
-            if (auto* m = self.get()) m->StartRetry();
+            auto* m = self.get();
+            if (!m) return;
+            CloseLoading();
+            m->StartRetry();
         });
 }
 

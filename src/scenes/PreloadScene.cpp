@@ -10,7 +10,6 @@ namespace PreloadScene {
 
 void Build(SceneObject& root) {
     AddSprite(root, "PreloadBackground", "MenuBackground", {540, 960}, {1080, 1920}, -10);
-    AddSprite(root, "PreloadLoading", "Loading", {540, 700}, {160, 160}, 1);
     Empty(root, "PreloadManager").AddComponent<PreloadManager>();
     BuildDialogBox(root);
 }
