@@ -19,9 +19,8 @@
 
 // What the robot reads of the match, copied when its turn comes.
 struct RobotPosition {
-    // The match's wall list, the border walls first.
-    std::vector<Models::Wall> walls;
-    std::array<Vector2Int, Rules::kPawnCount> pawns = Rules::kStartCell;
+    // The match's wall list and pawn cells.
+    Rules::BoardState board;
     std::array<int, Rules::kPawnCount> goalRows = Rules::kGoalRow;
     // The robot plays the rival's pawn.
     int robotPawn = 1;

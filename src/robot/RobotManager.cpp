@@ -80,8 +80,7 @@ void RobotManager::ThinkTask() {
         return;
     }
     RobotPosition position;
-    position.walls = gm->FixWalls();
-    position.pawns = {_player->Cell(), _robot->Cell()};
+    position.board = gm->Board();
     position.goalRows = {_player->GoalIndex(), _robot->GoalIndex()};
     position.robotPawn = 1;
     position.wallCounts = {gm->PlayerWallCount(), gm->RivalWallCount()};

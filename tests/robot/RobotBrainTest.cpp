@@ -22,8 +22,9 @@ RobotPosition MakePosition(std::initializer_list<W> walls, Vector2Int pawn0, Vec
     Rules::BoardState b;
     for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.t, "Wall-IDle"});
     RobotPosition p;
-    p.walls = b.Walls();
-    p.pawns = {pawn0, pawn1};
+    b.SetPawn(0, pawn0);
+    b.SetPawn(1, pawn1);
+    p.board = b;
     return p;
 }
 
@@ -139,10 +140,11 @@ TEST(RobotWalls, CandidatesSkippedNextToWalls) {
         walls.insert(walls.end(), c.extra.begin(), c.extra.end());
         Rules::BoardState b;
         for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.t, "Wall-IDle"});
+        b.SetPawn(0, {5, 1});
+        b.SetPawn(1, {1, 9});
         RobotPosition p;
-        p.walls = b.Walls();
-        p.pawns = {Vector2Int{5, 1}, Vector2Int{1, 9}};
-        ASSERT_EQ(Rules::GetNeighbours(Rules::MakeStepMap(p.walls, p.pawns), p.pawns[1]).size(), 1);
+        p.board = b;
+        ASSERT_EQ(Rules::GetNeighbours(p.board, p.board.Pawn(1)).size(), 1);
         ScriptedDraw draw({0}, 1);
         RobotBrain::Think(p, 100, draw.Function());
         EXPECT_EQ(draw.Penalties(), c.candidates) << "with " << c.extra.size() << " extra walls";
@@ -161,8 +163,7 @@ TEST(RobotWalls, NeverCutsTheLastPath) {
         const auto choice = RobotBrain::Think(p, 100, draw.Function());
         ASSERT_TRUE(choice);
         if (choice->tickType == TickType::ADD_WALL) {
-            Rules::BoardState b = *Rules::BoardState::FromWalls(p.walls, p.pawns);
-            EXPECT_TRUE(Rules::HasWayWithWall(b, choice->wallType, choice->target))
+            EXPECT_TRUE(Rules::HasWayWithWall(p.board, choice->wallType, choice->target))
                 << "(" << choice->target.x << ", " << choice->target.y << ")";
         }
     }
@@ -212,7 +213,7 @@ TEST(RobotScore, PathScores) {
     };
     for (const auto& c : cases) {
         const RobotPosition p = MakePosition(c.walls, c.pawn0, c.pawn1);
-        const Rules::StepMap s = Rules::MakeStepMap(p.walls, p.pawns);
+        const Rules::StepMap& s = p.board.Steps();
         EXPECT_EQ(RobotBrain::BestMoveScore(s, c.cell, c.goalRow), c.score) << c.cell.x << ", " << c.cell.y;
         EXPECT_EQ(LiteralRobot<ReferenceSearch>(p, 0).BestMoveScore(c.cell, c.goalRow), c.score);
         // Below a cap the score is exact; at or above it, it is not below the cap.

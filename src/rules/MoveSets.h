@@ -1,0 +1,81 @@
+#pragma once
+#include <array>
+
+#include "rules/BoardState.h"
+#include "rules/BoardTypes.h"
+#include "rules/CellSet.h"
+
+namespace Rules {
+
+// The step rule for sets of cells, for floods and breadth-first layers: a plain step into a free
+// neighbour cell, or a jump or side-step past a pawn, at most two from each side of each pawn. These are
+// the moves GetNeighbours gives, without their order; the moves past the pawns are taken from it, for the
+// few cells next to a pawn.
+class MoveSets {
+  public:
+    explicit MoveSets(const StepMap& s);
+
+    // The cells one plain step reaches from `set` (forward), or those from which one reaches `set`.
+    template <bool kForward>
+    CellSet Plain(CellSet set) const {
+        if constexpr (kForward) {
+            const CellSet to = ((set & _open[UP]) << kColumns) | ((set & _open[DOWN]) >> kColumns) |
+                               ((set & _open[RIGHT]) << 1) | ((set & _open[LEFT]) >> 1);
+            return to & ~_pawns;
+        } else {
+            const CellSet to = set & ~_pawns;
+            return ((to >> kColumns) & _open[UP]) | ((to << kColumns) & _open[DOWN]) |
+                   ((to >> 1) & _open[RIGHT]) | ((to << 1) & _open[LEFT]);
+        }
+    }
+    // The same for the jumps and side-steps.
+    template <bool kForward>
+    CellSet Long(CellSet set) const {
+        if (!(set & (kForward ? _longFrom : _longTo))) return 0;
+        CellSet out = 0;
+        for (int i = 0; i < _longCount; ++i) {
+            const LongMove& m = _long[i];
+            if (set & Bit(kForward ? m.from : m.to)) out |= Bit(kForward ? m.to : m.from);
+        }
+        return out;
+    }
+
+    // Whether some cell of `targets` can be reached from `start` in any number of moves.
+    bool Reaches(CellIndex start, CellSet targets) const;
+    // Every cell reachable from `start`, `start` included.
+    CellSet Reachable(CellIndex start) const;
+
+  private:
+    // Every cell reached from `set` by plain steps in one direction, any number of them: a Kogge-Stone
+    // fill over the cells that a step in that direction may enter (`enter`), so a row or a column is
+    // crossed in four shifts.
+    template <int kShift>
+    static CellSet Fill(CellSet set, CellSet enter) {
+        auto shift = [](CellSet v, int n) { return kShift > 0 ? v << (kShift * n) : v >> (-kShift * n); };
+        set |= enter & shift(set, 1);
+        enter &= shift(enter, 1);
+        set |= enter & shift(set, 2);
+        enter &= shift(enter, 2);
+        set |= enter & shift(set, 4);
+        enter &= shift(enter, 4);
+        return set | (enter & shift(set, 8));
+    }
+    // The cells reached from `set` by any plain steps in each direction in turn, then by one jump or
+    // side-step.
+    CellSet Spread(CellSet set) const;
+
+    struct LongMove {
+        CellIndex from, to;
+    };
+
+    std::array<CellSet, kDirectionCount> _open;
+    CellSet _pawns;
+    // Per direction, the cells that a plain step in that direction may enter.
+    std::array<CellSet, kDirectionCount> _enter;
+    std::array<LongMove, kPawnCount * kDirectionCount * 2> _long;
+    int _longCount = 0;
+    CellSet _longFrom = 0;
+    CellSet _longTo = 0;
+};
+
+}  // namespace Rules
