@@ -158,6 +158,7 @@ class BoardScores {
 struct Evaluation {
     const RobotPosition& position;
     const RobotDraw& draw;
+    std::vector<RobotChoice>* refusedWalls;
     int robot;
     int player;
     int score = -kNoPath;
@@ -183,7 +184,10 @@ struct Evaluation {
         StepMap s = base;
         s.AddWall(type, corner);
         const BoardScores scores(s, MoveSets(s), position.goalRows);
-        if (!scores.HasWay(robot) || !scores.HasWay(player)) return;
+        if (!scores.HasWay(robot) || !scores.HasWay(player)) {
+            if (refusedWalls) refusedWalls->push_back({TickType::ADD_WALL, corner, type, 0});
+            return;
+        }
         const int playerMoveScore = scores.NextCellsScore(player);
         int robotScore = kNoPath;
         for (int i = 0; i < scores.NextCount(robot); ++i) {
@@ -206,9 +210,10 @@ int BestMoveScore(const StepMap& s, Vector2Int cell, int goalRow, int cap) {
     return ForwardScore(s, MoveSets(s), Rules::ToIndex(cell), goalRow, best);
 }
 
-std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw) {
+std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw,
+                                 std::vector<RobotChoice>* refusedWalls) {
     const int robot = position.robotPawn == 0 ? 0 : 1;
-    Evaluation e{position, draw, robot, 1 - robot, -kNoPath, std::nullopt};
+    Evaluation e{position, draw, refusedWalls, robot, 1 - robot, -kNoPath, std::nullopt};
     const StepMap& base = position.board.Steps();
     e.Moves(base, MoveSets(base));
 

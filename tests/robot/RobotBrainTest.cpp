@@ -7,6 +7,7 @@
 #include "LiteralRobot.h"
 #include "RobotPositions.h"
 #include "rules/PathSearch.h"
+#include "rules/Placement.h"
 #include "rules/StepRule.h"
 
 namespace {
@@ -155,17 +156,28 @@ TEST(RobotWalls, CandidatesSkippedNextToWalls) {
     }
 }
 
-// The wall that would shut the player into its pocket is worth the most of all, but it is never taken.
+// The wall that would shut the player into its pocket is worth the most of all, but it is never taken:
+// whatever the penalty, every free wall that cuts a pawn's last way is evaluated and refused, and no other.
 TEST(RobotWalls, NeverCutsTheLastPath) {
     const RobotPosition p = MakePosition({{V, 1, 1}}, {1, 1}, {5, 9});
+    std::vector<RobotChoice> cutting;
+    for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 8; ++y) {
+            for (WallType t : {H, V}) {
+                if (Rules::IsWallFree(p.board, t, {x, y}) && !Rules::HasWayWithWall(p.board, t, {x, y}))
+                    cutting.push_back({TickType::ADD_WALL, {x, y}, t, 0});
+            }
+        }
+    }
+    ASSERT_EQ(cutting, (std::vector<RobotChoice>{{TickType::ADD_WALL, {1, 2}, H, 0}}));
     for (int penalty = 1; penalty <= 4; ++penalty) {
         ScriptedDraw draw({0}, penalty);
-        const auto choice = RobotBrain::Think(p, 100, draw.Function());
+        std::vector<RobotChoice> refused;
+        const auto choice = RobotBrain::Think(p, 100, draw.Function(), &refused);
         ASSERT_TRUE(choice);
-        if (choice->tickType == TickType::ADD_WALL) {
-            EXPECT_TRUE(Rules::HasWayWithWall(p.board, choice->wallType, choice->target))
-                << "(" << choice->target.x << ", " << choice->target.y << ")";
-        }
+        EXPECT_EQ(refused, cutting) << "penalty " << penalty;
+        EXPECT_FALSE(choice->tickType == TickType::ADD_WALL && choice->target == cutting[0].target &&
+                     choice->wallType == cutting[0].wallType);
     }
 }
 
