@@ -97,19 +97,6 @@ BoardState::BoardState() : _pawns(kStartCell) {
     _steps = MakeStepMap(_walls, _pawns);
 }
 
-std::optional<BoardState> BoardState::FromWalls(const std::vector<Wall>& walls,
-                                                const std::array<Vector2Int, kPawnCount>& pawns) {
-    if (!StartsWithBorder(walls)) return std::nullopt;
-    BoardState b;
-    b._walls = walls;
-    b._counts = {};
-    for (const Wall& w : b._walls) b.Count(w, +1);
-    b._pawns = pawns;
-    b._steps = MakeStepMap(b._walls, b._pawns);
-    assert(b.IsConsistent());
-    return b;
-}
-
 bool BoardState::IsCountedCorner(Vector2Int c) {
     return c.x >= kCornerMin && c.x < kCornerMin + kCornerSpan && c.y >= kCornerMin &&
            c.y < kCornerMin + kCornerSpan;

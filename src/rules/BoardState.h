@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,10 +75,6 @@ class BoardState {
   public:
     // The border walls, no placed wall, the pawns on their start cells.
     BoardState();
-    // A board holding a copy of a match's wall list (a private copy for the robot, say). Nothing when the
-    // list does not begin with the border walls in their order.
-    static std::optional<BoardState> FromWalls(const std::vector<Wall>& walls,
-                                               const std::array<Vector2Int, kPawnCount>& pawns);
 
     const std::vector<Wall>& Walls() const { return _walls; }
     std::size_t PlacedWallCount() const { return _walls.size() - kBorderWallCount; }

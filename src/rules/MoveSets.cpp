@@ -41,13 +41,4 @@ bool MoveSets::Reaches(CellIndex start, CellSet targets) const {
     return false;
 }
 
-CellSet MoveSets::Reachable(CellIndex start) const {
-    CellSet seen = Bit(start), before = 0;
-    while (seen != before) {
-        before = seen;
-        seen = Spread(seen);
-    }
-    return seen;
-}
-
 }  // namespace Rules

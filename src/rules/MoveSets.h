@@ -42,8 +42,6 @@ class MoveSets {
 
     // Whether some cell of `targets` can be reached from `start` in any number of moves.
     bool Reaches(CellIndex start, CellSet targets) const;
-    // Every cell reachable from `start`, `start` included.
-    CellSet Reachable(CellIndex start) const;
 
   private:
     // Every cell reached from `set` by plain steps in one direction, any number of them: a Kogge-Stone

@@ -90,14 +90,6 @@ int PathLength(const StepMap& steps, Vector2Int firstCell, Vector2Int targetCell
     return result == Utils::PathfindingResult::FOUND ? path.length : 0;
 }
 
-std::bitset<kCellCount> ReachableCells(const StepMap& s, Vector2Int from) {
-    std::bitset<kCellCount> out;
-    if (!IsOnBoard(from)) return out;
-    CellSet reached = MoveSets(s).Reachable(ToIndex(from));
-    while (reached) out.set(PopLowest(reached));
-    return out;
-}
-
 namespace {
 
 bool Reaches(const StepMap& s, const MoveSets& moves, int pieceIndex, int goalRow) {
