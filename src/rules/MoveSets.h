@@ -40,40 +40,22 @@ class MoveSets {
         return out;
     }
 
-    // Whether some cell of `targets` can be reached from `start` in any number of moves.
-    bool Reaches(CellIndex start, CellSet targets) const;
-
   private:
-    // Every cell reached from `set` by plain steps in one direction, any number of them: a Kogge-Stone
-    // fill over the cells that a step in that direction may enter (`enter`), so a row or a column is
-    // crossed in four shifts.
-    template <int kShift>
-    static CellSet Fill(CellSet set, CellSet enter) {
-        auto shift = [](CellSet v, int n) { return kShift > 0 ? v << (kShift * n) : v >> (-kShift * n); };
-        set |= enter & shift(set, 1);
-        enter &= shift(enter, 1);
-        set |= enter & shift(set, 2);
-        enter &= shift(enter, 2);
-        set |= enter & shift(set, 4);
-        enter &= shift(enter, 4);
-        return set | (enter & shift(set, 8));
-    }
-    // The cells reached from `set` by any plain steps in each direction in turn, then by one jump or
-    // side-step.
-    CellSet Spread(CellSet set) const;
-
     struct LongMove {
         CellIndex from, to;
     };
 
     std::array<CellSet, kDirectionCount> _open;
     CellSet _pawns;
-    // Per direction, the cells that a plain step in that direction may enter.
-    std::array<CellSet, kDirectionCount> _enter;
     std::array<LongMove, kPawnCount * kDirectionCount * 2> _long;
     int _longCount = 0;
     CellSet _longFrom = 0;
     CellSet _longTo = 0;
 };
+
+// Whether some cell of `targets` can be reached from `start` in any number of moves of the step rule:
+// a flood of plain steps, a row or a column at a time, widened by the moves past a pawn only where it has
+// stalled next to one.
+bool Reaches(const StepMap& s, CellIndex start, CellSet targets);
 
 }  // namespace Rules

@@ -90,24 +90,15 @@ int PathLength(const StepMap& steps, Vector2Int firstCell, Vector2Int targetCell
     return result == Utils::PathfindingResult::FOUND ? path.length : 0;
 }
 
-namespace {
-
-bool Reaches(const StepMap& s, const MoveSets& moves, int pieceIndex, int goalRow) {
+bool IsWayToReachTheGoal(const StepMap& s, int pieceIndex, int goalRow) {
     if (pieceIndex < 0 || pieceIndex >= kPawnCount || goalRow < 1 || goalRow > kRows) return false;
     const CellIndex start = s.pawn[pieceIndex];
-    return start != kNoCell && moves.Reaches(start, RowCells(goalRow));
-}
-
-}  // namespace
-
-bool IsWayToReachTheGoal(const StepMap& s, int pieceIndex, int goalRow) {
-    return Reaches(s, MoveSets(s), pieceIndex, goalRow);
+    return start != kNoCell && Reaches(s, start, RowCells(goalRow));
 }
 
 bool HasWay(const StepMap& steps, const std::array<int, kPawnCount>& goalRows) {
-    const MoveSets moves(steps);
     for (int p = 0; p < kPawnCount; ++p) {
-        if (!Reaches(steps, moves, p, goalRows[p])) return false;
+        if (!IsWayToReachTheGoal(steps, p, goalRows[p])) return false;
     }
     return true;
 }
