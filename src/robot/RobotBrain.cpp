@@ -180,10 +180,10 @@ struct Evaluation {
         }
     }
 
-    void Wall(const StepMap& base, Vector2Int corner, WallType type) {
+    void Wall(const StepMap& base, const MoveSets& baseMoves, Vector2Int corner, WallType type) {
         StepMap s = base;
         s.AddWall(type, corner);
-        const BoardScores scores(s, MoveSets(s), position.goalRows);
+        const BoardScores scores(s, MoveSets(baseMoves, s, corner), position.goalRows);
         if (!scores.HasWay(robot) || !scores.HasWay(player)) {
             if (refusedWalls) refusedWalls->push_back({TickType::ADD_WALL, corner, type, 0});
             return;
@@ -215,7 +215,8 @@ std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, co
     const int robot = position.robotPawn == 0 ? 0 : 1;
     Evaluation e{position, draw, refusedWalls, robot, 1 - robot, -kNoPath, std::nullopt};
     const StepMap& base = position.board.Steps();
-    e.Moves(base, MoveSets(base));
+    const MoveSets baseMoves(base);
+    e.Moves(base, baseMoves);
 
     const int r = draw(0, 100);
     if (r >= botLevel || position.wallCounts[robot] >= Rules::kWallsPerSide) return e.choice;
@@ -224,7 +225,7 @@ std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, co
     for (int x = 1; x < kColumns; ++x) {
         for (int y = 1; y < kRows; ++y) {
             for (WallType type : {WallType::HORIZONTAL, WallType::VERTICAL}) {
-                if (Rules::IsWallFree(position.board, type, {x, y})) e.Wall(base, {x, y}, type);
+                if (Rules::IsWallFree(position.board, type, {x, y})) e.Wall(base, baseMoves, {x, y}, type);
             }
         }
     }

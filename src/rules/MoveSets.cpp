@@ -38,6 +38,24 @@ CellSet Fill(CellSet set, CellSet enter) {
 }  // namespace
 
 MoveSets::MoveSets(const StepMap& s) : _open(s.open), _pawns(s.Pawns()) {
+    FindLongMoves(s);
+}
+
+MoveSets::MoveSets(const MoveSets& base, const StepMap& withWall, Vector2Int corner) : MoveSets(base) {
+    _open = withWall.open;
+    CellSet touched = 0;
+    for (Vector2Int c :
+         {corner, corner + Vector2Int{1, 0}, corner + Vector2Int{0, 1}, corner + Vector2Int{1, 1}}) {
+        if (IsOnBoard(c)) touched |= Bit(ToIndex(c));
+    }
+    const CellSet nearPawns =
+        _pawns | (_pawns << kColumns) | (_pawns >> kColumns) | (_pawns << 1) | (_pawns >> 1);
+    if (touched & nearPawns) FindLongMoves(withWall);
+}
+
+void MoveSets::FindLongMoves(const StepMap& s) {
+    _longCount = 0;
+    _longFrom = _longTo = 0;
     for (CellSet near = NextToAPawn(_open, _pawns); near;) {
         const CellIndex from = PopLowest(near);
         ForEachLongMove(s, from, [&](CellIndex to) {

@@ -14,6 +14,9 @@ namespace Rules {
 class MoveSets {
   public:
     explicit MoveSets(const StepMap& s);
+    // The moves of `withWall`, which is `base`'s board with one more wall at `corner`. The moves past the
+    // pawns are found again only when the wall touches a pawn or a cell next to one.
+    MoveSets(const MoveSets& base, const StepMap& withWall, Vector2Int corner);
 
     // The cells one plain step reaches from `set` (forward), or those from which one reaches `set`.
     template <bool kForward>
@@ -41,6 +44,8 @@ class MoveSets {
     }
 
   private:
+    void FindLongMoves(const StepMap& s);
+
     struct LongMove {
         CellIndex from, to;
     };
