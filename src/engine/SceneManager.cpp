@@ -1,5 +1,8 @@
 #include "engine/SceneManager.h"
 
+#include "engine/Application.h"
+#include "engine/UiError.h"
+
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -98,7 +101,14 @@ void SceneManager::DoLoad(const std::string& name) {
     FlushDestroyed();
     S().active = name;
     ++S().loads;
-    it->second(*S().root);
+    try {
+        it->second(*S().root);
+    } catch (const UiError& e) {
+        // A screen file that cannot be used is a fault of the build, not of the player: say where it lies
+        // and stop instead of running a half-built scene.
+        Log::Error("scene " + name + " cannot be built: " + e.what());
+        Application::Quit();
+    }
 }
 
 void SceneManager::Frame(float dt) {
