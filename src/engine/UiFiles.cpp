@@ -21,9 +21,16 @@ std::string& DirectoryOverride() {
     return dir;
 }
 
-std::map<std::string, std::shared_ptr<const UiNode>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const UiNode>> cache;
+using Files = std::map<std::string, std::shared_ptr<const UiNode>>;
+
+Files& Cache() {
+    static Files cache;
     return cache;
+}
+
+Files& Previous() {
+    static Files previous;
+    return previous;
 }
 
 // Files being read, to catch a template that includes itself.
@@ -65,6 +72,7 @@ std::string Directory() {
 void SetDirectory(std::string directory) {
     DirectoryOverride() = std::move(directory);
     Cache().clear();
+    Previous().clear();
 }
 
 std::shared_ptr<const UiNode> Get(const std::string& file) {
@@ -76,7 +84,7 @@ std::shared_ptr<const UiNode> Get(const std::string& file) {
 }
 
 void Reload() {
-    auto kept = Cache();
+    Files kept = Cache();
     Cache().clear();
     try {
         for (const auto& [file, node] : kept) Get(file);
@@ -84,6 +92,14 @@ void Reload() {
         Cache() = std::move(kept);
         throw;
     }
+    Previous() = std::move(kept);
+}
+
+bool Revert() {
+    if (Previous().empty()) return false;
+    Cache() = std::move(Previous());
+    Previous().clear();
+    return true;
 }
 
 std::vector<std::string> All() {

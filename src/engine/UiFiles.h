@@ -18,6 +18,9 @@ std::shared_ptr<const UiNode> Get(const std::string& file);
 // Reads every kept file again (templates inside others included). On an error the files read before stay
 // in use and the error is thrown.
 void Reload();
+// Goes back, once, to the files as they were before the last successful Reload (their wiring failed);
+// false when there is nothing to go back to.
+bool Revert();
 // Every file in the folder, sorted.
 std::vector<std::string> All();
 // The files read so far.

@@ -9,6 +9,7 @@
 #include "engine/TabStrip.h"
 #include "engine/UiFiles.h"
 #include "engine/UiScreen.h"
+#include "engine/UiWatcher.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -269,6 +270,60 @@ TEST_F(UiFileTest, ASceneWhoseFileFailsLogsWhereAndQuitsInsteadOfCrashing) {
     Application::quitRequested = false;
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("broken.json: Panel: member \"depth\""), std::string::npos) << log.errors[0];
+}
+
+}  // namespace
+
+namespace {
+
+class UiWatchTest : public UiFileTest {
+  protected:
+    // Writes the file with a stamp later than any before, so a change is seen however coarse the clock.
+    void Edit(const std::string& file, const std::string& text) {
+        Write(file, text);
+        std::filesystem::last_write_time(
+            dir.File(file), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++edits));
+    }
+    std::string Shown() {
+        SceneObject* title = SceneManager::Find("Title");
+        return title ? title->GetComponent<Label>()->text : "(none)";
+    }
+    int edits = 0;
+};
+
+TEST_F(UiWatchTest, AChangedFileRebuildsTheSceneAndAFaultyOneLeavesItAsItWas) {
+    Edit("screen.json",
+         R"({"name": "Screen", "children": [{"name": "Title", "kind": "label", "text": "one"}]})");
+    SceneManager::Register("Watched", [](SceneObject& root) {
+        UiScreen screen = UiScreen::Load(root, "screen.json");
+        screen.Get<Label>("Title");
+    });
+    SceneManager::LoadSceneNow("Watched");
+    UiWatcher::Start(0.5);
+    LogCapture log;
+    Step();
+    EXPECT_EQ(Shown(), "one");
+
+    Edit("screen.json",
+         R"({"name": "Screen", "children": [{"name": "Title", "kind": "label", "text": "two"}]})");
+    Step(40);
+    EXPECT_EQ(Shown(), "two");
+    EXPECT_EQ(SceneManager::LoadCount(), 2);
+
+    Edit("screen.json", R"({"name": "Screen", "children": [{"name": "Title", "kind": "label", "text": 3}]})");
+    Step(40);
+    EXPECT_EQ(Shown(), "two");
+    EXPECT_EQ(SceneManager::LoadCount(), 2);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("screen.json: Screen/Title: member \"text\" must be a string"),
+              std::string::npos);
+
+    // The file parses but lacks what the wiring needs: the scene comes back as the old file built it.
+    Edit("screen.json", R"({"name": "Screen", "children": [{"name": "Heading", "kind": "label"}]})");
+    Step(40);
+    EXPECT_EQ(Shown(), "two");
+    EXPECT_FALSE(Application::quitRequested);
+    EXPECT_NE(log.errors.back().find("built again from the files as they were"), std::string::npos);
 }
 
 }  // namespace
