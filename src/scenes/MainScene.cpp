@@ -1,7 +1,10 @@
 #include "scenes/MainScene.h"
 
+#include "avatar/AvatarView.h"
 #include "engine/DialogBox.h"
 #include "engine/SceneManager.h"
+#include "engine/UiKinds.h"
+#include "engine/UiNode.h"
 #include "rules/GameSceneManager.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MatchScreen.h"
@@ -32,6 +35,8 @@ void Build(SceneObject& root) {
 
 namespace Scenes {
 void RegisterAll() {
+    UiKinds::Register("avatar", {"size", "depth"},
+                      [](SceneObject& o, const UiNode& n) { AddAvatarLayers(o, n.size.x, n.depth); });
     SceneManager::Register("Preload", PreloadScene::Build);
     SceneManager::Register("Main", MainScene::Build);
 }
