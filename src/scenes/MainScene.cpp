@@ -5,25 +5,23 @@
 #include "engine/SceneManager.h"
 #include "engine/UiKinds.h"
 #include "engine/UiNode.h"
+#include "engine/UiScreen.h"
 #include "rules/GameSceneManager.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MatchScreen.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PreloadScene.h"
-#include "scenes/SceneKit.h"
-
-using namespace SceneKit;
 
 namespace MainScene {
 
 void Build(SceneObject& root) {
-    SceneObject& mainGo = Empty(root, "MainGo");
-    AddSprite(mainGo, "MenuBackground", "MenuBackground", {540, 960}, {1080, 1920}, -10);
-    SceneObject& matchGo = Empty(root, "MatchGo", {}, false);
+    UiScreen scene = UiScreen::LoadInto(root, "Main.json");
+    SceneObject& mainGo = scene.Object("MainGo");
+    SceneObject& matchGo = scene.Object("MatchGo");
+    SceneObject& matchUIGo = scene.Object("MatchUIGo");
     GameManager& gm = MatchScene::Build(matchGo);
-    SceneObject& matchUIGo = Empty(root, "MatchUIGo", {}, false);
     MatchScreen::Build(matchUIGo, gm);
-    auto& scenes = Empty(root, "GameSceneManager").AddComponent<GameSceneManager>();
+    auto& scenes = scene.Add<GameSceneManager>("GameSceneManager");
     scenes._mainGo = &mainGo;
     scenes._matchGo = &matchGo;
     scenes._matchUIGo = &matchUIGo;
