@@ -32,7 +32,8 @@ Box BoxAt(const nlohmann::json& position, Extent size) {
     return {x - size.x / 2, y - size.y / 2, x + size.x / 2, y + size.y / 2};
 }
 
-// Gives the registered player `count` finished matches against `rival`, straight in the server's database.
+// Gives the registered player `count` finished matches, straight in the server's database; the rival of
+// match i is named rival followed by i, and only in the first (the oldest) did the player step to (5, 2).
 bool SeedLogs(const DevServer& server, const std::string& player, const std::string& rival, int count) {
     const std::string script =
         "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
@@ -40,8 +41,9 @@ bool SeedLogs(const DevServer& server, const std::string& player, const std::str
         "const s=d.prepare('INSERT INTO match_logs (match_id, match_name, p1_device, p2_device, p1_name,'+"
         "' p2_name, p1_win_state, p1_piece, p2_piece, p1_wall, p2_wall, data)'+"
         "' VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2, 11, 11, ?)');"
+        "const first=JSON.stringify([{tickNumber:1,tickType:0,data:{cell:{x:5,y:2},deviceId:me}}]);"
         "for(let i=0;i<+process.argv[4];i++)"
-        "s.run('m'+i,'match_2_1',me,'rival-device',process.argv[2],process.argv[3],i%3,'[]');";
+        "s.run('m'+i,'match_2_1',me,'rival-device',process.argv[2],process.argv[3]+i,i%3,i?'[]':first);";
     const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
                                 "\" '" + server.databasePath() + "' '" + player + "' '" + rival + "' " +
                                 std::to_string(count);
@@ -76,7 +78,8 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server));
     Register(game, "Ava");
-    const std::string rival(32, 'R');
+    // 32 characters with the match's number.
+    const std::string rival(30, 'R');
     constexpr int kMatches = 14;
     ASSERT_TRUE(SeedLogs(server, "Ava", rival, kMatches));
     ASSERT_TRUE(game.Tap("HistoryButton")["ok"]);
@@ -94,7 +97,8 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
 
     // The rows that fit in the list show whole, with the rival's name, on the screen; the rest wait below.
     int shown = 0;
-    for (const std::string& name : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& name = rows[i];
         SCOPED_TRACE(name);
         const Box box = BoxAt(game.Find("LogGrid/" + name)["object"]["position"], Size(row));
         EXPECT_GE(box.left, view.left);
@@ -105,20 +109,27 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
         }
         ++shown;
         const std::string rivalName = "LogGrid/" + name + "/PlayerTwoName";
-        EXPECT_EQ(game.Text(rivalName), rival);
+        EXPECT_EQ(game.Text(rivalName), rival + std::to_string(kMatches - 1 - i));
         EXPECT_TRUE(BoxAt(game.Find(rivalName)["object"]["position"], nameSize).Inside(screen));
     }
     EXPECT_GE(shown, 5);
     EXPECT_LT(shown, kMatches);
 
-    // Dragging the list up brings the oldest match to the list's foot, where a press replays it.
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(game.Send(
-            {{"cmd", "drag"}, {"from", {540, view.bottom + 100}}, {"to", {540, view.top - 100}}})["ok"]);
+    // Dragging a row up brings the oldest match to the list's foot, where a press replays it.
+    const float firstRow = game.Find("LogGrid/" + rows[0])["object"]["position"][1].get<float>();
+    for (int i = 0; i < 3; ++i) {
+        const float from = firstRow - Size(row).y * i;
+        ASSERT_TRUE(game.Send({{"cmd", "drag"}, {"from", {540, from}}, {"to", {540, from + 900}}})["ok"]);
+    }
     game.Step(2);
     ASSERT_TRUE(game.Send({{"cmd", "press"}, {"x", 540}, {"y", view.bottom + Size(row).y / 2 + 4}})["ok"]);
     ASSERT_TRUE(game.RunUntil([&] { return InMatch(game); }));
     EXPECT_EQ(game.State()["replay"], true);
-    EXPECT_EQ(rows.back(), "Log1");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("EndReplay"); }));
+    const auto pawns = game.State()["pawns"];
+    ASSERT_EQ(pawns.size(), 2u);
+    EXPECT_TRUE(pawns[0]["cell"] == nlohmann::json::array({5, 2}) ||
+                pawns[1]["cell"] == nlohmann::json::array({5, 2}))
+        << pawns.dump();
     EXPECT_EQ(game.Quit(), 0);
 }
