@@ -26,7 +26,7 @@ Anchor::Side SideNamed(const std::string& s, bool& ok) {
                                                                  {"topLeft", Anchor::Side::TopLeft},
                                                                  {"topRight", Anchor::Side::TopRight},
                                                                  {"bottomLeft", Anchor::Side::BottomLeft},
-                                                                 {"bottomRight", Anchor::Side::BottomRight}};
+                                                                 {"bottomRight", Anchor::Side::BottomRight}, {"fill", Anchor::Side::Fill}};
     for (const auto& [name, side] : sides)
         if (s == name) return side;
     ok = false;
@@ -155,7 +155,7 @@ class Parser {
             if (!ok)
                 r.Fail(
                     "member \"anchor\" must be centre, top, bottom, left, right, topLeft, topRight, "
-                    "bottomLeft or bottomRight");
+                    "bottomLeft, bottomRight or fill");
         }
         node.rotation = r.Number("rotation", 0);
         node.scale = r.Pair("scale", {1, 1});
