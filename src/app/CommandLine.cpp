@@ -27,6 +27,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             c.automation = true;
         } else if (a == "--offline-match") {
             c.offlineMatch = true;
+        } else if (a == "--watch-ui") {
+            c.watchUi = true;
         } else if (a == "--verbose") {
             c.verbose = true;
         } else if (a == "--help" || a == "-h") {
@@ -65,6 +67,7 @@ const char* CommandLine::Usage() {
            "  --device-id ID        use ID as this device's identifier\n"
            "  --offline-match       skip the menus and open an offline match\n"
            "  --headless            no window, no sound\n"
+           "  --watch-ui            reload screen files when they change\n"
            "  --automation          read JSON commands from standard input, one per line\n"
            "  --screenshot FILE --frames N   render N frames offscreen and write FILE (PNG)\n"
            "  --verbose             write debug log lines\n"

@@ -12,6 +12,7 @@ struct CommandLine {
     bool headless = false;
     bool automation = false;
     bool offlineMatch = false;
+    bool watchUi = false;
     bool verbose = false;
     bool help = false;
     bool version = false;

@@ -8,6 +8,6 @@ void Build(SceneObject& root);
 }
 
 namespace Scenes {
-// Registers every scene builder with the scene manager.
+// Registers every scene builder with the scene manager, and the screen files' own kinds ("avatar").
 void RegisterAll();
 }  // namespace Scenes

@@ -2,10 +2,12 @@
 
 class SceneObject;
 
-// The menu part of the scene "Main", built under mainGo: the header, the main menu, the registration
-// panel, the arena and friend lists, the searching and invitation panels and the other menu panels;
-// plus, under root, the menu's controllers and the two realtime channels (the in-match channel's
-// object stays off until a search starts).
+// The menu part of the scene "Main", loaded under mainGo from its screen files (MainMenuGo.json with the
+// header, one file per panel, templates/ArenaRow.json and templates/FriendObject.json for the rows) and
+// wired here: the header, the main menu, the registration panel, the arena and friend lists, the searching
+// and invitation panels and the other menu panels; plus, under root, the menu's controllers and the two
+// realtime channels (the in-match channel's object stays off until a search starts). Throws UiError when
+// a file lacks what the wiring needs.
 //
 // Object names: "MainManager", "TimeManager", "ParticleManager", "RealtimeServerManager",
 // "RealtimeMainManager" (root); under mainGo: "ShowWhenLoginGo" (inactive) with the header ("NameLabel",

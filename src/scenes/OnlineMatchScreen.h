@@ -6,8 +6,9 @@ class SceneObject;
 class GameManager;
 class MatchUIManager;
 
-// The online parts of the match: the chat bubbles of both sides, the chat button and its panel of
-// phrases (shown with the online counters), the replay speed button, and the match's analytics.
+// The online parts of the match: the chat bubbles of both sides (ChatBubbles.json), the chat button and
+// its panel of phrases (OnlineChat.json, shown with the online counters), the replay speed button
+// (ReplayGo.json), and the match's analytics. The panel's phrase buttons are named after ChatPhrases().
 namespace OnlineMatchScreen {
 
 // The localisation keys of the chat phrases, in the panel's order.
