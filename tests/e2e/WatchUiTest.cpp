@@ -13,20 +13,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A copy of the settings and the assets, so the test may edit the screen files the game reads.
+// A program of its own beside a copy of the settings and the assets, laid out as the build tree is
+// (game and share/pathwalls), so the test may edit the screen files that program reads.
 class AssetCopy {
   public:
-    AssetCopy() : root_(fs::temp_directory_path() / ("pw-e2e-watch-ui-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
+    AssetCopy() : top_(fs::temp_directory_path() / ("pw-e2e-watch-ui-" + std::to_string(::getpid()))) {
+        fs::remove_all(top_);
+        root_ = top_ / "share" / "pathwalls";
         fs::create_directories(root_ / "config");
         fs::copy_file(fs::path(PW_SOURCE_DIR) / "config" / "settings.json",
                       root_ / "config" / "settings.json");
         fs::copy(fs::path(PW_SOURCE_DIR) / "assets", root_ / "assets", fs::copy_options::recursive);
+        // The game finds its files beside its own executable, so the copy needs one: a hard link where
+        // the folders share a file system, a copy otherwise.
+        std::error_code linked;
+        fs::create_hard_link(GamePath(), program(), linked);
+        if (linked) fs::copy_file(GamePath(), program());
     }
     ~AssetCopy() {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(top_, ignored);
     }
+    std::string program() const { return (top_ / "game").string(); }
     std::string settings() const { return (root_ / "config" / "settings.json").string(); }
     std::string Read(const std::string& file) const {
         std::ifstream in(root_ / "assets" / "ui" / file);
@@ -39,6 +47,7 @@ class AssetCopy {
     }
 
   private:
+    fs::path top_;
     fs::path root_;
 };
 
@@ -62,7 +71,10 @@ TEST(E2eWatchUi, AChangedFileRebuildsTheSceneAndAFaultyOneLeavesItAsItWas) {
     const std::string original = assets.Read("Main.json");
     const std::string from = R"("sprite": "MenuBackground")";
     ASSERT_NE(original.find(from), std::string::npos);
-    GameProcess game({"--settings", assets.settings(), "--watch-ui", "--offline-match"}, "", true);
+    GameProcess::Options options;
+    options.captureLog = true;
+    options.executable = assets.program();
+    GameProcess game({"--watch-ui", "--offline-match"}, options);
     ASSERT_TRUE(game.Step(2)["ok"]);
     EXPECT_EQ(Sprite(game, "MenuBackground"), "MenuBackground");
 
