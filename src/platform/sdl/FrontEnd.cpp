@@ -13,6 +13,7 @@
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDrawingMetrics.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/TextLayout.h"
 
@@ -95,6 +96,8 @@ bool FrontEnd::Open(const Options& options) {
     Close();
     options_ = options;
     quit_ = false;
+    metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
+    DrawingMetrics::Install(metrics_.get());
     if (options_.headless) {
         open_ = true;
         return true;
@@ -155,6 +158,8 @@ bool FrontEnd::Open(const Options& options) {
 }
 
 void FrontEnd::Close() {
+    if (metrics_ && DrawingMetrics::Current() == metrics_.get()) DrawingMetrics::Install(nullptr);
+    metrics_.reset();
     if (audio_) {
         audio_->Close();
         audio_.reset();
@@ -190,6 +195,14 @@ ScreenMap FrontEnd::InputMap() const {
 
 SDL_Surface* FrontEnd::surface() const {
     return canvas_ ? canvas_->surface() : nullptr;
+}
+
+TextLayout* FrontEnd::textLayout() {
+    return EnsureDrawing() ? text_.get() : nullptr;
+}
+
+SpriteLibrary* FrontEnd::sprites() {
+    return EnsureDrawing() ? sprites_.get() : nullptr;
 }
 
 bool FrontEnd::PumpEvents() {

@@ -9,6 +9,7 @@
 
 class Canvas;
 class SdlAudio;
+class SdlDrawingMetrics;
 class SpriteLibrary;
 class TextLayout;
 
@@ -64,6 +65,10 @@ class FrontEnd {
     SDL_FPoint WorldToPixel(Vector2 world) const { return InputMap().ToPixel(world); }
     // The offscreen surface of the last Render (offscreen mode), else null.
     SDL_Surface* surface() const;
+    // The text layout and pictures drawing uses, opened on first use (also headless, for measuring);
+    // null when they cannot be opened. While open, they answer DrawingMetrics::Current().
+    TextLayout* textLayout();
+    SpriteLibrary* sprites();
 
   private:
     void HandleEvent(const SDL_Event& e);
@@ -85,4 +90,5 @@ class FrontEnd {
     std::unique_ptr<Canvas> canvas_;    // the window's, or the offscreen surface's
     std::unique_ptr<Canvas> snapshot_;  // screenshots of a window or a headless run
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlDrawingMetrics> metrics_;
 };
