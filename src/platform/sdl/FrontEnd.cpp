@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlDrawingMetrics.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/TextLayout.h"
+#include "platform/sdl/WindowRenderer.h"
 
 namespace {
 constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
@@ -96,6 +97,8 @@ bool FrontEnd::Open(const Options& options) {
     Close();
     options_ = options;
     quit_ = false;
+    redraw_ = {};
+    damaged_ = true;
     metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
     DrawingMetrics::Install(metrics_.get());
     if (options_.headless) {
@@ -130,9 +133,7 @@ bool FrontEnd::Open(const Options& options) {
         Log::Error(std::string("front end: cannot open a window: ") + SDL_GetError());
         return false;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = CreateWindowRenderer(window_);
     if (!renderer) {
         Log::Error(std::string("front end: cannot draw in the window: ") + SDL_GetError());
         SDL_DestroyWindow(window_);
@@ -238,6 +239,9 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                damaged_ = true;
             // A release outside an unfocused window never arrives; end the press here instead.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || finger_ != -1)) {
                 mouseDown_ = false;
@@ -315,8 +319,16 @@ void FrontEnd::Render() {
     if (!open_ || options_.headless || !canvas_) return;
     ++frame_;
     if (audio_) audio_->Update();
+    const std::vector<const SceneObject*> roots{&SceneManager::Root(), &SceneManager::Persistent()};
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
+        if (!redraw_.ShouldDraw(SceneDrawer::Fingerprint(ScreenMap::For(w, h), roots, frame_), damaged_))
+            return;
+        damaged_ = false;
+    }
     canvas_->Begin(kBackground);
-    SceneDrawer::Draw(*canvas_, {&SceneManager::Root(), &SceneManager::Persistent()}, frame_);
+    SceneDrawer::Draw(*canvas_, roots, frame_);
     canvas_->End();
     SDL_RenderPresent(canvas_->renderer());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "platform/sdl/RedrawGate.h"
 #include "platform/sdl/ScreenMap.h"
 
 class Canvas;
@@ -50,7 +51,8 @@ class FrontEnd {
     // Enter and Ctrl+V go to the selected InputField (pressing elsewhere unselects it). Returns false once
     // the window is closed.
     bool PumpEvents();
-    // Draws one frame of the active objects under SceneManager::Root() and Persistent().
+    // Draws one frame of the active objects under SceneManager::Root() and Persistent(). A window keeps
+    // its picture while nothing in it changes (see RedrawGate); an offscreen surface is drawn every time.
     void Render();
     // Draws the current scene offscreen and writes it as PNG: at the window's size, the surface's size,
     // or the options' size (1080 x 1920 by default) when headless. Returns false (logged) on failure.
@@ -84,6 +86,8 @@ class FrontEnd {
     bool mouseDown_ = false;
     SDL_FingerID finger_ = -1;
     long frame_ = 0;
+    RedrawGate redraw_;
+    bool damaged_ = true;  // the window's picture was lost (exposed, resized)
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<TextLayout> text_;

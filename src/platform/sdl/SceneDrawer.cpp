@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/Localization.h"
@@ -195,15 +196,81 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
 }
 }  // namespace
 
-void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
-    const ScreenMap& map = canvas.map();
+namespace {
+// The widgets to draw in drawing order, with the clips they are drawn in.
+Collector Collect(const ScreenMap& map, const std::vector<const SceneObject*>& roots) {
     Collector collector(map);
     for (const SceneObject* root : roots)
         if (root && root->activeSelf())
             for (size_t i = 0; i < root->childCount(); ++i) collector.Visit(root->child(i), -1, {});
-    auto& items = collector.items;
-    std::stable_sort(items.begin(), items.end(),
+    std::stable_sort(collector.items.begin(), collector.items.end(),
                      [](const Item& a, const Item& b) { return a.widget->depth < b.widget->depth; });
+    return collector;
+}
+
+class Hash {
+  public:
+    template <class T>
+    void Add(const T& value) {
+        value_ ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (value_ << 6) + (value_ >> 2);
+    }
+    void Add(Color c) {
+        for (float f : {c.r, c.g, c.b, c.a}) Add(f);
+    }
+    size_t value() const { return value_; }
+
+  private:
+    size_t value_ = 0;
+};
+}  // namespace
+
+namespace {
+long FilledPixels(const Placement& p, float value) {
+    return std::lround(p.w * std::clamp(value, 0.0f, 1.0f));
+}
+}  // namespace
+
+size_t SceneDrawer::Fingerprint(const ScreenMap& map, const std::vector<const SceneObject*>& roots,
+                                long frame) {
+    Collector collector = Collect(map, roots);
+    Hash h;
+    for (const SDL_Rect& c : collector.clips)
+        for (int v : {c.x, c.y, c.w, c.h}) h.Add(v);
+    for (const Item& item : collector.items) {
+        Placement p = Place(map, item);
+        const Widget& w = *item.widget;
+        h.Add(static_cast<const void*>(&w));
+        for (float v : {p.center.x, p.center.y, p.w, p.h, p.angle}) h.Add(v);
+        h.Add(static_cast<int>(p.flip));
+        h.Add(item.clip);
+        h.Add(w.color);
+        if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
+            h.Add(sprite->spriteName);
+            if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
+        } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
+            h.Add(texture->textureName);
+        } else if (auto* label = dynamic_cast<const Label*>(&w)) {
+            h.Add(label->text);
+            h.Add(label->fontSize);
+            h.Add(static_cast<int>(label->alignment));
+        } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
+            h.Add(FilledPixels(p, slider->value));
+        } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
+            // A turn clock moves a fraction of a pixel a frame: the picture changes with whole pixels.
+            h.Add(FilledPixels(p, bar->value));
+        } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
+            h.Add(field->text);
+            h.Add(field->placeholder);
+            h.Add(field->selected && (frame / 30) % 2 == 0);
+        }
+    }
+    return h.value();
+}
+
+void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
+    const ScreenMap& map = canvas.map();
+    Collector collector = Collect(map, roots);
+    auto& items = collector.items;
 
     int currentClip = -1;
     for (const Item& item : items) {

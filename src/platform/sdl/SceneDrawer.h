@@ -24,4 +24,7 @@ class SceneObject;
 class SceneDrawer {
   public:
     static void Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame);
+    // A hash of everything Draw would show on an output of this map at this frame: equal fingerprints
+    // draw the same picture (as long as the pictures and fonts themselves stay the same).
+    static size_t Fingerprint(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame);
 };
