@@ -24,7 +24,7 @@ class FrontEndFingerprint : public ::testing::Test {
     void SetUp() override { SceneManager::Shutdown(); }
     void TearDown() override { SceneManager::Shutdown(); }
     size_t Look(long frame = 1) {
-        return SceneDrawer::Fingerprint(ScreenMap::For(540, 960), {&SceneManager::Root()}, frame);
+        return SceneDrawer::Look(ScreenMap::For(540, 960), {&SceneManager::Root()}, frame).hash;
     }
 };
 

@@ -99,6 +99,8 @@ bool FrontEnd::Open(const Options& options) {
     quit_ = false;
     redraw_ = {};
     damaged_ = true;
+    lastLook_.reset();
+    changedArea_.reset();
     metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
     DrawingMetrics::Install(metrics_.get());
     if (options_.headless) {
@@ -141,6 +143,9 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     canvas_ = std::make_unique<Canvas>(renderer, nullptr, *sprites_, *text_);
+    SDL_RendererInfo info;
+    // The software renderer draws into the window's own surface, which keeps its pixels between frames.
+    keepsPixels_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     Clipboard::Install({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
                         [] {
                             char* text = SDL_GetClipboardText();
@@ -320,14 +325,23 @@ void FrontEnd::Render() {
     ++frame_;
     if (audio_) audio_->Update();
     const std::vector<const SceneObject*> roots{&SceneManager::Root(), &SceneManager::Persistent()};
+    std::optional<SDL_Rect> area;  // what this frame redraws; none: everything
     if (window_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
-        if (!redraw_.ShouldDraw(SceneDrawer::Fingerprint(ScreenMap::For(w, h), roots, frame_), damaged_))
-            return;
+        SceneLook look = SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_);
+        if (!redraw_.ShouldDraw(look.hash, damaged_)) return;
+        // A target that keeps its pixels between frames is redrawn only around what changed; the frames
+        // that let pictures settle redraw the same area again.
+        if (damaged_ || !keepsPixels_ || !lastLook_)
+            changedArea_.reset();
+        else if (look.hash != lastLook_->hash)
+            changedArea_ = look.ChangedSince(*lastLook_);
+        area = changedArea_;
+        lastLook_ = std::move(look);
         damaged_ = false;
     }
-    canvas_->Begin(kBackground);
+    canvas_->Begin(kBackground, area ? &*area : nullptr);
     SceneDrawer::Draw(*canvas_, roots, frame_);
     canvas_->End();
     SDL_RenderPresent(canvas_->renderer());

@@ -2,10 +2,12 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
 #include "platform/sdl/RedrawGate.h"
+#include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/ScreenMap.h"
 
 class Canvas;
@@ -88,6 +90,9 @@ class FrontEnd {
     long frame_ = 0;
     RedrawGate redraw_;
     bool damaged_ = true;  // the window's picture was lost (exposed, resized)
+    bool keepsPixels_ = false;
+    std::optional<SceneLook> lastLook_;
+    std::optional<SDL_Rect> changedArea_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<TextLayout> text_;

@@ -228,22 +228,58 @@ namespace {
 long FilledPixels(const Placement& p, float value) {
     return std::lround(p.w * std::clamp(value, 0.0f, 1.0f));
 }
+
+// The pixels a widget may touch: its turned box, with room for a slider's knob and for rounding.
+SDL_Rect Reach(const Placement& p) {
+    float rad = p.angle * static_cast<float>(M_PI) / 180;
+    float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+    float margin = p.h * 0.5f + 3;
+    float w = p.w * c + p.h * s + 2 * margin, h = p.w * s + p.h * c + 2 * margin;
+    return {static_cast<int>(std::floor(p.center.x - w / 2)),
+            static_cast<int>(std::floor(p.center.y - h / 2)), static_cast<int>(std::ceil(w)),
+            static_cast<int>(std::ceil(h))};
+}
+
+void Unite(std::optional<SDL_Rect>& area, const SDL_Rect& r) {
+    if (!area) {
+        area = r;
+        return;
+    }
+    SDL_Rect out;
+    SDL_UnionRect(&*area, &r, &out);
+    area = out;
+}
 }  // namespace
 
-size_t SceneDrawer::Fingerprint(const ScreenMap& map, const std::vector<const SceneObject*>& roots,
-                                long frame) {
+std::optional<SDL_Rect> SceneLook::ChangedSince(const SceneLook& before) const {
+    std::optional<SDL_Rect> area;
+    for (auto& [widget, part] : parts) {
+        auto it = before.parts.find(widget);
+        if (it != before.parts.end() && it->second.hash == part.hash) continue;
+        Unite(area, part.reach);
+        if (it != before.parts.end()) Unite(area, it->second.reach);
+    }
+    for (auto& [widget, part] : before.parts)
+        if (!parts.count(widget)) Unite(area, part.reach);
+    return area;
+}
+
+SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
     Collector collector = Collect(map, roots);
-    Hash h;
-    for (const SDL_Rect& c : collector.clips)
-        for (int v : {c.x, c.y, c.w, c.h}) h.Add(v);
+    SceneLook look;
+    Hash whole;
     for (const Item& item : collector.items) {
         Placement p = Place(map, item);
         const Widget& w = *item.widget;
-        h.Add(static_cast<const void*>(&w));
+        Hash h;
         for (float v : {p.center.x, p.center.y, p.w, p.h, p.angle}) h.Add(v);
         h.Add(static_cast<int>(p.flip));
-        h.Add(item.clip);
+        if (item.clip >= 0)
+            for (int v : {collector.clips[item.clip].x, collector.clips[item.clip].y,
+                          collector.clips[item.clip].w, collector.clips[item.clip].h})
+                h.Add(v);
         h.Add(w.color);
+        h.Add(w.depth);
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             h.Add(sprite->spriteName);
             if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
@@ -263,12 +299,17 @@ size_t SceneDrawer::Fingerprint(const ScreenMap& map, const std::vector<const Sc
             h.Add(field->placeholder);
             h.Add(field->selected && (frame / 30) % 2 == 0);
         }
+        whole.Add(static_cast<const void*>(&w));
+        whole.Add(h.value());
+        look.parts[&w] = {h.value(), Reach(p)};
     }
-    return h.value();
+    look.hash = whole.value();
+    return look;
 }
 
 void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
     const ScreenMap& map = canvas.map();
+    const SDL_Rect* only = canvas.only();
     Collector collector = Collect(map, roots);
     auto& items = collector.items;
 
@@ -280,6 +321,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         }
         Placement p = Place(map, item);
         if (!Drawable(p)) continue;
+        if (SDL_Rect reach = Reach(p); only && !SDL_HasIntersection(&reach, only)) continue;
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
