@@ -197,18 +197,23 @@ class Checker {
         items_.push_back(std::move(item));
     }
 
+    // Whether an opaque picture drawn after item `below` and before item `above` covers all of area.
+    bool CoveredBetween(size_t below, size_t above, const Rect& area) const {
+        for (size_t k = below + 1; k < above; ++k) {
+            const Item& top = items_[k];
+            bool picture =
+                dynamic_cast<const Sprite*>(top.widget) || dynamic_cast<const TextureWidget*>(top.widget);
+            if (picture && top.object != items_[below].object && top.widget->color.a >= kOpaque &&
+                Encloses(top.visible, area))
+                return true;
+        }
+        return false;
+    }
+
     // What lies wholly under an opaque picture drawn later is not seen.
     void HideCovered() {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            for (size_t j = i + 1; j < items_.size() && items_[i].shown; ++j) {
-                const Item& top = items_[j];
-                bool picture =
-                    dynamic_cast<const Sprite*>(top.widget) || dynamic_cast<const TextureWidget*>(top.widget);
-                if (picture && top.object != items_[i].object && top.widget->color.a >= kOpaque &&
-                    Encloses(top.visible, items_[i].visible))
-                    items_[i].shown = false;
-            }
-        }
+        for (size_t i = 0; i < items_.size(); ++i)
+            items_[i].shown = !CoveredBetween(i, items_.size(), items_[i].visible);
     }
 
     void CheckOverlaps() {
@@ -217,7 +222,9 @@ class Checker {
             for (size_t j = i + 1; j < items_.size(); ++j) {
                 if (!items_[j].shown || items_[j].text.empty()) continue;
                 auto common = Intersect(items_[i].visible, items_[j].visible);
-                if (common && common->width > kSlack && common->height > kSlack)
+                // Texts with an opaque picture between them where they meet do not touch on screen.
+                bool apart = common && CoveredBetween(i, j, *common);
+                if (common && common->width > kSlack && common->height > kSlack && !apart)
                     Report("overlap", items_[i], items_[i].visible, items_[j].object->Path(),
                            items_[i].text + " / " + items_[j].text);
             }

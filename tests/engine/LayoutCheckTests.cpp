@@ -88,6 +88,13 @@ TEST_F(EngineLayoutCheck, OverlappingTextsCountUnlessAnOpaquePictureHidesOne) {
     // A transparent panel hides nothing.
     SceneManager::Find("Panel")->GetComponent<Sprite>()->color.a = 0.2f;
     EXPECT_EQ(Kinds(), (Kinds_t{"overlap Under"}));
+    // A text half under a button whose label meets it there: the button's picture lies between them.
+    SceneManager::Find("Panel")->SetActive(false);
+    SceneManager::Find("Under")->transform.localPosition = {540, 600, 0};
+    Picture("Ok", {540, 660}, {300, 100}, 5, "Button");
+    Text("OkLabel", {540, 630}, {300, 40}, "ok", 6);
+    SceneManager::Find("Over")->SetActive(false);
+    EXPECT_EQ(Kinds(), Kinds_t{});
 }
 
 TEST_F(EngineLayoutCheck, OffscreenMissingPicturesAndRawKeys) {
