@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/DrawingMetrics.h"
 #include "engine/Input.h"
+#include "engine/LayoutCheck.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Widgets.h"
@@ -38,6 +40,17 @@ bool ReadPoint(const json& v, Vector2& out) {
 
 json Fail(const std::string& error) {
     return {{"ok", false}, {"error", error}};
+}
+
+json Findings(const std::vector<LayoutFinding>& findings) {
+    json out = json::array();
+    for (auto& f : findings) {
+        json j = {{"kind", f.kind}, {"path", f.path}, {"box", {f.box.x, f.box.y, f.box.width, f.box.height}}};
+        if (!f.other.empty()) j["other"] = f.other;
+        if (!f.detail.empty()) j["detail"] = f.detail;
+        out.push_back(j);
+    }
+    return out;
 }
 
 }  // namespace
@@ -243,6 +256,12 @@ json Automation::Handle(const json& cmd) {
         json state = AutomationState::Match();
         state["ok"] = true;
         return state;
+    }
+    if (name == "layout") {
+        DrawingMetrics* metrics = DrawingMetrics::Current();
+        if (!metrics || !metrics->Ready()) return Fail("texts cannot be measured: no front end or no font");
+        auto findings = LayoutCheck::Run(*metrics, {&SceneManager::Root(), &SceneManager::Persistent()});
+        return {{"ok", true}, {"scene", SceneManager::ActiveScene()}, {"findings", Findings(findings)}};
     }
     if (name == "screenshot") {
         std::string file = cmd.value("file", "");

@@ -10,6 +10,18 @@ class SceneObject;
 // The automation protocol: one JSON command per line in, one JSON answer per line out. Commands drive
 // the real program: frames, pointer input through the same path as the mouse, and reads of the scene
 // and of the match as the rules see it.
+//
+//  {"cmd":"step","frames":N}, {"cmd":"run","seconds":S}: frames of 1/60 s game time; real-time frames.
+//  {"cmd":"list","path":P,"depth":D}, {"cmd":"find","path":P}: the object tree; one object's state.
+//  {"cmd":"tap","path":P}, {"cmd":"type","path":P,"text":T}, {"cmd":"press","x":X,"y":Y},
+//  {"cmd":"drag","from":[X,Y],"to":[X,Y]}, {"cmd":"tapCell",...}, {"cmd":"dragWall",...},
+//  {"cmd":"key","name":"back"}: input.
+//  {"cmd":"state"}: the match as the rules see it.
+//  {"cmd":"layout"}: LayoutCheck over the active objects with the front end's own text layout (also
+//      headless): {"ok":true,"scene":S,"findings":[{"kind":K,"path":P,"box":[x,y,w,h],"other":O,
+//      "detail":D},...]}, box in world units from the bottom-left corner, "other" and "detail" where
+//      they apply; fails when no font can be opened.
+//  {"cmd":"screenshot","file":F}, {"cmd":"quit"}.
 class Automation {
   public:
     struct Hooks {

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Rewards burst from the middle of the 1080 x 1920 screen (world units start at its bottom-left corner).
+constexpr Vector3 kScreenCentre{540, 960, 0};
+
 // A panel with a fade starts transparent; its tween (which acts on the panel's own widgets) brings it in.
 void ResetFade(SceneObject* panel) {
     auto* fade = panel->GetComponent<TweenAlpha>();
@@ -328,11 +331,11 @@ void MainManager::RefreshUI(bool force) {
 
     const std::int32_t storedGold = Preferences::GetInt("gold");
     if (!force && storedGold < user.gold && _particleManager)
-        _particleManager->SetCoin({0, 0, 0}, user.gold - storedGold);
+        _particleManager->SetCoin(kScreenCentre, user.gold - storedGold);
     Preferences::SetInt("gold", user.gold);
 
     if (!force && Preferences::GetInt("trophy") < user.xp && _particleManager)
-        _particleManager->SetXp({0, 0, 0});
+        _particleManager->SetXp(kScreenCentre);
     Preferences::SetInt("trophy", user.xp);
 
     const auto [required, level] = GameConstant::GetRequireXpAndLevel(user.xp);

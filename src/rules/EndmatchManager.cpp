@@ -7,15 +7,14 @@
 
 void EndmatchManager::Set(PlayerType winType) {
     const bool won = winType == PlayerType::PLAYER;
-    if (!GameManager::ONLINE) {
-        SetShown(_onlineInfo, false);
-        SetShown(_offlineWinGo, won);
-        SetShown(_offlineLoseGo, !won);
-        return;
-    }
-    SetShown(_onlineInfo, true);
-    SetShown(_winGo, won);
-    SetShown(_loseGo, !won);
+    const bool online = GameManager::ONLINE;
+    // Exactly one title: the panel holds the titles of both modes, and every one is set each time.
+    SetShown(_onlineInfo, online);
+    SetShown(_winGo, online && won);
+    SetShown(_loseGo, online && !won);
+    SetShown(_offlineWinGo, !online && won);
+    SetShown(_offlineLoseGo, !online && !won);
+    if (!online) return;
     // The panel only shows the arena's rewards; the server credits them.
     for (const Models::Match& match : GameConstant::Matches) {
         if (match.matchName != GameConstant::MatchName) continue;

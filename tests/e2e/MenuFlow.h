@@ -69,6 +69,14 @@ inline bool InMatch(GameProcess& game) {
     return game.Shown("MatchGo") && !game.Shown("MainGo");
 }
 
+// The result titles the end panel shows (it holds the online and the offline ones).
+inline std::vector<std::string> EndTitles(GameProcess& game) {
+    std::vector<std::string> shown;
+    for (const char* title : {"WinGo", "LoseGo", "OfflineWinGo", "OfflineLoseGo"})
+        if (game.Shown(title)) shown.push_back(title);
+    return shown;
+}
+
 // Opens the arena list and picks one: the search starts.
 inline void PickArena(GameProcess& game, const std::string& arena) {
     ASSERT_TRUE(game.Tap("PlayButton")["ok"]);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "GameProcess.h"
+#include "MenuFlow.h"
 
 using nlohmann::json;
 
@@ -143,6 +144,7 @@ TEST(E2eOfflineMatch, PlaysToTheEndThroughTheInputPath) {
     play.Move(rival, {rival.x, 1});
     s = play.State();
     EXPECT_EQ(s["endPanel"], json({{"won", "RIVAL"}}));
+    EXPECT_EQ(MenuFlow::EndTitles(game), std::vector<std::string>{"OfflineLoseGo"});
     EXPECT_EQ(game.Quit(), 0);
 }
 

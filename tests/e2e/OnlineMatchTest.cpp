@@ -92,6 +92,8 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
         ASSERT_TRUE(RunBoth(*first, *second, [&] { return !game->State()["endPanel"].is_null(); }));
     EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_EQ(EndTitles(*first), std::vector<std::string>{"WinGo"});
+    EXPECT_EQ(EndTitles(*second), std::vector<std::string>{"LoseGo"});
     EXPECT_TRUE(HasEvent(*second, "match:online:match_2_1:surrender"));
 
     // Back in the menu, the history lists the match; its row replays it to the end.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "platform/sdl/TextLayout.h"
 
@@ -33,6 +35,45 @@ TEST(FrontEndTexts, PersianAndEnglishTablesMatchKeyForKey) {
         EXPECT_EQ(Placeholders(text.get<std::string>()), Placeholders(en[key].get<std::string>())) << key;
     }
     for (auto& [key, text] : en.items()) EXPECT_TRUE(fa.contains(key)) << key;
+}
+
+// Every localisation key the code or a screen file names, spelled as the tables spell keys ("ui_main_win",
+// "dialog_low_coin"), is in both tables: a missing one would show as the raw key on screen.
+TEST(FrontEndTexts, EveryKeyTheCodeAndScreensUseIsInBothTables) {
+    nlohmann::json fa = Table("fa"), en = Table("en");
+    ASSERT_TRUE(fa.is_object());
+    ASSERT_TRUE(en.is_object());
+    std::set<std::string> prefixes;
+    for (auto& [key, text] : fa.items())
+        if (auto cut = key.find('_'); cut != std::string::npos) prefixes.insert(key.substr(0, cut + 1));
+    static const std::regex literal("\"([a-z]+_[a-z0-9_]*[a-z0-9])\"");
+    namespace fs = std::filesystem;
+    const fs::path root(PW_SOURCE_DIR);
+    std::vector<std::string> missing;
+    size_t seen = 0;
+    for (const char* dir : {"src", "assets/ui"}) {
+        if (!fs::exists(root / dir)) continue;
+        for (auto& entry : fs::recursive_directory_iterator(root / dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".json")) continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string body = text.str();
+            for (std::sregex_iterator it(body.begin(), body.end(), literal), end; it != end; ++it) {
+                const std::string key = (*it)[1];
+                // The match music is a sound, named like the arena keys.
+                if (!prefixes.count(key.substr(0, key.find('_') + 1)) || key == "match_music") continue;
+                ++seen;
+                if (!fa.contains(key) || !en.contains(key))
+                    missing.push_back(fs::relative(entry.path(), root).string() + ": " + key);
+            }
+        }
+    }
+    EXPECT_GT(seen, 50u) << "the scan found hardly any keys; has the code's spelling of keys changed?";
+    std::string list;
+    for (auto& m : missing) list += "  " + m + "\n";
+    EXPECT_TRUE(missing.empty()) << "keys missing from a table:\n" << list;
 }
 
 // Persian texts read right to left as a whole; keys whose text is only digits and signs, or a name shown

@@ -71,26 +71,29 @@ Canvas::~Canvas() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Canvas::Begin(Color background) {
+void Canvas::Begin(Color background, const SDL_Rect* only) {
     ++frame_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     map_ = ScreenMap::For(w, h);
     // Objects anchored to the screen's edges use the whole output; the rest keep the reference screen.
     Anchor::SetScreenArea(map_.VisibleWorld());
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    only_ = only ? std::optional(*only) : std::nullopt;
+    SDL_RenderSetClipRect(renderer_, only);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect world = map_.WorldRect();
     // Bars only where the reference screen leaves room for them.
     if (world.x > 0 || world.y > 0 || world.w < w || world.h < h) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        SDL_Rect all{0, 0, w, h};
+        SDL_RenderFillRect(renderer_, only ? only : &all);
     }
     SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
     SDL_RenderFillRect(renderer_, &world);
 }
 
 void Canvas::End() {
+    only_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     Sweep(pictures_, frame_);
     Sweep(texts_, frame_);
@@ -250,5 +253,13 @@ void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color)
 }
 
 void Canvas::SetClip(const SDL_Rect* clip) {
-    SDL_RenderSetClipRect(renderer_, clip);
+    if (!only_ || !clip) {
+        SDL_RenderSetClipRect(renderer_, clip ? clip : only());
+        return;
+    }
+    SDL_Rect both{0, 0, 0, 0};
+    SDL_IntersectRect(clip, &*only_, &both);
+    // An empty clip rectangle would mean "no clip" to SDL.
+    if (both.w <= 0 || both.h <= 0) both = {-1, -1, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &both);
 }

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -24,8 +25,11 @@ class Canvas {
     SDL_Surface* surface() const { return surface_; }
     const ScreenMap& map() const { return map_; }
 
-    // Starts a frame: fits the world to the output size and clears it.
-    void Begin(Color background);
+    // Starts a frame: fits the world to the output size and clears it; with only, just that rectangle
+    // is cleared and drawn, and the rest keeps the last frame's pixels (a target that keeps them).
+    void Begin(Color background, const SDL_Rect* only = nullptr);
+    // The rectangle this frame redraws, or null for all of it.
+    const SDL_Rect* only() const { return only_ ? &*only_ : nullptr; }
     // Ends a frame: forgets textures unused for a while.
     void End();
 
@@ -69,6 +73,7 @@ class Canvas {
     SpriteLibrary& sprites_;
     TextLayout& text_;
     ScreenMap map_;
+    std::optional<SDL_Rect> only_;
     long frame_ = 0;
     using PictureKey = std::tuple<std::string, int, int, int>;  // name, width, height, flip
     std::map<PictureKey, Cached> pictures_;

@@ -13,8 +13,10 @@
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDrawingMetrics.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/TextLayout.h"
+#include "platform/sdl/WindowRenderer.h"
 
 namespace {
 constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
@@ -124,6 +126,12 @@ bool FrontEnd::Open(const Options& options) {
     Close();
     options_ = options;
     quit_ = false;
+    redraw_ = {};
+    damaged_ = true;
+    lastLook_.reset();
+    changedArea_.reset();
+    metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
+    DrawingMetrics::Install(metrics_.get());
     if (options_.headless) {
         open_ = true;
         return true;
@@ -143,9 +151,7 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     if (!OpenWindow()) return false;
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = CreateWindowRenderer(window_);
     if (!renderer) {
         Log::Error(std::string("front end: cannot draw in the window: ") + SDL_GetError());
         SDL_DestroyWindow(window_);
@@ -153,6 +159,9 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     canvas_ = std::make_unique<Canvas>(renderer, nullptr, *sprites_, *text_);
+    SDL_RendererInfo info;
+    // The software renderer draws into the window's own surface, which keeps its pixels between frames.
+    keepsPixels_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     Clipboard::Install({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
                         [] {
                             char* text = SDL_GetClipboardText();
@@ -234,6 +243,8 @@ void FrontEnd::SetFullscreen(bool fullscreen) {
 }
 
 void FrontEnd::Close() {
+    if (metrics_ && DrawingMetrics::Current() == metrics_.get()) DrawingMetrics::Install(nullptr);
+    metrics_.reset();
     if (audio_) {
         audio_->Close();
         audio_.reset();
@@ -269,6 +280,14 @@ ScreenMap FrontEnd::InputMap() const {
 
 SDL_Surface* FrontEnd::surface() const {
     return canvas_ ? canvas_->surface() : nullptr;
+}
+
+TextLayout* FrontEnd::textLayout() {
+    return EnsureDrawing() ? text_.get() : nullptr;
+}
+
+SpriteLibrary* FrontEnd::sprites() {
+    return EnsureDrawing() ? sprites_.get() : nullptr;
 }
 
 bool FrontEnd::PumpEvents() {
@@ -398,10 +417,14 @@ void FrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             visible_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+            damaged_ = true;
             break;
         case SDL_WINDOWEVENT_MOVED:
+            RememberPlacement();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             RememberPlacement();
+            damaged_ = true;
             break;
         default:
             break;
@@ -413,8 +436,25 @@ void FrontEnd::Render() {
     if (audio_) audio_->Update();
     if (window_ && !visible_) return;
     ++frame_;
-    canvas_->Begin(kBackground);
-    SceneDrawer::Draw(*canvas_, {&SceneManager::Root(), &SceneManager::Persistent()}, frame_);
+    const std::vector<const SceneObject*> roots{&SceneManager::Root(), &SceneManager::Persistent()};
+    std::optional<SDL_Rect> area;  // what this frame redraws; none: everything
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
+        SceneLook look = SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_);
+        if (!redraw_.ShouldDraw(look.hash, damaged_)) return;
+        // A target that keeps its pixels between frames is redrawn only around what changed; the frames
+        // that let pictures settle redraw the same area again.
+        if (damaged_ || !keepsPixels_ || !lastLook_)
+            changedArea_.reset();
+        else if (look.hash != lastLook_->hash)
+            changedArea_ = look.ChangedSince(*lastLook_);
+        area = changedArea_;
+        lastLook_ = std::move(look);
+        damaged_ = false;
+    }
+    canvas_->Begin(kBackground, area ? &*area : nullptr);
+    SceneDrawer::Draw(*canvas_, roots, frame_);
     canvas_->End();
     SDL_RenderPresent(canvas_->renderer());
 }

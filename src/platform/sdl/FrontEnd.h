@@ -2,13 +2,17 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
+#include "platform/sdl/RedrawGate.h"
+#include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/ScreenMap.h"
 
 class Canvas;
 class SdlAudio;
+class SdlDrawingMetrics;
 class SpriteLibrary;
 class TextLayout;
 
@@ -57,7 +61,8 @@ class FrontEnd {
     // Enter and Ctrl+V go to the selected InputField (pressing elsewhere unselects it). Returns false once
     // the window is closed.
     bool PumpEvents();
-    // Draws one frame of the active objects under SceneManager::Root() and Persistent().
+    // Draws one frame of the active objects under SceneManager::Root() and Persistent(). A window keeps
+    // its picture while nothing in it changes (see RedrawGate); an offscreen surface is drawn every time.
     void Render();
     // Draws the current scene offscreen and writes it as PNG: at the window's size, the surface's size,
     // or the options' size (1080 x 1920 by default) when headless. Returns false (logged) on failure.
@@ -78,6 +83,10 @@ class FrontEnd {
     SDL_FPoint WorldToPixel(Vector2 world) const { return InputMap().ToPixel(world); }
     // The offscreen surface of the last Render (offscreen mode), else null.
     SDL_Surface* surface() const;
+    // The text layout and pictures drawing uses, opened on first use (also headless, for measuring);
+    // null when they cannot be opened. While open, they answer DrawingMetrics::Current().
+    TextLayout* textLayout();
+    SpriteLibrary* sprites();
 
   private:
     void HandleEvent(const SDL_Event& e);
@@ -98,10 +107,16 @@ class FrontEnd {
     Placement placement_;
     SDL_FingerID finger_ = -1;
     long frame_ = 0;
+    RedrawGate redraw_;
+    bool damaged_ = true;  // the window's picture was lost (exposed, resized)
+    bool keepsPixels_ = false;
+    std::optional<SceneLook> lastLook_;
+    std::optional<SDL_Rect> changedArea_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<TextLayout> text_;
     std::unique_ptr<Canvas> canvas_;    // the window's, or the offscreen surface's
     std::unique_ptr<Canvas> snapshot_;  // screenshots of a window or a headless run
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlDrawingMetrics> metrics_;
 };

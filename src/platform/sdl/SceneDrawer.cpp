@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/Localization.h"
@@ -195,15 +196,122 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
 }
 }  // namespace
 
-void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
-    const ScreenMap& map = canvas.map();
+namespace {
+// The widgets to draw in drawing order, with the clips they are drawn in.
+Collector Collect(const ScreenMap& map, const std::vector<const SceneObject*>& roots) {
     Collector collector(map);
     for (const SceneObject* root : roots)
         if (root && root->activeSelf())
             for (size_t i = 0; i < root->childCount(); ++i) collector.Visit(root->child(i), -1, {});
-    auto& items = collector.items;
-    std::stable_sort(items.begin(), items.end(),
+    std::stable_sort(collector.items.begin(), collector.items.end(),
                      [](const Item& a, const Item& b) { return a.widget->depth < b.widget->depth; });
+    return collector;
+}
+
+class Hash {
+  public:
+    template <class T>
+    void Add(const T& value) {
+        value_ ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (value_ << 6) + (value_ >> 2);
+    }
+    void Add(Color c) {
+        for (float f : {c.r, c.g, c.b, c.a}) Add(f);
+    }
+    size_t value() const { return value_; }
+
+  private:
+    size_t value_ = 0;
+};
+}  // namespace
+
+namespace {
+long FilledPixels(const Placement& p, float value) {
+    return std::lround(p.w * std::clamp(value, 0.0f, 1.0f));
+}
+
+// The pixels a widget may touch: its turned box, with room for a slider's knob and for rounding.
+SDL_Rect Reach(const Placement& p) {
+    float rad = p.angle * static_cast<float>(M_PI) / 180;
+    float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+    float margin = p.h * 0.5f + 3;
+    float w = p.w * c + p.h * s + 2 * margin, h = p.w * s + p.h * c + 2 * margin;
+    return {static_cast<int>(std::floor(p.center.x - w / 2)),
+            static_cast<int>(std::floor(p.center.y - h / 2)), static_cast<int>(std::ceil(w)),
+            static_cast<int>(std::ceil(h))};
+}
+
+void Unite(std::optional<SDL_Rect>& area, const SDL_Rect& r) {
+    if (!area) {
+        area = r;
+        return;
+    }
+    SDL_Rect out;
+    SDL_UnionRect(&*area, &r, &out);
+    area = out;
+}
+}  // namespace
+
+std::optional<SDL_Rect> SceneLook::ChangedSince(const SceneLook& before) const {
+    std::optional<SDL_Rect> area;
+    for (auto& [widget, part] : parts) {
+        auto it = before.parts.find(widget);
+        if (it != before.parts.end() && it->second.hash == part.hash) continue;
+        Unite(area, part.reach);
+        if (it != before.parts.end()) Unite(area, it->second.reach);
+    }
+    for (auto& [widget, part] : before.parts)
+        if (!parts.count(widget)) Unite(area, part.reach);
+    return area;
+}
+
+SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
+    Collector collector = Collect(map, roots);
+    SceneLook look;
+    Hash whole;
+    for (const Item& item : collector.items) {
+        Placement p = Place(map, item);
+        const Widget& w = *item.widget;
+        Hash h;
+        for (float v : {p.center.x, p.center.y, p.w, p.h, p.angle}) h.Add(v);
+        h.Add(static_cast<int>(p.flip));
+        if (item.clip >= 0)
+            for (int v : {collector.clips[item.clip].x, collector.clips[item.clip].y,
+                          collector.clips[item.clip].w, collector.clips[item.clip].h})
+                h.Add(v);
+        h.Add(w.color);
+        h.Add(w.depth);
+        if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
+            h.Add(sprite->spriteName);
+            if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
+        } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
+            h.Add(texture->textureName);
+        } else if (auto* label = dynamic_cast<const Label*>(&w)) {
+            h.Add(label->text);
+            h.Add(label->fontSize);
+            h.Add(static_cast<int>(label->alignment));
+        } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
+            h.Add(FilledPixels(p, slider->value));
+        } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
+            // A turn clock moves a fraction of a pixel a frame: the picture changes with whole pixels.
+            h.Add(FilledPixels(p, bar->value));
+        } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
+            h.Add(field->text);
+            h.Add(field->placeholder);
+            h.Add(field->selected && (frame / 30) % 2 == 0);
+        }
+        whole.Add(static_cast<const void*>(&w));
+        whole.Add(h.value());
+        look.parts[&w] = {h.value(), Reach(p)};
+    }
+    look.hash = whole.value();
+    return look;
+}
+
+void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
+    const ScreenMap& map = canvas.map();
+    const SDL_Rect* only = canvas.only();
+    Collector collector = Collect(map, roots);
+    auto& items = collector.items;
 
     int currentClip = -1;
     for (const Item& item : items) {
@@ -213,6 +321,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         }
         Placement p = Place(map, item);
         if (!Drawable(p)) continue;
+        if (SDL_Rect reach = Reach(p); only && !SDL_HasIntersection(&reach, only)) continue;
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;

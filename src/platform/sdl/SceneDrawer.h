@@ -1,9 +1,24 @@
 #pragma once
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/Canvas.h"
 
 class SceneObject;
+
+// What one frame shows, widget by widget, to tell which pixels the next frame changes.
+struct SceneLook {
+    struct Part {
+        size_t hash;     // everything the widget's drawing depends on
+        SDL_Rect reach;  // the pixels it may touch
+    };
+    std::unordered_map<const void*, Part> parts;  // by widget
+    size_t hash = 0;                              // the whole picture, drawing order included
+    // The pixels that differ from an earlier look: around the widgets shown, changed or gone since (none
+    // when only the drawing order changed).
+    std::optional<SDL_Rect> ChangedSince(const SceneLook& before) const;
+};
 
 // Draws the widgets of the active objects under the given roots. Order: tree order, then a stable sort
 // by widget depth (higher on top). Each widget is drawn as its object's world transform places it:
@@ -23,5 +38,9 @@ class SceneObject;
 //    placeholder in grey while empty; a blinking caret while selected.
 class SceneDrawer {
   public:
+    // Draws everything, or only what touches the canvas's redrawn area (Canvas::Begin).
     static void Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame);
+    // What Draw would show on an output of this map at this frame: equal looks draw the same picture (as
+    // long as the pictures and fonts themselves stay the same).
+    static SceneLook Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame);
 };

@@ -1,0 +1,273 @@
+// Every screen and panel opened through the real program, in both languages, with the longest name a
+// player may choose and the largest gold an account holds, checked by the game's own layout check
+// ({"cmd":"layout"}). Every finding of every screen is listed before the test fails.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+using nlohmann::json;
+
+namespace {
+
+const std::string kAvaName = "AvaLongestNameOfThirtyTwoLetter";
+const std::string kBeaName = "BeaLongestNameOfThirtyTwoLetter";
+constexpr long long kMostGold = 2147483647;
+constexpr const char* kArena = "match_2_1";
+
+// Sets an account's gold and experience straight in the server's database file.
+bool SetAccount(const DevServer& server, const std::string& name, long long gold, int xp) {
+    const std::string script =
+        "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "d.prepare('UPDATE users SET gold=?, xp=? WHERE name=?').run(Number(process.argv[2]),"
+        "Number(process.argv[3]),process.argv[4]);";
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
+                                "\" '" + server.databasePath() + "' " + std::to_string(gold) + " " +
+                                std::to_string(xp) + " '" + name + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// A data directory whose game starts in the given language.
+class Device : public TempDir {
+  public:
+    explicit Device(const std::string& language) {
+        // "lang" marks the language as chosen, so the first start keeps it.
+        std::ofstream(dataDir() + "/preferences.json")
+            << json{{"Language", language}, {"lang", language}}.dump();
+    }
+};
+
+// The games of one run and the findings gathered so far.
+struct Journey {
+    std::string language;
+    DevServer server{Options(true)};
+    Device avaDir{language}, beaDir{language};
+    std::unique_ptr<GameProcess> ava, bea;
+    std::vector<std::string> findings;
+
+    explicit Journey(std::string lang) : language(std::move(lang)) {}
+
+    GameProcess& Start(std::unique_ptr<GameProcess>& game, const Device& dir) {
+        game = std::make_unique<GameProcess>(Args(server), dir.dataDir());
+        return *game;
+    }
+    void Check(GameProcess& game, const std::string& screen) {
+        json answer = game.Send({{"cmd", "layout"}});
+        if (!answer.value("ok", false)) {
+            findings.push_back(screen + ": the check did not run: " + answer.dump());
+            return;
+        }
+        for (auto& f : answer["findings"]) findings.push_back(screen + ": " + f.dump());
+    }
+};
+
+// One offline match, played through the input path until one pawn reaches its goal row.
+// Pawn 1 (the rival's) opens.
+void PlayOffline(GameProcess& game, bool playerWins) {
+    auto move = [&](int fx, int fy, int tx, int ty) {
+        ASSERT_TRUE(game.Send({{"cmd", "tapCell"}, {"x", fx}, {"y", fy}})["ok"]);
+        ASSERT_TRUE(game.Send({{"cmd", "tapCell"}, {"x", tx}, {"y", ty}})["ok"]);
+        game.Step(40);
+    };
+    game.Step(2);
+    for (int i = 0; i < 8; ++i) {
+        if (playerWins) {
+            // The rival steps to and fro along its own row while pawn 0 walks up column 5.
+            move(i % 2 == 0 ? (i == 0 ? 5 : 3) : 4, 9, i % 2 == 0 ? 4 : 3, 9);
+            move(5, 1 + i, 5, 2 + i);
+        } else {
+            move(5, 9 - i, 5, 8 - i);
+            if (i < 7) move(i == 0 ? 5 : 6, i == 0 ? 1 : i, 6, i == 0 ? 1 : i + 1);
+        }
+    }
+    game.Step(120);
+    ASSERT_EQ(game.State()["endPanel"], json({{"won", playerWins ? "PLAYER" : "RIVAL"}}));
+}
+
+// One screen: how to reach it from where the previous row left the games, and whose screen it is.
+struct Screen {
+    const char* name;
+    bool onBea;
+    std::function<void(Journey&)> open;
+};
+
+// In order: each row starts where the one before it left off. Later panels are one row each.
+const std::vector<Screen>& Screens() {
+    static const std::vector<Screen> screens = {
+        {"start-up", false, [](Journey& j) { j.Start(j.ava, j.avaDir).Step(2); }},
+        {"registration", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RegisterPanel"); }));
+             ASSERT_TRUE(
+                 j.ava->Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", kAvaName}})["ok"]);
+         }},
+        {"new-level panel", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("RegisterButton")["ok"]);
+             WaitForMenu(*j.ava);
+             j.ava->Quit();
+             Register(j.Start(j.bea, j.beaDir), kBeaName);
+             j.bea->Quit();
+             ASSERT_TRUE(Befriend(j.server, kAvaName, kBeaName));
+             ASSERT_TRUE(SetAccount(j.server, kAvaName, kMostGold, 5000));
+             ASSERT_TRUE(SetAccount(j.server, kBeaName, kMostGold, 0));
+             WaitForMenu(j.Start(j.ava, j.avaDir));
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("NewLevelGo"); }));
+             // The gold and experience gained fly to the header first.
+             j.ava->Step(240);
+         }},
+        {"main menu", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("NewLevelCloseButton")["ok"]);
+             j.ava->Step(30);
+         }},
+        {"exit question", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+             j.ava->Step(2);
+             ASSERT_TRUE(j.ava->State()["dialog"].is_object());
+         }},
+        {"arena list", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("NoButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("PlayButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kArena); }));
+         }},
+        {"friend list", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MatchPanelCloseButton")["ok"]);
+             WaitForMenu(j.Start(j.bea, j.beaDir));
+             j.bea->Step(240);
+             // The list asks for the friends' states each time it is shown.
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] {
+                 j.ava->Tap("FriendMatchPanelCloseButton");
+                 j.ava->Tap("FriendMatchButton");
+                 RunBoth(
+                     *j.ava, *j.bea, [] { return false; }, 0.3);
+                 return j.ava->Shown(kBeaName + "/OnlineGo");
+             }));
+         }},
+        {"invitation sent", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap(kBeaName)["ok"]);
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.bea->Shown("RequestMatchFriend"); }));
+         }},
+        {"invitation received", true, [](Journey&) {}},
+        {"searching", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.bea->Tap("RejectButton")["ok"]);
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return !j.ava->Shown("SearchMatchGo"); }));
+             if (j.ava->Shown("FriendMatchPanel")) {
+                 ASSERT_TRUE(j.ava->Tap("FriendMatchPanelCloseButton")["ok"]);
+             }
+             PickArena(*j.ava, kArena);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("SearchMatchGo"); }));
+             j.ava->Send({{"cmd", "run"}, {"seconds", 0.3}});
+         }},
+        {"online match", false,
+         [](Journey& j) {
+             PickArena(*j.bea, kArena);
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return InMatch(*j.ava) && InMatch(*j.bea); }));
+             ASSERT_TRUE(
+                 RunBoth(*j.ava, *j.bea, [&] { return j.ava->State()["pawns"][0]["deviceId"] != ""; }));
+         }},
+        {"online match, rival's side", true, [](Journey&) {}},
+        {"online end, lost", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+             ASSERT_TRUE(j.ava->Tap("YesButton")["ok"]);
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] {
+                 return !j.ava->State()["endPanel"].is_null() && !j.bea->State()["endPanel"].is_null();
+             }));
+             j.ava->Step(120);
+             j.bea->Step(120);
+         }},
+        {"online end, won", true, [](Journey&) {}},
+        {"match history", false,
+         [](Journey& j) {
+             // The loser goes back: the winner's gold would pass what an account holds.
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.ava->Tap("EndMatchOk")["ok"] == true; }));
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.ava->Shown("HistoryButton"); }));
+             ASSERT_TRUE(j.ava->Tap("HistoryButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] {
+                 auto tree = j.ava->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+                 return tree.contains("children") && !tree["children"].empty();
+             }));
+         }},
+        {"replay controls", false,
+         [](Journey& j) {
+             auto tree = j.ava->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+             ASSERT_TRUE(j.ava->Tap(tree["children"][0]["name"].get<std::string>())["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return InMatch(*j.ava) && j.ava->Shown("SpeedUp"); }));
+         }},
+        {"replay end", false,
+         [](Journey& j) { ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("EndReplay"); })); }},
+    };
+    return screens;
+}
+
+// The offline screens, each on a fresh device that opens straight into a match.
+struct OfflineScreen {
+    const char* name;
+    std::function<void(GameProcess&)> open;
+};
+
+const std::vector<OfflineScreen>& OfflineScreens() {
+    static const std::vector<OfflineScreen> screens = {
+        {"offline match", [](GameProcess& game) { game.Step(5); }},
+        {"offline end, won", [](GameProcess& game) { PlayOffline(game, true); }},
+        {"offline end, lost", [](GameProcess& game) { PlayOffline(game, false); }},
+        {"offline surrender question",
+         [](GameProcess& game) {
+             game.Step(5);
+             ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+             game.Step(2);
+         }},
+    };
+    return screens;
+}
+
+std::string Listed(const std::vector<std::string>& findings) {
+    std::string out;
+    for (auto& f : findings) out += "  " + f + "\n";
+    return out;
+}
+
+class E2eLayoutCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(E2eLayoutCheck, EveryScreenFitsTheScreenAndItsBoxes) {
+    Journey j(GetParam());
+    ASSERT_EQ(j.server.error(), "");
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        screen.open(j);
+        ASSERT_FALSE(HasFatalFailure()) << "could not open " << screen.name;
+        j.Check(screen.onBea ? *j.bea : *j.ava, screen.name);
+    }
+    for (const OfflineScreen& screen : OfflineScreens()) {
+        SCOPED_TRACE(screen.name);
+        Device dir(GetParam());
+        GameProcess game({"--offline-match"}, dir.dataDir());
+        screen.open(game);
+        ASSERT_FALSE(HasFatalFailure()) << "could not open " << screen.name;
+        j.Check(game, screen.name);
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    // Without a server a first start ends at the connection notice.
+    {
+        Device dir(GetParam());
+        j.server.Stop();
+        GameProcess game(Args(j.server), dir.dataDir());
+        ASSERT_TRUE(game.RunUntil([&] { return game.State()["dialog"].is_object(); }));
+        j.Check(game, "connection notice");
+    }
+    EXPECT_TRUE(j.findings.empty()) << j.findings.size() << " findings in " << GetParam() << ":\n"
+                                    << Listed(j.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, E2eLayoutCheck, ::testing::Values("Persian", "English"));
+
+}  // namespace

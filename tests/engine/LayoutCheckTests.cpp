@@ -1,0 +1,129 @@
+// LayoutCheck on small hand-built screens, with a font whose letters are each half the pixel size wide.
+#include <algorithm>
+#include <set>
+
+#include "EngineFixture.h"
+#include "engine/DrawingMetrics.h"
+#include "engine/LayoutCheck.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+class HalfWidthFont : public DrawingMetrics {
+  public:
+    bool Ready() override { return true; }
+    std::vector<std::string> Wrap(const std::string& text, int px, int maxWidth) override {
+        std::vector<std::string> lines{""};
+        size_t pos = 0;
+        while (pos <= text.size()) {
+            size_t space = std::min(text.find(' ', pos), text.size());
+            std::string word = text.substr(pos, space - pos);
+            std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
+            if (!lines.back().empty() && LineWidth(joined, px) > maxWidth)
+                lines.push_back(word);
+            else
+                lines.back() = joined;
+            pos = space + 1;
+        }
+        return lines;
+    }
+    int LineWidth(const std::string& line, int px) override { return static_cast<int>(line.size()) * px / 2; }
+    int LineHeight(int px) override { return px; }
+    bool HasPicture(const std::string& name) override { return pictures.count(name) > 0; }
+    std::set<std::string> pictures{"Panel", "Button"};
+};
+
+class EngineLayoutCheck : public EngineFixture {
+  protected:
+    SceneObject& At(const std::string& name, Vector2 at) {
+        SceneObject& o = SceneManager::Root().AddChild(name);
+        o.transform.localPosition = {at.x, at.y, 0};
+        return o;
+    }
+    Label& Text(const std::string& name, Vector2 at, Vector2 box, const std::string& text, int depth = 1) {
+        auto& l = At(name, at).AddComponent<Label>();
+        l.size = box;
+        l.fontSize = 40;
+        l.depth = depth;
+        l.SetText(text);
+        return l;
+    }
+    Sprite& Picture(const std::string& name, Vector2 at, Vector2 box, int depth,
+                    const std::string& sprite = "Panel") {
+        auto& s = At(name, at).AddComponent<Sprite>();
+        s.spriteName = sprite;
+        s.size = box;
+        s.depth = depth;
+        return s;
+    }
+    std::vector<std::string> Kinds() {
+        std::vector<std::string> out;
+        for (auto& f : LayoutCheck::Run(font, {&SceneManager::Root()})) out.push_back(f.kind + " " + f.path);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    using Kinds_t = std::vector<std::string>;
+    HalfWidthFont font;
+};
+
+TEST_F(EngineLayoutCheck, TextsWrapAndShrinkToHalfBeforeTheyOverflow) {
+    // 20 letters at 40 px: 400 wide; at half size still 200 in a box 100 wide, and one word never wraps.
+    Text("Long", {540, 300}, {100, 50}, "aaaaaaaaaaaaaaaaaaaa");
+    // Wrapped at 40 px it needs two lines (80 high); shrunk to 25 px it fits in two lines of 25.
+    Text("Wraps", {540, 900}, {100, 50}, "aa aa aa aa");
+    Text("Fits", {540, 1500}, {400, 60}, "hello");
+    EXPECT_EQ(Kinds(), (Kinds_t{"overflow Long"}));
+}
+
+TEST_F(EngineLayoutCheck, OverlappingTextsCountUnlessAnOpaquePictureHidesOne) {
+    Text("Under", {540, 900}, {400, 60}, "under", 1);
+    Text("Over", {560, 910}, {400, 60}, "over", 1);
+    EXPECT_EQ(Kinds(), (Kinds_t{"overlap Under"}));
+    // A panel drawn above the first text, wholly around it, hides it; the panel's own text is on top.
+    Picture("Panel", {300, 900}, {500, 200}, 5);
+    SceneManager::Find("Over")->transform.localPosition = {300, 900, 0};
+    SceneManager::Find("Over")->GetComponent<Label>()->depth = 6;
+    SceneManager::Find("Under")->transform.localPosition = {300, 900, 0};
+    EXPECT_EQ(Kinds(), Kinds_t{});
+    // A transparent panel hides nothing.
+    SceneManager::Find("Panel")->GetComponent<Sprite>()->color.a = 0.2f;
+    EXPECT_EQ(Kinds(), (Kinds_t{"overlap Under"}));
+    // A text half under a button whose label meets it there: the button's picture lies between them.
+    SceneManager::Find("Panel")->SetActive(false);
+    SceneManager::Find("Under")->transform.localPosition = {540, 600, 0};
+    Picture("Ok", {540, 660}, {300, 100}, 5, "Button");
+    Text("OkLabel", {540, 630}, {300, 40}, "ok", 6);
+    SceneManager::Find("Over")->SetActive(false);
+    EXPECT_EQ(Kinds(), Kinds_t{});
+}
+
+TEST_F(EngineLayoutCheck, OffscreenMissingPicturesAndRawKeys) {
+    Picture("Edge", {20, 960}, {100, 100}, 1);
+    Picture("Nowhere", {540, 960}, {100, 100}, 1, "NoSuchPicture");
+    Picture("Hidden", {540, 1400}, {100, 100}, 1, "NoSuchPicture").color.a = 0;
+    At("Key", {540, 400}).AddComponent<Label>().SetKey("ui_not_in_any_table");
+    SceneManager::Find("Key")->GetComponent<Label>()->size = {800, 100};
+    Text("Inactive", {-500, 960}, {100, 100}, "gone").gameObject().SetActive(false);
+    EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Nowhere", "offscreen Edge", "rawKey Key"}));
+}
+
+TEST_F(EngineLayoutCheck, ControlWhosePressesAnotherVisibleWidgetTakes) {
+    SceneObject& play = Picture("Play", {540, 960}, {300, 120}, 5, "Button").gameObject();
+    play.AddComponent<BoxCollider>().size = {300, 120};
+    play.AddComponent<Button>();
+    EXPECT_EQ(Kinds(), Kinds_t{});
+    // A row drawn under the button, whose collider reaches over it and whose (still empty) title is drawn
+    // higher, wins the press: the player sees the button and presses the row.
+    SceneObject& row = Picture("Row", {540, 960}, {900, 200}, 1).gameObject();
+    row.AddComponent<BoxCollider>().size = {900, 200};
+    row.AddComponent<Label>().depth = 9;
+    auto findings = LayoutCheck::Run(font, {&SceneManager::Root()});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].kind, "covered");
+    EXPECT_EQ(findings[0].path, "Play");
+    EXPECT_EQ(findings[0].other, "Row");
+    EXPECT_FLOAT_EQ(findings[0].box.x, 390);
+    EXPECT_FLOAT_EQ(findings[0].box.width, 300);
+}
+
+}  // namespace
