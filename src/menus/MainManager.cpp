@@ -10,6 +10,7 @@
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
+#include "menus/InboxManager.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
 #include "net/GameConstant.h"
@@ -142,6 +143,7 @@ void MainManager::CompleteSignIn() {
                      [](const Models::Asset& a, const Models::Asset& b) { return a.price < b.price; });
     GameConstant::Assets = std::move(_chain.assets);
     GameConstant::Inboxes = std::move(_chain.inbox);
+    if (auto* inbox = InboxManager::Instance()) inbox->Set();
 
     Models::User::SetInstance(_chain.user);
     const Models::User& user = Models::User::Instance();

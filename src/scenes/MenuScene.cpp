@@ -17,6 +17,7 @@
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SocialPanels.h"
 
 using namespace SceneKit;
 
@@ -264,9 +265,21 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
         auto& button = MenuButton(login, p.button, p.sprite, {x, 180});
-        button.onClick.push_back([&main, &panel] { main.ShowGo(&panel); });
+        if (p.field == &main._playerInfoPanel)
+            button.onClick.push_back([&main] { main.ShowInfo(); });
+        else
+            button.onClick.push_back([&main, &panel] { main.ShowGo(&panel); });
+        if (p.field == &inbox) {
+            SceneObject& badge = AddSprite(login, "InfoGo", "Dot", {x + 60, 240}, {40, 40}, kMenuDepth + 3,
+                                           Color{0.9f, 0.1f, 0.1f, 1})
+                                     .gameObject();
+            badge.SetActive(false);
+            SocialPanels::BuildInbox(panel, badge);
+        }
         x += 168;
     }
+    SocialPanels::BuildPlayerInfo(*main._playerInfoPanel, main);
+    SocialPanels::BuildLeaderboard(*leaderboard);
     main._shopInfoGo = &AddSprite(login, "ShopInfoGo", "Dot", {180, 240}, {40, 40}, kMenuDepth + 3,
                                   Color{0.9f, 0.1f, 0.1f, 1})
                             .gameObject();
