@@ -120,8 +120,9 @@ TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
     ASSERT_TRUE(ava->RunUntil([&] { return !ava->Shown(kProfile + "LoadingGo"); }));
     EXPECT_EQ(ava->Text(kProfile + "NameLabel"), "Bea");
     EXPECT_EQ(ava->Text(kProfile + "TagLabel"), beaTag);
-    EXPECT_EQ(ava->Text(kProfile + "LevelLabel"),
-              Localized("ui_main_user_level").replace(Localized("ui_main_user_level").find("{0}"), 3, "1"));
+    std::string levelOne = Localized("ui_main_user_level");
+    levelOne.replace(levelOne.find("{0}"), 3, "1");
+    EXPECT_EQ(ava->Text(kProfile + "LevelLabel"), levelOne);
     EXPECT_EQ(ava->Text(kProfile + "WinLabel"), "0");
     EXPECT_EQ(SpriteOf(*ava, kProfile + "PieceSprite"), "Mohre-Idle");
     EXPECT_EQ(SpriteOf(*ava, kProfile + "WallSprite"), "Wall-IDle");
