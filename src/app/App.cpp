@@ -12,6 +12,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "engine/UiWatcher.h"
 #include "menus/AnalyticsManager.h"
 #include "net/GameConstant.h"
 #include "net/RequestManager.h"
@@ -63,6 +64,7 @@ bool App::SetUp() {
     options.offscreen = !cl_.screenshotFile.empty();
     if (!frontEnd_->Open(options)) return false;
     Scenes::RegisterAll();
+    if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {
         // The shortcut plays on this device alone: the menu behind the match signs in offline.
         GameConstant::OfflineMode = true;

@@ -27,6 +27,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             c.automation = true;
         } else if (a == "--offline-match") {
             c.offlineMatch = true;
+        } else if (a == "--watch-ui") {
+            c.watchUi = true;
         } else if (a == "--screenshot") {
             if (!value(c.screenshotFile)) return std::nullopt;
         } else if (a == "--frames") {
@@ -47,5 +49,5 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
 
 const char* CommandLine::Usage() {
     return "usage: game [--settings FILE] [--data-dir DIR] [--device-id ID] [--headless] [--automation]\n"
-           "            [--offline-match] [--screenshot FILE --frames N]\n";
+           "            [--offline-match] [--watch-ui] [--screenshot FILE --frames N]\n";
 }

@@ -10,6 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool automation = false;
     bool offlineMatch = false;
+    bool watchUi = false;
     std::string screenshotFile;
     int screenshotFrames = 1;
 

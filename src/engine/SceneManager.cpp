@@ -1,5 +1,8 @@
 #include "engine/SceneManager.h"
 
+#include "engine/Application.h"
+#include "engine/UiError.h"
+
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -15,6 +18,7 @@ struct State {
     bool inFrame = false;
     int loads = 0;
     Event<> beforeUpdate;
+    Event<const std::string&> buildFailed;
 };
 State& S() {
     static State s;
@@ -74,6 +78,10 @@ Event<>& SceneManager::BeforeUpdate() {
     return S().beforeUpdate;
 }
 
+Event<const std::string&>& SceneManager::BuildFailed() {
+    return S().buildFailed;
+}
+
 void SceneManager::QueueDestroy(std::unique_ptr<SceneObject> object) {
     S().graveyard.push_back(std::move(object));
 }
@@ -98,7 +106,17 @@ void SceneManager::DoLoad(const std::string& name) {
     FlushDestroyed();
     S().active = name;
     ++S().loads;
-    it->second(*S().root);
+    try {
+        it->second(*S().root);
+    } catch (const UiError& e) {
+        // A screen file that cannot be used is a fault of the build, not of the player: say where it lies
+        // and stop instead of running a half-built scene.
+        Log::Error("scene " + name + " cannot be built: " + e.what());
+        if (S().buildFailed.Empty())
+            Application::Quit();
+        else
+            S().buildFailed.Invoke(name);
+    }
 }
 
 void SceneManager::Frame(float dt) {
@@ -140,4 +158,5 @@ void SceneManager::Shutdown() {
     s.active.clear();
     s.loads = 0;
     s.beforeUpdate.Clear();
+    s.buildFailed.Clear();
 }

@@ -41,6 +41,9 @@ class SceneManager {
     static void Frame(float dt);
     // Called by the frame loop before components update (e.g. to poll transfers).
     static Event<>& BeforeUpdate();
+    // Raised with the scene's name when its screen files fail to build it. Without a handler the game
+    // quits; a handler (the screen file watcher) may bring back what was shown before.
+    static Event<const std::string&>& BuildFailed();
 
     // Destroys everything (scene and survivors) at once; used at exit and between tests.
     static void Shutdown();

@@ -4,16 +4,11 @@
 #include <string>
 
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "net/ServerManager.h"
 #include "rules/GameSceneManager.h"
-#include "scenes/SceneKit.h"
-
-using namespace SceneKit;
 
 namespace {
-
-constexpr int kDepth = 45;
-constexpr Vector2 kRowSize{900, 140};
 
 const char* StateKey(WinState state, bool playerOne) {
     switch (state) {
@@ -28,14 +23,13 @@ const char* StateKey(WinState state, bool playerOne) {
 }
 
 SceneObject& LogRow(SceneObject& parent) {
-    Button& button = AddButton(parent, "LogObject", "Panel", {}, kRowSize, kDepth);
-    SceneObject& row = button.gameObject();
-    auto& view = row.AddComponent<LogObject>();
-    view._playerOneName = &AddLabel(row, "PlayerOneName", "", {220, 25}, {400, 60}, 40, kDepth + 1);
-    view._playerOneState = &AddLabel(row, "PlayerOneState", "", {220, -35}, {400, 50}, 32, kDepth + 1);
-    view._playerTwoName = &AddLabel(row, "PlayerTwoName", "", {-220, 25}, {400, 60}, 40, kDepth + 1);
-    view._playerTwoState = &AddLabel(row, "PlayerTwoState", "", {-220, -35}, {400, 50}, 32, kDepth + 1);
-    return row;
+    UiScreen row = UiScreen::Clone(parent, "templates/LogObject.json");
+    auto& view = row.Add<LogObject>("");
+    view._playerOneName = &row.Get<Label>("PlayerOneName");
+    view._playerOneState = &row.Get<Label>("PlayerOneState");
+    view._playerTwoName = &row.Get<Label>("PlayerTwoName");
+    view._playerTwoState = &row.Get<Label>("PlayerTwoState");
+    return row.root();
 }
 
 }  // namespace
@@ -76,22 +70,18 @@ void LogManager::Set(std::vector<Models::Log> logs) {
         }
     }
     _grid->repositionNow = true;
+    SetShown(_emptyGo, logs.empty());
 }
 
 namespace HistoryPanel {
 
 LogManager& Build(SceneObject& panel) {
     auto& manager = panel.AddComponent<LogManager>();
-    SceneObject& scrollGo = Empty(panel, "LogScrollView");
-    auto& scroll = scrollGo.AddComponent<ScrollView>();
-    scroll.size = {kRowSize.x, 1200};
-    scroll.depth = kDepth;
-    SceneObject& gridGo = Empty(scrollGo, "LogGrid", {0, 530});
-    auto& grid = gridGo.AddComponent<Grid>();
-    grid.arrangement = Grid::Arrangement::Vertical;
-    grid.cellWidth = kRowSize.x;
-    grid.cellHeight = kRowSize.y + 10;
-    manager._grid = &grid;
+    UiScreen list = UiScreen::Load(panel, "HistoryList.json");
+    manager._grid = &list.Get<Grid>("LogGrid");
+    manager._emptyGo = &list.Object("LogEmptyLabel");
+    // Checks the row's file now, so a faulty one fails the wiring rather than the first answer.
+    UiScreen::Template("templates/LogObject.json");
     manager._logObject = LogRow;
     return manager;
 }

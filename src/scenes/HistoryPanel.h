@@ -22,7 +22,8 @@ class LogObject : public Behaviour {
     Models::Log _log;
 };
 
-// The match history panel: asks for the user's match logs when it starts and lists them, newest first.
+// The match history panel: asks for the user's match logs when it starts and lists them, newest first; an
+// empty history says so.
 class LogManager : public Behaviour {
   public:
     void Start() override;
@@ -30,13 +31,15 @@ class LogManager : public Behaviour {
 
     // Scene wiring.
     Grid* _grid = nullptr;
+    SceneObject* _emptyGo = nullptr;
     Prefab _logObject;
 };
 
 namespace HistoryPanel {
 
-// Fills a panel object with the history's list (a scroll view holding the grid of rows) and returns its
-// manager. The panel's frame, title and back button are the caller's.
+// Fills a panel object with the history's list (HistoryList.json: a scroll view holding the grid of rows
+// and the note shown when there are none) and returns its manager. The panel's frame, title and back
+// button are the caller's (HistoryPanel.json). Throws UiError when a file cannot be used.
 LogManager& Build(SceneObject& panel);
 
 }  // namespace HistoryPanel

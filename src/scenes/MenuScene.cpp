@@ -6,6 +6,7 @@
 #include "avatar/AvatarView.h"
 #include "economy/TimeManager.h"
 #include "engine/Preferences.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/MainManager.h"
@@ -80,6 +81,13 @@ void BuildHeader(SceneObject& login, MainManager& main, ParticleManager& particl
                              {300, 100}, kPanelDepth + 11);
     ok.onClick.push_back([&newLevel] { newLevel.SetActive(false); });
     main._newLevelGo = &newLevel;
+}
+
+SceneObject& HistoryFrame(SceneObject& mainGo, MainManager& main) {
+    UiScreen screen = UiScreen::Load(mainGo, "HistoryPanel.json");
+    SceneObject& panel = screen.root();
+    screen.OnClick("HistoryPanelCloseButton", [&main, &panel] { main.CloseGo(&panel); });
+    return panel;
 }
 
 Button& MenuButton(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 at) {
@@ -261,7 +269,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"SettingButton", "Settings", "SettingPanel", &setting}};
     float x = 120;
     for (const auto& p : panels) {
-        SceneObject& panel = Panel(mainGo, p.panel, main);
+        SceneObject& panel = p.field == &history ? HistoryFrame(mainGo, main) : Panel(mainGo, p.panel, main);
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
         auto& button = MenuButton(login, p.button, p.sprite, {x, 180});

@@ -1,0 +1,86 @@
+#include "engine/UiBuilder.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/SceneObject.h"
+#include "engine/TabStrip.h"
+#include "engine/UiKinds.h"
+#include "engine/UiNode.h"
+
+namespace UiBuilder {
+namespace {
+
+using PendingTabs = std::vector<std::pair<TabStrip*, const UiNode*>>;
+
+SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs);
+
+// Tabs stand side by side in file order, centred on the strip.
+void BuildTabs(SceneObject& strip, const UiNode& n) {
+    const float step = n.tabSize.x + n.spacing;
+    const float first = -step * (static_cast<float>(n.tabs.size()) - 1) / 2;
+    for (size_t i = 0; i < n.tabs.size(); ++i) {
+        UiNode button;
+        button.kind = "button";
+        button.name = n.tabs[i].name;
+        button.position = {first + step * static_cast<float>(i), 0};
+        button.size = n.tabSize;
+        button.depth = n.depth;
+        button.color = n.color;
+        button.sprite = n.sprite.empty() ? "Button" : n.sprite;
+        button.collider = n.tabSize;
+        auto label = std::make_shared<UiNode>();
+        label->kind = "label";
+        label->name = n.tabs[i].name + "Label";
+        label->size = n.tabSize;
+        label->depth = n.depth + 1;
+        label->color = Color::White();
+        label->key = n.tabs[i].key;
+        button.children.push_back(label);
+        PendingTabs none;
+        Object(strip, button, none);
+    }
+}
+
+SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
+    SceneObject& o = parent.AddChild(n.name);
+    o.transform.localPosition = n.position;
+    o.transform.localRotation = n.rotation;
+    o.transform.localScale = {n.scale.x, n.scale.y, 1};
+    o.SetActive(n.active);
+    UiKinds::Build(o, n);
+    if (n.collider) o.AddComponent<BoxCollider>().size = *n.collider;
+    if (n.label) Object(o, *n.label, tabs);
+    if (!n.tabs.empty()) {
+        BuildTabs(o, n);
+        tabs.emplace_back(o.GetComponent<TabStrip>(), &n);
+    }
+    if (n.anchor) {
+        auto& anchor = o.AddComponent<Anchor>();
+        anchor.side = *n.anchor;
+        anchor.offset = n.position;
+        anchor.Apply();
+    }
+    for (const auto& c : n.children) Object(o, *c, tabs);
+    return o;
+}
+
+}  // namespace
+
+SceneObject& Build(SceneObject& parent, const UiNode& node) {
+    PendingTabs tabs;
+    SceneObject& o = Object(parent, node, tabs);
+    // Pages are looked up once the whole tree stands; the parser made sure they are there.
+    for (auto [strip, n] : tabs) {
+        if (!strip) continue;
+        SceneObject& from = *strip->gameObject().parent();
+        for (size_t i = 0; i < n->tabs.size(); ++i) {
+            SceneObject* button = strip->gameObject().Find(n->tabs[i].name);
+            strip->tabs.push_back(
+                {button ? button->GetComponent<Button>() : nullptr, from.Find(n->tabs[i].page)});
+        }
+    }
+    return o;
+}
+
+}  // namespace UiBuilder
