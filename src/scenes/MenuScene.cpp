@@ -267,27 +267,30 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"LeaderboardButton", "Leaderboard", "LeaderboardPanel", &leaderboard},
                                   {"HistoryButton", "History", "HistoryPanel", &history},
                                   {"SettingButton", "Settings", "SettingPanel", &setting}};
+    auto frame = [&](const PanelButton& p, Vector2 buttonAt) -> SceneObject& {
+        if (p.field == &history) return HistoryFrame(mainGo, main);
+        if (p.field == &main._playerInfoPanel) return SocialPanels::PlayerInfo(mainGo, main);
+        if (p.field == &leaderboard) return SocialPanels::Leaderboard(mainGo, main);
+        if (p.field != &inbox) return Panel(mainGo, p.panel, main);
+        SceneObject& badge = AddSprite(login, "InfoGo", "Dot", buttonAt + Vector2{60, 60}, {40, 40},
+                                       kMenuDepth + 3, Color{0.9f, 0.1f, 0.1f, 1})
+                                 .gameObject();
+        badge.SetActive(false);
+        return SocialPanels::Inbox(mainGo, main, badge);
+    };
     float x = 120;
     for (const auto& p : panels) {
-        SceneObject& panel = p.field == &history ? HistoryFrame(mainGo, main) : Panel(mainGo, p.panel, main);
+        SceneObject& panel = frame(p, {x, 180});
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
         auto& button = MenuButton(login, p.button, p.sprite, {x, 180});
+        // The profile asks for the player's own record; the other panels just open.
         if (p.field == &main._playerInfoPanel)
             button.onClick.push_back([&main] { main.ShowInfo(); });
         else
             button.onClick.push_back([&main, &panel] { main.ShowGo(&panel); });
-        if (p.field == &inbox) {
-            SceneObject& badge = AddSprite(login, "InfoGo", "Dot", {x + 60, 240}, {40, 40}, kMenuDepth + 3,
-                                           Color{0.9f, 0.1f, 0.1f, 1})
-                                     .gameObject();
-            badge.SetActive(false);
-            SocialPanels::BuildInbox(panel, badge);
-        }
         x += 168;
     }
-    SocialPanels::BuildPlayerInfo(*main._playerInfoPanel, main);
-    SocialPanels::BuildLeaderboard(*leaderboard);
     main._shopInfoGo = &AddSprite(login, "ShopInfoGo", "Dot", {180, 240}, {40, 40}, kMenuDepth + 3,
                                   Color{0.9f, 0.1f, 0.1f, 1})
                             .gameObject();

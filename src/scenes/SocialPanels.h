@@ -3,21 +3,18 @@
 class MainManager;
 class SceneObject;
 
-// The social panels of the menu: the profile, the inbox (with its message view and the badge on the
-// menu) and the leaderboard, each filling a panel made by the menu, plus the wiring of the header's
-// profile button and of the lobby's friend handlers.
+// The social panels of the menu, loaded from their screen files under mainGo and wired: the profile
+// (PlayerInfoPanel.json), the inbox with its message view (InboxPanel.json, rows
+// templates/InboxObject.json) and the leaderboard (LeaderboardPanel.json, rows and the pinned own row
+// templates/LeaderboardObject.json). The profile also takes over the header's profile button
+// (MainManager::ShowInfo) and the lobby's friend handlers installed at sign-in. Each returns its panel.
 //
-// Object names: in "PlayerInfoPanel": "LoadingGo", "AvatarModel", "NameLabel", "LevelLabel", "TagLabel",
-// "CopyButton", "WinLabel", "LoseLabel", "PieceSprite", "WallSprite", "FriendRequest", "SendRequestGo"
-// with "InputField" and "SendButton". In "InboxPanel": rows under "InboxGrid" named after their title,
-// each with "TitleLabel", "ViewBtn", "AcceptBtn"; "MessagePanel" with "MessageTitleLabel",
-// "MessageLabel", "MoreBtn", "MessagePanelCloseButton". "InfoGo" is the inbox badge on the menu. In
-// "LeaderboardPanel": rows under "LeaderboardGrid" named after the player, each with "RankLabel",
-// "NameLabel", "ScoreLabel", "GoldGo", "SilverGo", "BronzeGo"; the pinned row "MyLeaderboard".
+// Rows are named after what they show: an inbox row after its title, a leaderboard row after the player.
 namespace SocialPanels {
 
-void BuildPlayerInfo(SceneObject& panel, MainManager& main);
-void BuildInbox(SceneObject& panel, SceneObject& badge);
-void BuildLeaderboard(SceneObject& panel);
+SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main);
+// badge: the inbox badge on the menu.
+SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge);
+SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main);
 
 }  // namespace SocialPanels
