@@ -23,6 +23,15 @@ UiScreen LoadPanel(SceneObject& mainGo, MainManager& main, const std::string& fi
     return screen;
 }
 
+// A list panel: the grid <list>Grid inside the scroll view <list>ScrollView, rows from
+// templates/<list>Object.json, checked now so that a faulty row file fails the wiring.
+template <class Manager>
+void WireList(const UiScreen& screen, Manager& manager, const std::string& list) {
+    manager._scrollView = &screen.Get<ScrollView>(list + "ScrollView");
+    manager._grid = &screen.Get<Grid>(list + "ScrollView/" + list + "Grid");
+    UiScreen::Template("templates/" + list + "Object.json");
+}
+
 SceneObject& InboxRow(SceneObject& parent) {
     UiScreen row = UiScreen::Clone(parent, "templates/InboxObject.json");
     auto& view = row.Add<InboxObject>("");
@@ -94,9 +103,7 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
 SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
     UiScreen screen = LoadPanel(mainGo, main, "InboxPanel.json");
     auto& inbox = screen.Add<InboxManager>("");
-    inbox._scrollView = &screen.Get<ScrollView>("InboxScrollView");
-    inbox._grid = &screen.Get<Grid>("InboxScrollView/InboxGrid");
-    UiScreen::Template("templates/InboxObject.json");
+    WireList(screen, inbox, "Inbox");
     inbox._inboxObject = InboxRow;
     inbox._infoGo = &badge;
 
@@ -113,9 +120,7 @@ SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
 SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main) {
     UiScreen screen = LoadPanel(mainGo, main, "LeaderboardPanel.json");
     auto& board = screen.Add<LeaderboardManager>("");
-    board._scrollView = &screen.Get<ScrollView>("LeaderboardScrollView");
-    board._grid = &screen.Get<Grid>("LeaderboardScrollView/LeaderboardGrid");
-    UiScreen::Template("templates/LeaderboardObject.json");
+    WireList(screen, board, "Leaderboard");
     board._leaderboardObject = LeaderboardRow;
     board._myLeaderboard = &WireLeaderboardRow(screen, "MyLeaderboard");
     return screen.root();
