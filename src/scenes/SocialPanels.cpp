@@ -12,7 +12,7 @@ namespace SocialPanels {
 namespace {
 
 constexpr float kAvatarSize = 320;
-constexpr int kAvatarDepth = 33;
+constexpr int kAvatarDepth = 53;
 // The tint of the player's own leaderboard row.
 const Color kOwnRowColor{1.0f, 0.85f, 0.45f, 1};
 
