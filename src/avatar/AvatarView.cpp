@@ -36,12 +36,9 @@ std::string LayerName(AvatarContentType type) {
 
 }  // namespace AvatarView
 
-AvatarModel& BuildAvatarView(SceneObject& parent, const std::string& name, Vector2 at, float size,
-                             int depth) {
+AvatarModel& AddAvatarLayers(SceneObject& view, float size, int depth) {
     if (!Controller::TextureManager::Instance())
         SceneManager::Root().AddChild("TextureManager").AddComponent<Controller::TextureManager>();
-    SceneObject& view = parent.AddChild(name);
-    view.transform.localPosition = at;
     auto& model = view.AddComponent<AvatarModel>();
     for (AvatarContentType type : AvatarView::kLayerOrder) {
         SceneObject& layer = view.AddChild(AvatarView::LayerName(type));
@@ -51,4 +48,11 @@ AvatarModel& BuildAvatarView(SceneObject& parent, const std::string& name, Vecto
         model.AddLayer(type, widget);
     }
     return model;
+}
+
+AvatarModel& BuildAvatarView(SceneObject& parent, const std::string& name, Vector2 at, float size,
+                             int depth) {
+    SceneObject& view = parent.AddChild(name);
+    view.transform.localPosition = at;
+    return AddAvatarLayers(view, size, depth);
 }

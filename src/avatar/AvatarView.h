@@ -22,6 +22,10 @@ std::string LayerName(AvatarContentType type);
 
 }  // namespace AvatarView
 
+// Makes an object an avatar view: its AvatarModel and one layer child per part, size units square, all at
+// depth (screen files build it as the kind "avatar"). Also puts a TextureManager in the scene if it has none.
+AvatarModel& AddAvatarLayers(SceneObject& view, float size, int depth);
+
 // Adds an avatar view named name under parent, centred at `at` (parent's units), size units square. Every
 // layer draws at depth; tree order stacks them. Also puts a TextureManager in the scene if it has none.
 AvatarModel& BuildAvatarView(SceneObject& parent, const std::string& name, Vector2 at, float size,

@@ -68,7 +68,8 @@ class DialogBox : public SceneSingleton<DialogBox> {
     bool _kept = false;
 };
 
-// Builds the dialog box's objects under parent (normally the first scene's root) and wires the fields.
+// Builds the dialog box from DialogBox.json under parent (normally the first scene's root) and wires the
+// fields; the box frame is the child "DialogFrame" of "AllGo".
 // Object names follow the fields: "DialogBox" holds "AllGo" (the box: "DescriptionLabel", "OkPanelGo" with
 // "OkButton", "YesPanelGo" with "YesButton" and "NoButton"), "LaodingGo", "ErrorPanelGo" with
 // "ErrorLabel", "InfoPanelGo" with "InfoLabel", "WifiGo", "UpdateGo", "ServerDownGo" with

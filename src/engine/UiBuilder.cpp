@@ -42,12 +42,7 @@ void BuildTabs(SceneObject& strip, const UiNode& n) {
     }
 }
 
-SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
-    SceneObject& o = parent.AddChild(n.name);
-    o.transform.localPosition = n.position;
-    o.transform.localRotation = n.rotation;
-    o.transform.localScale = {n.scale.x, n.scale.y, 1};
-    o.SetActive(n.active);
+void Contents(SceneObject& o, const UiNode& n, PendingTabs& tabs) {
     UiKinds::Build(o, n);
     if (n.collider) o.AddComponent<BoxCollider>().size = *n.collider;
     if (n.label) Object(o, *n.label, tabs);
@@ -55,6 +50,15 @@ SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
         BuildTabs(o, n);
         tabs.emplace_back(o.GetComponent<TabStrip>(), &n);
     }
+}
+
+SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
+    SceneObject& o = parent.AddChild(n.name);
+    o.transform.localPosition = n.position;
+    o.transform.localRotation = n.rotation;
+    o.transform.localScale = {n.scale.x, n.scale.y, 1};
+    o.SetActive(n.active);
+    Contents(o, n, tabs);
     if (n.anchor) {
         auto& anchor = o.AddComponent<Anchor>();
         anchor.side = *n.anchor;
@@ -65,22 +69,32 @@ SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
     return o;
 }
 
+// Pages are looked up once the whole tree stands; the parser made sure they are there.
+void LinkTabs(const PendingTabs& tabs) {
+    for (auto [strip, n] : tabs) {
+        if (!strip) continue;
+        SceneObject& from = *strip->gameObject().parent();
+        for (const UiNode::Tab& tab : n->tabs) {
+            SceneObject* button = strip->gameObject().Find(tab.name);
+            strip->tabs.push_back({button ? button->GetComponent<Button>() : nullptr, from.Find(tab.page)});
+        }
+    }
+}
+
 }  // namespace
 
 SceneObject& Build(SceneObject& parent, const UiNode& node) {
     PendingTabs tabs;
     SceneObject& o = Object(parent, node, tabs);
-    // Pages are looked up once the whole tree stands; the parser made sure they are there.
-    for (auto [strip, n] : tabs) {
-        if (!strip) continue;
-        SceneObject& from = *strip->gameObject().parent();
-        for (size_t i = 0; i < n->tabs.size(); ++i) {
-            SceneObject* button = strip->gameObject().Find(n->tabs[i].name);
-            strip->tabs.push_back(
-                {button ? button->GetComponent<Button>() : nullptr, from.Find(n->tabs[i].page)});
-        }
-    }
+    LinkTabs(tabs);
     return o;
+}
+
+void BuildInto(SceneObject& target, const UiNode& node) {
+    PendingTabs tabs;
+    Contents(target, node, tabs);
+    for (const auto& c : node.children) Object(target, *c, tabs);
+    LinkTabs(tabs);
 }
 
 }  // namespace UiBuilder

@@ -10,6 +10,12 @@ UiScreen UiScreen::Load(SceneObject& parent, const std::string& file) {
     return UiScreen(UiBuilder::Build(parent, *node), file);
 }
 
+UiScreen UiScreen::LoadInto(SceneObject& target, const std::string& file) {
+    auto node = UiFiles::Get(file);
+    UiBuilder::BuildInto(target, *node);
+    return UiScreen(target, file);
+}
+
 UiScreen UiScreen::Clone(SceneObject& parent, const std::string& file) {
     return Load(parent, file);
 }

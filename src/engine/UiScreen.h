@@ -18,6 +18,9 @@ class UiScreen {
   public:
     // Builds the file's tree under parent. Throws UiError when the file cannot be used.
     static UiScreen Load(SceneObject& parent, const std::string& file);
+    // Builds the file onto an object that already stands (made by other code, or shared by several files):
+    // the file's root stands for target, adding its components and children; paths start at target.
+    static UiScreen LoadInto(SceneObject& target, const std::string& file);
     // Builds one more copy of a template file (a row, an item) under parent.
     static UiScreen Clone(SceneObject& parent, const std::string& file);
     // A template for the code that makes rows at run time. The file is read and checked now, so a faulty

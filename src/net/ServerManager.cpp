@@ -115,12 +115,13 @@ void ServerManager::GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onS
          Expect<std::vector<Models::Leaderboard>>("/leaderboard", std::move(onSucceed), std::move(onError)));
 }
 
-void ServerManager::GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError) {
+void ServerManager::GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty) {
     auto expect = Expect<std::vector<Models::Log>>("/user/logs", std::move(onSucceed), std::move(onError));
     Call(RequestMethod::GET, "/user/logs", {},
-         [expect = std::move(expect)](std::int64_t status, const std::string& body) {
-             // No history at all: the caller's list stays empty and nothing is reported.
-             if (status == kOk && body == "null") return;
+         [expect = std::move(expect), onEmpty = std::move(onEmpty)](std::int64_t status,
+                                                                    const std::string& body) {
+             // No history at all is no failure: nothing is reported.
+             if (status == kOk && body == "null") return Run(onEmpty);
              expect(status, body);
          });
 }

@@ -3,7 +3,8 @@
 // the request with the device id through RequestManager, and later calls exactly one of the callbacks
 // given, on the main thread: success with the parsed reply, a status of its own where the table of the
 // operation names one (Login 404, GiftCode 403/404), or the failure callback. A 200 reply that does not
-// read as the expected record is a failure. GetLogs with the body "null" calls neither callback.
+// read as the expected record is a failure. GetLogs with the body "null" (no history) calls only onEmpty,
+// when given.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,7 +45,7 @@ class ServerManager : public SceneSingleton<ServerManager> {
     void GetAvatars(Handler<std::vector<Models::AvatarContent>> onSucceed, Action onError);
     void GetInbox(Handler<std::vector<Models::Inbox>> onSucceed, Action onError);
     void GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onSucceed, Action onError);
-    void GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError);
+    void GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty = {});
     void GetInfo(std::uint32_t userId, Handler<Models::UserInfo> onSucceed, Action onError);
     void GiftCode(const std::string& code, Handler<::GiftCode> onSucceed, Action onForbidden,
                   Action onNotFound, Action onError);

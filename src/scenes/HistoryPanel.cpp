@@ -49,12 +49,15 @@ void LogObject::OnClick() {
 void LogManager::Start() {
     auto* server = ServerManager::Instance();
     if (!server) return;
-    // A failure, like an empty history, leaves the list empty without a word.
+    // A failure leaves the list as it was without a word; no history at all says so.
     server->GetLogs(
         [self = WeakRef<LogManager>()](std::vector<Models::Log> logs) {
             if (self) self->Set(std::move(logs));
         },
-        [] {});
+        [] {},
+        [self = WeakRef<LogManager>()] {
+            if (self) self->Set({});
+        });
 }
 
 void LogManager::Set(std::vector<Models::Log> logs) {

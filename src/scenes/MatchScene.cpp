@@ -1,6 +1,7 @@
 #include "scenes/MatchScene.h"
 
 #include "engine/Audio.h"
+#include "engine/UiScreen.h"
 #include "robot/RobotManager.h"
 #include "rules/GameManager.h"
 #include "rules/GridNormal.h"
@@ -9,114 +10,74 @@
 #include "rules/views/Wall.h"
 #include "rules/views/WallPoint.h"
 #include "rules/views/WallPointAnimation.h"
-#include "scenes/SceneKit.h"
-
-using namespace SceneKit;
 
 namespace MatchScene {
 namespace {
-
-constexpr int kTileDepth = 1;
-constexpr int kWallDepth = 8;
-constexpr int kPieceDepth = 10;
-constexpr int kWallPointDepth = 12;
-constexpr int kUiDepth = 20;
-constexpr float kWallThickness = 18;
 
 Vector2 CellCentre(int col, int row) {
     return {kGridX + kGridSize * col - kGridSize / 2, kGridY + kGridSize * row - kGridSize / 2};
 }
 
+// The board's cells stand where the grid puts them, so only their look comes from the file.
 void BuildTiles(SceneObject& boardParent) {
+    UiScreen::Template("templates/Tile.json");
     for (int k = 0; k < 81; ++k) {
         int col = k % 9 + 1, row = 9 - k / 9;
-        auto& button = AddButton(boardParent, "Tile_" + std::to_string(col) + "_" + std::to_string(row),
-                                 "Tile", CellCentre(col, row), {kGridSize - 6, kGridSize - 6}, kTileDepth);
-        button.gameObject().GetComponent<BoxCollider>()->size = {kGridSize, kGridSize};
-        button.gameObject().AddComponent<Views::GamePlay::Tile>();
+        UiScreen tile = UiScreen::Clone(boardParent, "templates/Tile.json");
+        tile.root().name = "Tile_" + std::to_string(col) + "_" + std::to_string(row);
+        tile.root().transform.localPosition = CellCentre(col, row);
+        tile.Add<Views::GamePlay::Tile>("");
     }
 }
 
-Piece& BuildPiece(SceneObject& parent, const std::string& name, Vector2 position, int goalRow,
-                  const std::string& base) {
-    Sprite& back = AddSprite(parent, name, base, position, {96, 96}, kPieceDepth);
-    SceneObject& o = back.gameObject();
-    o.AddComponent<BoxCollider>().size = {kGridSize, kGridSize};
-    auto& piece = o.AddComponent<Piece>();
-    piece._backSprite = &back;
-    piece._picSprite = &AddSprite(o, "Pic", "", {}, {96, 96}, kPieceDepth + 1);
-    piece._picSprite->gameObject().SetActive(false);
-    piece._highLight = &AddSprite(o, "HighLight", "TurnMarker", {}, {112, 112}, kPieceDepth - 1).gameObject();
-    piece._highLight->SetActive(false);
+void WirePiece(const UiScreen& match, const std::string& path, int goalRow) {
+    auto& piece = match.Add<Piece>(path);
+    piece._backSprite = &match.Get<Sprite>(path);
+    piece._picSprite = &match.Get<Sprite>(path + "/Pic");
+    piece._highLight = &match.Object(path + "/HighLight");
     piece.SetGoalIndex(goalRow);
-    return piece;
 }
 
 Prefab WallTemplate(WallType type) {
-    return [type](SceneObject& parent) -> SceneObject& {
-        bool horizontal = type == WallType::HORIZONTAL;
-        SceneObject& o = parent.AddChild(horizontal ? "HWall" : "VWall");
-        auto& wall = o.AddComponent<Views::GamePlay::Wall>();
-        wall.SetWallType(type);
-        Vector2 size = horizontal ? Vector2{2 * kGridSize - 10, kWallThickness}
-                                  : Vector2{kWallThickness, 2 * kGridSize - 10};
-        wall._picSprite = &AddSprite(o, "Pic", "Wall-IDle", {}, size, kWallDepth);
-        wall._pic = &wall._picSprite->gameObject();
-        return o;
+    const std::string file = type == WallType::HORIZONTAL ? "templates/HWall.json" : "templates/VWall.json";
+    UiScreen::Template(file);
+    return [type, file](SceneObject& parent) -> SceneObject& {
+        UiScreen wall = UiScreen::Clone(parent, file);
+        auto& view = wall.Add<Views::GamePlay::Wall>("");
+        view.SetWallType(type);
+        view._picSprite = &wall.Get<Sprite>("Pic");
+        view._pic = &view._picSprite->gameObject();
+        return wall.root();
     };
 }
 
 // A wall point: a dot with a collider and four arrows previewing the wall in each direction.
 // Arrow order under "Walls": right, up, down, left.
 SceneObject& WallPointTemplate(SceneObject& parent) {
-    Sprite& dot = AddSprite(parent, "WallPoint", "WallPoint", {}, {28, 28}, kWallPointDepth);
-    SceneObject& o = dot.gameObject();
-    o.AddComponent<BoxCollider>().size = {56, 56};
-    auto& point = o.AddComponent<Views::GamePlay::WallPoint>();
-    SceneObject& walls = Empty(o, "Walls");
+    UiScreen dot = UiScreen::Clone(parent, "templates/WallPoint.json");
+    auto& point = dot.Add<Views::GamePlay::WallPoint>("");
+    SceneObject& walls = dot.Object("Walls");
     point._walls = &walls;
-    struct Arrow {
-        const char* name;
-        Vector2 offset;
-        float rotation;
-    };
-    const Arrow arrows[] = {{"Right", {kGridSize, 0}, 0},
-                            {"Up", {0, kGridSize}, 90},
-                            {"Down", {0, -kGridSize}, -90},
-                            {"Left", {-kGridSize, 0}, 180}};
-    for (const Arrow& a : arrows) {
-        SceneObject& arrow = Empty(walls, a.name, a.offset);
-        arrow.transform.localRotation = a.rotation;
-        arrow.AddComponent<Animator>();
-        arrow.AddComponent<Views::GamePlay::WallPointAnimation>();
-        AddSprite(arrow, "Arrow", "WallArrow", {}, {2 * kGridSize - 10, kWallThickness}, 1);
+    for (const char* arrow : {"Walls/Right", "Walls/Up", "Walls/Down", "Walls/Left"}) {
+        dot.Add<Animator>(arrow);
+        dot.Add<Views::GamePlay::WallPointAnimation>(arrow);
     }
+    // The arrows' animations are set up while shown; the previews then wait hidden.
     walls.SetActive(false);
-    return o;
+    return dot.root();
 }
 
-void BuildOfflineUi(SceneObject& parent, GameManager& gm) {
-    SceneObject& ui = Empty(parent, "OfflineUIGo", {}, false);
-    gm._offlineUIGo = &ui;
-    auto wallButton = [&](const char* name, const char* labelName, Vector2 at) {
-        auto& button = AddTextButton(ui, name, labelName, "ui_add_wall", at, {400, 120}, kUiDepth);
-        Label* label = button.gameObject().Find(labelName)->GetComponent<Label>();
-        button.onClick.push_back([&gm, label] { gm.ShowWallPoints(label); });
-        return label;
+void WireOfflineUi(const UiScreen& match, GameManager& gm) {
+    gm._offlineUIGo = &match.Object("OfflineUIGo");
+    auto wallButton = [&](const std::string& button, const std::string& label) {
+        Label* text = &match.Get<Label>("OfflineUIGo/" + button + "/" + label);
+        match.OnClick("OfflineUIGo/" + button, [&gm, text] { gm.ShowWallPoints(text); });
+        return text;
     };
-    gm._playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline", {300, 300});
-    gm._playerWallCountOffline =
-        &AddLabel(ui, "PlayerWallCountOffline", "", {800, 300}, {400, 100}, 44, kUiDepth);
-    gm._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline", {780, 1620});
-    gm._rivalWallCountOffline =
-        &AddLabel(ui, "RivalWallCountOffline", "", {280, 1620}, {400, 100}, 44, kUiDepth);
-}
-
-void BuildOnlineUi(SceneObject& parent, GameManager& gm) {
-    SceneObject& ui = Empty(parent, "OnlineUIGo", {}, false);
-    gm._onlineUIGo = &ui;
-    gm._playerWallLabel = &AddLabel(ui, "PlayerWallLabel", "", {800, 300}, {400, 100}, 44, kUiDepth);
-    gm._rivalWallLabel = &AddLabel(ui, "RivalWallLabel", "", {280, 1620}, {400, 100}, 44, kUiDepth);
+    gm._playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline");
+    gm._playerWallCountOffline = &match.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
+    gm._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
+    gm._rivalWallCountOffline = &match.Get<Label>("OfflineUIGo/RivalWallCountOffline");
 }
 
 }  // namespace
@@ -128,61 +89,43 @@ const std::vector<std::string>& ArenaNames() {
 }
 
 GameManager& Build(SceneObject& matchGo) {
-    SceneObject& controller = Empty(matchGo, "GameManager");
-    auto& gm = controller.AddComponent<GameManager>();
+    UiScreen match = UiScreen::LoadInto(matchGo, "MatchGo.json");
+    auto& gm = match.Add<GameManager>("GameManager");
+    gm._cam1Transform = &match.Object("Cam1Transform");
+    gm._cam2Transform = &match.Object("Cam2Transform");
+    gm._gameGo = &match.Object("GameGo");
+    for (const auto& name : ArenaNames())
+        gm._matchArenas.push_back(&match.Object("GameGo/MatchArenas/" + name));
 
-    gm._cam1Transform = &Empty(matchGo, "Cam1Transform");
-    gm._cam2Transform = &Empty(matchGo, "Cam2Transform", {1080, 1920});
-    gm._cam2Transform->transform.localRotation = 180;
-
-    SceneObject& gameGo = Empty(matchGo, "GameGo");
-    gm._gameGo = &gameGo;
-
-    SceneObject& arenas = Empty(gameGo, "MatchArenas");
-    for (const auto& name : ArenaNames()) {
-        Sprite& backdrop = AddSprite(arenas, name, "Arena_" + name, {540, 960}, {1080, 1920}, -10);
-        backdrop.gameObject().SetActive(false);
-        gm._matchArenas.push_back(&backdrop.gameObject());
-    }
-    AddSprite(gameGo, "BoardFrame", "BoardFrame", {540, kGridY + 9 * kGridSize / 2},
-              {9 * kGridSize + 30, 9 * kGridSize + 30}, 0);
-
-    SceneObject& grid = Empty(gameGo, "Grid", {kGridX, kGridY});
-    auto& gridNormal = grid.AddComponent<GridNormal>();
-    gridNormal.gridSize = kGridSize;
-
-    gm._boardParent = &Empty(gameGo, "BoardParent");
+    match.Add<GridNormal>("GameGo/Grid").gridSize = kGridSize;
+    gm._boardParent = &match.Object("GameGo/BoardParent");
     BuildTiles(*gm._boardParent);
-    gm._fixWallParent = &Empty(gameGo, "FixWallParent");
-    gm._wallPointParent = &Empty(gameGo, "WallPointParent");
-    gm._pieceParent = &Empty(gameGo, "PieceParent");
-    BuildPiece(*gm._pieceParent, "Piece0", CellCentre(5, 1), 9, "Free_blue");
-    BuildPiece(*gm._pieceParent, "Piece1", CellCentre(5, 9), 1, "Free_red");
+    gm._fixWallParent = &match.Object("GameGo/FixWallParent");
+    gm._wallPointParent = &match.Object("GameGo/WallPointParent");
+    gm._pieceParent = &match.Object("GameGo/PieceParent");
+    WirePiece(match, "GameGo/PieceParent/Piece0", 9);
+    WirePiece(match, "GameGo/PieceParent/Piece1", 1);
     gm._hWall = WallTemplate(WallType::HORIZONTAL);
     gm._vWall = WallTemplate(WallType::VERTICAL);
+    UiScreen::Template("templates/WallPoint.json");
     gm._wallPoint = WallPointTemplate;
 
-    BuildOfflineUi(matchGo, gm);
-    BuildOnlineUi(matchGo, gm);
+    WireOfflineUi(match, gm);
+    gm._onlineUIGo = &match.Object("OnlineUIGo");
+    gm._playerWallLabel = &match.Get<Label>("OnlineUIGo/PlayerWallLabel");
+    gm._rivalWallLabel = &match.Get<Label>("OnlineUIGo/RivalWallLabel");
+    gm._lockGo = &match.Object("LockGo");
 
-    Sprite& lock = AddSprite(matchGo, "LockGo", "Lock", {540, kGridY + 9 * kGridSize / 2},
-                             {9 * kGridSize, 9 * kGridSize}, kWallPointDepth + 2, {0, 0, 0, 0.35f});
-    lock.gameObject().AddComponent<BoxCollider>().size = lock.size;
-    lock.gameObject().SetActive(false);
-    gm._lockGo = &lock.gameObject();
-
-    SceneObject& mechanic = Empty(matchGo, "MechanicAudioSource");
-    gm._mechanicAudioSource = &mechanic.AddComponent<AudioSource>();
-    SceneObject& music = Empty(matchGo, "Music");
-    auto& musicSource = music.AddComponent<AudioSource>();
+    gm._mechanicAudioSource = &match.Add<AudioSource>("MechanicAudioSource");
+    auto& musicSource = match.Add<AudioSource>("Music");
     musicSource.clip = "match_music";
     musicSource.mixerGroup = "music";
     musicSource.loop = true;
     musicSource.playOnEnable = true;
-    gm._music = &music;
+    gm._music = &musicSource.gameObject();
     // Switched on by the online set-up when the rival is a computer; it plays the rival's side.
-    gm._robotManager = &Empty(matchGo, "RobotManager", {}, false);
-    gm._robotManager->AddComponent<RobotManager>();
+    gm._robotManager = &match.Object("RobotManager");
+    match.Add<RobotManager>("RobotManager");
     return gm;
 }
 

@@ -1,100 +1,59 @@
 #include "scenes/MatchScreen.h"
 
-#include "avatar/AvatarView.h"
+#include "avatar/AvatarModel.h"
+#include "engine/UiScreen.h"
 #include "rules/EndMatchOk.h"
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
 #include "rules/MatchUIManager.h"
 #include "scenes/OnlineMatchScreen.h"
-#include "scenes/SceneKit.h"
-
-using namespace SceneKit;
 
 namespace MatchScreen {
 namespace {
 
-constexpr int kDepth = 30;
-constexpr int kPanelDepth = 60;
-
-Animator& NamePlate(SceneObject& parent, const char* name, Vector2 at, Color color) {
-    Sprite& plate = AddSprite(parent, name, "NamePlate", at, {420, 90}, kDepth, color);
-    return plate.gameObject().AddComponent<Animator>();
-}
-
-ProgressBar& Clock(SceneObject& parent, const char* name, Vector2 at, Color color) {
-    SceneObject& o = Empty(parent, name, at);
-    auto& bar = o.AddComponent<ProgressBar>();
-    bar.size = {420, 18};
-    bar.color = color;
-    bar.depth = kDepth;
-    bar.value = 1;
-    return bar;
-}
-
-void BuildEndPanel(SceneObject& ui, MatchUIManager& manager) {
-    Sprite& backdrop = AddSprite(ui, "EndmatchManager", "Panel", {540, 960}, {900, 900}, kPanelDepth);
-    SceneObject& panel = backdrop.gameObject();
-    panel.AddComponent<BoxCollider>().size = {1080, 1920};
-    auto& end = panel.AddComponent<EndmatchManager>();
-    end._winGo =
-        &AddLabel(panel, "WinGo", "ui_main_win", {0, 250}, {800, 120}, 70, kPanelDepth + 1).gameObject();
-    end._loseGo =
-        &AddLabel(panel, "LoseGo", "ui_main_lose", {0, 250}, {800, 120}, 70, kPanelDepth + 1).gameObject();
-    end._offlineWinGo =
-        &AddLabel(panel, "OfflineWinGo", "ui_offline_win_blue", {0, 250}, {800, 120}, 60, kPanelDepth + 1)
-             .gameObject();
-    end._offlineLoseGo =
-        &AddLabel(panel, "OfflineLoseGo", "ui_offline_win_red", {0, 250}, {800, 120}, 60, kPanelDepth + 1)
-             .gameObject();
-    SceneObject& info = Empty(panel, "OnlineInfo");
-    end._onlineInfo = &info;
-    AddSprite(info, "XpIcon", "Xp", {-200, 60}, {80, 80}, kPanelDepth + 1);
-    end._xpLabel = &AddLabel(info, "XpLabel", "", {0, 60}, {300, 90}, 54, kPanelDepth + 1);
-    AddSprite(info, "CoinIcon", "Idle-Gold", {-200, -60}, {80, 80}, kPanelDepth + 1);
-    end._coinLebel = &AddLabel(info, "CoinLebel", "", {0, -60}, {300, 90}, 54, kPanelDepth + 1);
-    auto& ok = AddTextButton(panel, "EndMatchOk", "EndMatchOkLabel", "ui_ok", {0, -300}, {360, 120},
-                             kPanelDepth + 2);
-    ok.gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
-    ok.onClick.push_back([] {
+void WireEndPanel(const UiScreen& ui, MatchUIManager& manager) {
+    auto& end = ui.Add<EndmatchManager>("EndmatchManager");
+    end._winGo = &ui.Object("EndmatchManager/WinGo");
+    end._loseGo = &ui.Object("EndmatchManager/LoseGo");
+    end._offlineWinGo = &ui.Object("EndmatchManager/OfflineWinGo");
+    end._offlineLoseGo = &ui.Object("EndmatchManager/OfflineLoseGo");
+    end._onlineInfo = &ui.Object("EndmatchManager/OnlineInfo");
+    end._xpLabel = &ui.Get<Label>("EndmatchManager/OnlineInfo/XpLabel");
+    end._coinLebel = &ui.Get<Label>("EndmatchManager/OnlineInfo/CoinLebel");
+    // The OK button takes presses only once EndMatchOk lets it, a moment after the panel shows.
+    ui.Get<BoxCollider>("EndmatchManager/EndMatchOk").SetEnabled(false);
+    ui.OnClick("EndmatchManager/EndMatchOk", [] {
         if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
     });
-    ok.gameObject().AddComponent<EndMatchOk>();
-    panel.SetActive(false);
+    ui.Add<EndMatchOk>("EndmatchManager/EndMatchOk");
     manager._endmatchManager = &end;
 }
 
 }  // namespace
 
-void Build(SceneObject& ui, GameManager& gm) {
-    auto& manager = ui.AddComponent<MatchUIManager>();
-    gm._playerOneAvatar = &BuildAvatarView(ui, "PlayerOneAvatar", {120, 130}, 180, kDepth);
-    gm._playerTwoAvatar = &BuildAvatarView(ui, "PlayerTwoAvatar", {960, 1790}, 180, kDepth);
-    manager._playerAnimator = &NamePlate(ui, "PlayerAnimator", {780, 150}, {0.85f, 0.9f, 1, 1});
-    manager._rivalAnimator = &NamePlate(ui, "RivalAnimator", {300, 1790}, {1, 0.88f, 0.88f, 1});
-    manager._playerName =
-        &AddLabel(manager._playerAnimator->gameObject(), "PlayerName", "", {}, {400, 80}, 40, kDepth + 1);
-    manager._rivalName =
-        &AddLabel(manager._rivalAnimator->gameObject(), "RivalName", "", {}, {400, 80}, 40, kDepth + 1);
-    manager._playerProgressBar = &Clock(ui, "PlayerProgressBar", {780, 85}, Color::Blue());
-    manager._rivalProgressBar = &Clock(ui, "RivalProgressBar", {300, 1725}, Color::Red());
-    manager._turnNumber = &AddLabel(ui, "TurnNumber", "", {780, 1790}, {160, 80}, 40, kDepth);
+void Build(SceneObject& matchUIGo, GameManager& gm) {
+    UiScreen ui = UiScreen::LoadInto(matchUIGo, "MatchUIGo.json");
+    auto& manager = ui.Add<MatchUIManager>("");
+    gm._playerOneAvatar = &ui.Get<AvatarModel>("PlayerOneAvatar");
+    gm._playerTwoAvatar = &ui.Get<AvatarModel>("PlayerTwoAvatar");
+    manager._playerAnimator = &ui.Add<Animator>("PlayerAnimator");
+    manager._rivalAnimator = &ui.Add<Animator>("RivalAnimator");
+    manager._playerName = &ui.Get<Label>("PlayerAnimator/PlayerName");
+    manager._rivalName = &ui.Get<Label>("RivalAnimator/RivalName");
+    manager._playerProgressBar = &ui.Get<ProgressBar>("PlayerProgressBar");
+    manager._rivalProgressBar = &ui.Get<ProgressBar>("RivalProgressBar");
+    manager._turnNumber = &ui.Get<Label>("TurnNumber");
 
-    auto& addWall =
-        AddTextButton(ui, "AddWallGo", "AddWallLabel", "ui_add_wall", {300, 300}, {400, 120}, kDepth);
-    Label* addWallLabel = addWall.gameObject().Find("AddWallLabel")->GetComponent<Label>();
-    addWall.onClick.push_back([addWallLabel] {
+    Label* addWallLabel = &ui.Get<Label>("AddWallGo/AddWallLabel");
+    ui.OnClick("AddWallGo", [addWallLabel] {
         if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
     });
-    addWall.gameObject().SetActive(false);
-    manager._addWallGo = &addWall.gameObject();
-
-    manager._replayGo = &Empty(ui, "ReplayGo", {540, 120}, false);
-    manager._endReplay =
-        &AddLabel(ui, "EndReplay", "ui_end_replay", {540, 960}, {700, 120}, 60, kPanelDepth).gameObject();
-    manager._endReplay->SetActive(false);
-    BuildEndPanel(ui, manager);
-    OnlineMatchScreen::Build(ui, gm, manager);
+    manager._addWallGo = &ui.Object("AddWallGo");
+    manager._replayGo = &ui.Object("ReplayGo");
+    manager._endReplay = &ui.Object("EndReplay");
+    WireEndPanel(ui, manager);
+    OnlineMatchScreen::Build(matchUIGo, gm, manager);
 }
 
 }  // namespace MatchScreen

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/AvatarView.h"
+#include "avatar/AvatarModel.h"
 #include "economy/TimeManager.h"
 #include "engine/Preferences.h"
 #include "engine/UiScreen.h"
@@ -17,243 +17,147 @@
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
-#include "scenes/SceneKit.h"
 #include "scenes/SocialPanels.h"
-
-using namespace SceneKit;
 
 namespace MenuScene {
 namespace {
-
-constexpr int kMenuDepth = 2;
-constexpr int kPanelDepth = 30;
-constexpr Vector2 kScreen{1080, 1920};
-constexpr Vector2 kCentre{540, 960};
-const Color kDark{0.1f, 0.1f, 0.15f, 1};
 
 void Designed(const std::string& event) {
     AnalyticsManager::NewDesignEvent(event);
 }
 
-// A full-screen panel with a backdrop that takes the presses meant for what lies below, and a close
-// button named after the panel.
-SceneObject& Panel(SceneObject& parent, const std::string& name, MainManager& main, int depth = kPanelDepth) {
-    SceneObject& panel = Empty(parent, name, {}, false);
-    auto& backdrop =
-        AddSprite(panel, name + "Backdrop", "PanelDark", kCentre, kScreen, depth, Color{1, 1, 1, 0.92f});
-    backdrop.gameObject().AddComponent<BoxCollider>().size = kScreen;
-    auto& close = AddButton(panel, name + "CloseButton", "Close", {980, 1820}, {100, 100}, depth + 2);
-    close.onClick.push_back([&main, &panel] { main.CloseGo(&panel); });
-    return panel;
+// A menu panel from its file; its close button, named after the panel, closes it.
+UiScreen Panel(SceneObject& mainGo, const std::string& name, MainManager& main) {
+    UiScreen screen = UiScreen::Load(mainGo, name + ".json");
+    SceneObject& panel = screen.root();
+    screen.OnClick(name + "CloseButton", [&main, &panel] { main.CloseGo(&panel); });
+    return screen;
 }
 
-void BuildHeader(SceneObject& login, MainManager& main, ParticleManager& particles) {
-    SceneObject& header = Empty(login, "Header", {0, 1780});
-    AddSprite(header, "HeaderPlate", "NamePlate", {540, 0}, {1060, 240}, kMenuDepth);
-    AvatarModel& avatar = BuildAvatarView(header, "AvatarModel", {960, 0}, 180, kMenuDepth + 1);
+void WireHeader(const UiScreen& menu, MainManager& main, ParticleManager& particles) {
+    auto& avatar = menu.Get<AvatarModel>("Header/AvatarModel");
     main._avatarModel = &avatar.gameObject();
-    AddSprite(*main._avatarModel, "AvatarFrame", "AvatarFrame", {}, {200, 200}, kMenuDepth + 2);
     main.drawAvatar = [ref = avatar.WeakRef<AvatarModel>()](const std::vector<Models::UserAvatar>& list) {
         if (auto* model = ref.get()) model->Build(list);
     };
-    main._nameLabel = &AddLabel(header, "NameLabel", "", {700, 50}, {400, 70}, 44, kMenuDepth + 2, kDark);
-    main._levelLabel = &AddLabel(header, "LevelLabel", "", {700, -20}, {400, 60}, 34, kMenuDepth + 2, kDark);
-    auto& bar = Empty(header, "XoProgress", {700, -75}).AddComponent<ProgressBar>();
-    bar.size = {380, 24};
-    bar.depth = kMenuDepth + 2;
-    main._xoProgress = &bar;
-    AddSprite(header, "XpIcon", "Xp", {480, -75}, {50, 50}, kMenuDepth + 2);
-    AddSprite(header, "GoldIcon", "Coin", {360, 40}, {60, 60}, kMenuDepth + 2);
-    main._goldLabel = &AddLabel(header, "GoldLabel", "", {230, 40}, {200, 70}, 44, kMenuDepth + 2, kDark);
-    AddSprite(header, "TrophyIcon", "Trophy", {360, -40}, {60, 60}, kMenuDepth + 2);
-    main._trophyLabel =
-        &AddLabel(header, "TrophyLabel", "", {230, -40}, {200, 70}, 44, kMenuDepth + 2, kDark);
+    main._nameLabel = &menu.Get<Label>("Header/NameLabel");
+    main._levelLabel = &menu.Get<Label>("Header/LevelLabel");
+    main._xoProgress = &menu.Get<ProgressBar>("Header/XoProgress");
+    main._goldLabel = &menu.Get<Label>("Header/GoldLabel");
+    main._trophyLabel = &menu.Get<Label>("Header/TrophyLabel");
     particles._coinTarget = &main._goldLabel->gameObject();
-    particles._xpTarget = &bar.gameObject();
+    particles._xpTarget = &main._xoProgress->gameObject();
 
-    SceneObject& newLevel = Empty(login, "NewLevelGo", {}, false);
-    AddSprite(newLevel, "NewLevelBackdrop", "Panel", kCentre, {700, 500}, kPanelDepth + 10);
-    AddSprite(newLevel, "NewLevelStar", "Star", {540, 1060}, {160, 160}, kPanelDepth + 11);
-    AddLabel(newLevel, "NewLevelTitle", "ui_main_new_level", {540, 940}, {600, 80}, 48, kPanelDepth + 11);
-    main._newLevelLabel =
-        &AddLabel(newLevel, "NewLevelLabel", "", {540, 850}, {300, 100}, 72, kPanelDepth + 11);
-    auto& ok = AddTextButton(newLevel, "NewLevelCloseButton", "NewLevelCloseLabel", "ui_ok", {540, 760},
-                             {300, 100}, kPanelDepth + 11);
-    ok.onClick.push_back([&newLevel] { newLevel.SetActive(false); });
+    SceneObject& newLevel = menu.Object("NewLevelGo");
     main._newLevelGo = &newLevel;
+    main._newLevelLabel = &menu.Get<Label>("NewLevelGo/NewLevelLabel");
+    menu.OnClick("NewLevelGo/NewLevelCloseButton", [&newLevel] { newLevel.SetActive(false); });
 }
 
-SceneObject& HistoryFrame(SceneObject& mainGo, MainManager& main) {
-    UiScreen screen = UiScreen::Load(mainGo, "HistoryPanel.json");
-    SceneObject& panel = screen.root();
-    screen.OnClick("HistoryPanelCloseButton", [&main, &panel] { main.CloseGo(&panel); });
-    return panel;
+void WireMainMenu(const UiScreen& menu, MainManager& main) {
+    main._mainGo = &menu.root();
+    main._showWhenLoginGo = &menu.Object("ShowWhenLoginGo");
+    menu.OnClick("PlayButton", [&main] { main.ShowGo(main._matchPanelGo); });
+    menu.OnClick("FriendMatchButton", [&main] {
+        if (main._friendMatchManager) main.ShowGo(&main._friendMatchManager->gameObject());
+    });
+    menu.OnClick("OfflineMatchButton", [&main] { main.OfflineMatch(); });
+    main._shopInfoGo = &menu.Object("ShopInfoGo");
 }
 
-Button& MenuButton(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 at) {
-    return AddButton(parent, name, sprite, at, {150, 150}, kMenuDepth + 1);
+void WireRegisterPanel(SceneObject& mainGo, MainManager& main) {
+    UiScreen panel = UiScreen::Load(mainGo, "RegisterPanel.json");
+    main._registerPanel = &panel.root();
+    main._inputNameLabel = &panel.Get<InputField>("InputNameLabel");
+    panel.OnClick("RegisterButton", [&main] { main.Register(); });
 }
 
-SceneObject& ArenaRow(SceneObject& parent, const std::string& matchName) {
-    auto& button = AddButton(parent, matchName, "Arena_" + matchName, {}, {900, 300}, kPanelDepth + 2);
-    SceneObject& row = button.gameObject();
-    auto& view = row.AddComponent<MatchObeject>();
-    view._button = &button;
-    view._matchNameLabel =
-        &AddLabel(row, "MatchNameLabel", "", {0, 100}, {800, 70}, 48, kPanelDepth + 3, Color::White());
-    view._entranceLabel =
-        &AddLabel(row, "EntranceLabel", "", {0, 30}, {800, 60}, 36, kPanelDepth + 3, Color::White());
-    view._winLabel = &AddLabel(row, "WinLabel", "", {0, -40}, {800, 60}, 32, kPanelDepth + 3, Color::White());
-    view._loseLabel =
-        &AddLabel(row, "LoseLabel", "", {0, -100}, {800, 60}, 32, kPanelDepth + 3, Color::White());
-    return row;
-}
-
-void BuildMatchPanel(SceneObject& mainGo, MainManager& main) {
-    SceneObject& panel = Panel(mainGo, "MatchPanel", main);
-    main._matchPanelGo = &panel;
-    auto& list = panel.AddComponent<MatchPanelManager>();
-    SceneObject& grid = Empty(panel, "MatchGrid", {540, 1550});
-    auto& g = grid.AddComponent<Grid>();
-    g.arrangement = Grid::Arrangement::Vertical;
-    g.cellHeight = 330;
-    g.cellWidth = 900;
-    list._grid = &g;
+void WireMatchPanel(SceneObject& mainGo, MainManager& main) {
+    UiScreen panel = Panel(mainGo, "MatchPanel", main);
+    main._matchPanelGo = &panel.root();
+    auto& list = panel.Add<MatchPanelManager>("");
+    list._grid = &panel.Get<Grid>("MatchGrid");
+    UiScreen::Template("templates/ArenaRow.json");
     for (const char* name : {"match_1_1", "match_2_1", "match_2_2", "match_2_3", "match_3_1", "match_4_1"}) {
         std::string matchName = name;
         list._matchObjects.push_back({matchName, [matchName](SceneObject& parent) -> SceneObject& {
-                                          return ArenaRow(parent, matchName);
+                                          UiScreen row = UiScreen::Clone(parent, "templates/ArenaRow.json");
+                                          row.root().name = matchName;
+                                          row.Get<Sprite>("").spriteName = "Arena_" + matchName;
+                                          auto& view = row.Add<MatchObeject>("");
+                                          view._button = &row.Get<Button>("");
+                                          view._matchNameLabel = &row.Get<Label>("MatchNameLabel");
+                                          view._entranceLabel = &row.Get<Label>("EntranceLabel");
+                                          view._winLabel = &row.Get<Label>("WinLabel");
+                                          view._loseLabel = &row.Get<Label>("LoseLabel");
+                                          return row.root();
                                       }});
     }
 }
 
 SceneObject& FriendRow(SceneObject& parent) {
-    auto& button = AddButton(parent, "FriendObject", "Panel", {}, {900, 140}, kPanelDepth + 2);
-    SceneObject& row = button.gameObject();
-    auto& view = row.AddComponent<FriendObject>();
-    view._nameLabel = &AddLabel(row, "NameLabel", "", {80, 0}, {600, 80}, 44, kPanelDepth + 3);
-    view._onlineGo = &AddSprite(row, "OnlineGo", "Online", {-380, 0}, {70, 70}, kPanelDepth + 3).gameObject();
-    view._offlineGo =
-        &AddSprite(row, "OfflineGo", "Offline", {-380, 0}, {70, 70}, kPanelDepth + 3).gameObject();
-    view._inMatchGo =
-        &AddSprite(row, "InMatchGo", "Clock", {-380, 0}, {70, 70}, kPanelDepth + 3).gameObject();
+    UiScreen row = UiScreen::Clone(parent, "templates/FriendObject.json");
+    auto& view = row.Add<FriendObject>("");
+    view._nameLabel = &row.Get<Label>("NameLabel");
+    view._onlineGo = &row.Object("OnlineGo");
+    view._offlineGo = &row.Object("OfflineGo");
+    view._inMatchGo = &row.Object("InMatchGo");
     view.Offline();
-    return row;
+    return row.root();
 }
 
-void BuildFriendPanel(SceneObject& mainGo, MainManager& main) {
-    SceneObject& panel = Panel(mainGo, "FriendMatchPanel", main);
-    auto& list = panel.AddComponent<FriendMatchManager>();
+void WireFriendPanel(SceneObject& mainGo, MainManager& main) {
+    UiScreen panel = Panel(mainGo, "FriendMatchPanel", main);
+    auto& list = panel.Add<FriendMatchManager>("");
     main._friendMatchManager = &list;
-    auto& scroll = Empty(panel, "FriendScrollView", {540, 900}).AddComponent<ScrollView>();
-    scroll.size = {920, 1500};
-    list._scrollView = &scroll;
-    SceneObject& grid = Empty(scroll.gameObject(), "FriendGrid", {0, 650});
-    auto& g = grid.AddComponent<Grid>();
-    g.cellHeight = 160;
-    g.cellWidth = 900;
-    list._grid = &g;
+    list._scrollView = &panel.Get<ScrollView>("FriendScrollView");
+    list._grid = &panel.Get<Grid>("FriendScrollView/FriendGrid");
+    UiScreen::Template("templates/FriendObject.json");
     list._friendObject = FriendRow;
-    list._friendRequestGo = &AddLabel(panel, "FriendRequestGo", "ui_main_no_friends", kCentre, {800, 200}, 44,
-                                      kPanelDepth + 2, Color::White())
-                                 .gameObject();
-    list._friendRequestGo->SetActive(false);
+    list._friendRequestGo = &panel.Object("FriendRequestGo");
 }
 
-void BuildSearchPanel(SceneObject& mainGo, MainManager& main, RequestMatchFriend& invitation) {
-    SceneObject& panel = Empty(mainGo, "SearchMatchGo", {}, false);
-    auto& backdrop = AddSprite(panel, "SearchMatchBackdrop", "PanelDark", kCentre, kScreen, kPanelDepth + 5,
-                               Color{1, 1, 1, 0.92f});
-    backdrop.gameObject().AddComponent<BoxCollider>().size = kScreen;
-    AddSprite(panel, "SearchLoading", "Loading", {540, 1100}, {200, 200}, kPanelDepth + 6);
-    AddLabel(panel, "SearchLabel", "ui_searching", {540, 900}, {900, 100}, 48, kPanelDepth + 6,
-             Color::White());
+void WireSearchPanel(SceneObject& mainGo, MainManager& main, RequestMatchFriend& invitation) {
+    UiScreen panel = UiScreen::Load(mainGo, "SearchMatchGo.json");
     // One cancel for every search: for a friend room it also withdraws the invitation.
-    auto& cancel = AddTextButton(panel, "CancelSearchButton", "CancelSearchLabel", "ui_cancel", {540, 600},
-                                 {400, 120}, kPanelDepth + 6);
-    cancel.onClick.push_back([&invitation] { invitation.Reject(); });
-    main._searchMatchGo = &panel;
+    panel.OnClick("CancelSearchButton", [&invitation] { invitation.Reject(); });
+    main._searchMatchGo = &panel.root();
 }
 
-RequestMatchFriend& BuildInvitationPanel(SceneObject& mainGo, SceneObject& channel) {
-    SceneObject& panel = Empty(mainGo, "RequestMatchFriend", {}, false);
-    auto& invitation = panel.AddComponent<RequestMatchFriend>();
+RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, SceneObject& channel) {
+    UiScreen panel = UiScreen::Load(mainGo, "RequestMatchFriend.json");
+    auto& invitation = panel.Add<RequestMatchFriend>("");
     invitation._realTimeServerManager = &channel;
-    AddSprite(panel, "RequestMatchBackdrop", "Panel", {540, 1000}, {900, 600}, kPanelDepth + 20);
-    AddLabel(panel, "RequestMatchTitle", "ui_play_friend", {540, 1180}, {800, 80}, 44, kPanelDepth + 21);
-    invitation._userName = &AddLabel(panel, "UserName", "", {540, 1060}, {800, 90}, 56, kPanelDepth + 21);
-    auto& accept = AddTextButton(panel, "AcceptButton", "AcceptLabel", "ui_accept", {700, 850}, {280, 110},
-                                 kPanelDepth + 21);
-    accept.onClick.push_back([&invitation] { invitation.Accept(); });
-    auto& reject = AddTextButton(panel, "RejectButton", "RejectLabel", "ui_reject", {380, 850}, {280, 110},
-                                 kPanelDepth + 21);
-    reject.onClick.push_back([&invitation] { invitation.Reject(); });
+    invitation._userName = &panel.Get<Label>("UserName");
+    panel.OnClick("AcceptButton", [&invitation] { invitation.Accept(); });
+    panel.OnClick("RejectButton", [&invitation] { invitation.Reject(); });
     return invitation;
-}
-
-void BuildRegisterPanel(SceneObject& mainGo, MainManager& main) {
-    SceneObject& panel = Empty(mainGo, "RegisterPanel", {}, false);
-    auto& backdrop = AddSprite(panel, "RegisterBackdrop", "PanelDark", kCentre, kScreen, kPanelDepth,
-                               Color{1, 1, 1, 0.95f});
-    backdrop.gameObject().AddComponent<BoxCollider>().size = kScreen;
-    AddLabel(panel, "RegisterTitle", "ui_register", {540, 1200}, {900, 100}, 52, kPanelDepth + 1,
-             Color::White());
-    SceneObject& input = Empty(panel, "InputNameLabel", {540, 1000});
-    auto& field = input.AddComponent<InputField>();
-    field.size = {800, 120};
-    field.depth = kPanelDepth + 1;
-    field.placeholder = "ui_register_name";
-    field.characterLimit = 32;
-    input.AddComponent<BoxCollider>().size = field.size;
-    main._inputNameLabel = &field;
-    auto& confirm = AddTextButton(panel, "RegisterButton", "RegisterLabel", "ui_submit", {540, 800},
-                                  {400, 120}, kPanelDepth + 1);
-    confirm.onClick.push_back([&main] { main.Register(); });
-    main._registerPanel = &panel;
-}
-
-void BuildMainMenu(SceneObject& menu, MainManager& main) {
-    SceneObject& login = Empty(menu, "ShowWhenLoginGo", {}, false);
-    main._showWhenLoginGo = &login;
-    auto& play = AddTextButton(login, "PlayButton", "PlayLabel", "ui_play_online", {540, 1100}, {600, 160},
-                               kMenuDepth + 1);
-    play.onClick.push_back([&main] { main.ShowGo(main._matchPanelGo); });
-    auto& friends = AddTextButton(login, "FriendMatchButton", "FriendMatchLabel", "ui_play_friend",
-                                  {540, 900}, {600, 160}, kMenuDepth + 1);
-    friends.onClick.push_back([&main] {
-        if (main._friendMatchManager) main.ShowGo(&main._friendMatchManager->gameObject());
-    });
-    auto& offline = AddTextButton(login, "OfflineMatchButton", "OfflineMatchLabel", "ui_play_offline",
-                                  {540, 700}, {600, 160}, kMenuDepth + 1);
-    offline.onClick.push_back([&main] { main.OfflineMatch(); });
 }
 
 }  // namespace
 
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
-    auto& main = Empty(root, "MainManager").AddComponent<MainManager>();
-    Empty(root, "TimeManager").AddComponent<TimeManager>();
-    auto& particles = Empty(root, "ParticleManager").AddComponent<ParticleManager>();
+    auto& main = root.AddChild("MainManager").AddComponent<MainManager>();
+    root.AddChild("TimeManager").AddComponent<TimeManager>();
+    auto& particles = root.AddChild("ParticleManager").AddComponent<ParticleManager>();
     main._particleManager = &particles;
 
-    SceneObject& channelGo = Empty(root, "RealtimeServerManager", {}, false);
+    SceneObject& channelGo = root.AddChild("RealtimeServerManager");
+    channelGo.SetActive(false);
     auto& channel = channelGo.AddComponent<RealtimeServerManager>();
     channel.onDesignEvent = Designed;
     main._realtimeServerManager = &channel;
-    auto& lobby = Empty(root, "RealtimeMainManager").AddComponent<RealtimeMainManager>();
+    auto& lobby = root.AddChild("RealtimeMainManager").AddComponent<RealtimeMainManager>();
     lobby._matchGo = &matchGo;
     lobby.onDesignEvent = Designed;
     if (auto* gm = matchGo.GetComponentInChildren<GameManager>(true)) gm->onDesignEvent = Designed;
 
-    SceneObject& menu = Empty(mainGo, "MainMenuGo");
-    main._mainGo = &menu;
-    BuildMainMenu(menu, main);
-    SceneObject& login = *main._showWhenLoginGo;
-    BuildHeader(login, main, particles);
+    UiScreen menu = UiScreen::Load(mainGo, "MainMenuGo.json");
+    WireMainMenu(menu, main);
+    WireHeader(menu, main, particles);
 
     struct PanelButton {
         const char* button;
-        const char* sprite;
         const char* panel;
         SceneObject** field;
     };
@@ -261,58 +165,47 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     SceneObject* leaderboard = nullptr;
     SceneObject* history = nullptr;
     SceneObject* setting = nullptr;
-    const PanelButton panels[] = {{"ShopButton", "Shop", "ShopPanel", &main._shopPanel},
-                                  {"ProfileButton", "Avatar", "PlayerInfoPanel", &main._playerInfoPanel},
-                                  {"InboxButton", "Inbox", "InboxPanel", &inbox},
-                                  {"LeaderboardButton", "Leaderboard", "LeaderboardPanel", &leaderboard},
-                                  {"HistoryButton", "History", "HistoryPanel", &history},
-                                  {"SettingButton", "Settings", "SettingPanel", &setting}};
-    auto frame = [&](const PanelButton& p, Vector2 buttonAt) -> SceneObject& {
-        if (p.field == &history) return HistoryFrame(mainGo, main);
+    const PanelButton panels[] = {{"ShopButton", "ShopPanel", &main._shopPanel},
+                                  {"ProfileButton", "PlayerInfoPanel", &main._playerInfoPanel},
+                                  {"InboxButton", "InboxPanel", &inbox},
+                                  {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
+                                  {"HistoryButton", "HistoryPanel", &history},
+                                  {"SettingButton", "SettingPanel", &setting}};
+    auto frame = [&](const PanelButton& p) -> SceneObject& {
         if (p.field == &main._playerInfoPanel) return SocialPanels::PlayerInfo(mainGo, main);
+        if (p.field == &inbox) return SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo"));
         if (p.field == &leaderboard) return SocialPanels::Leaderboard(mainGo, main);
-        if (p.field != &inbox) return Panel(mainGo, p.panel, main);
-        SceneObject& badge = AddSprite(login, "InfoGo", "Dot", buttonAt + Vector2{60, 60}, {40, 40},
-                                       kMenuDepth + 3, Color{0.9f, 0.1f, 0.1f, 1})
-                                 .gameObject();
-        badge.SetActive(false);
-        return SocialPanels::Inbox(mainGo, main, badge);
+        return Panel(mainGo, p.panel, main).root();
     };
-    float x = 120;
     for (const auto& p : panels) {
-        SceneObject& panel = frame(p, {x, 180});
+        SceneObject& panel = frame(p);
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
-        auto& button = MenuButton(login, p.button, p.sprite, {x, 180});
         // The profile asks for the player's own record; the other panels just open.
         if (p.field == &main._playerInfoPanel)
-            button.onClick.push_back([&main] { main.ShowInfo(); });
+            menu.OnClick(p.button, [&main] { main.ShowInfo(); });
         else
-            button.onClick.push_back([&main, &panel] { main.ShowGo(&panel); });
-        x += 168;
+            menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
     }
-    main._shopInfoGo = &AddSprite(login, "ShopInfoGo", "Dot", {180, 240}, {40, 40}, kMenuDepth + 3,
-                                  Color{0.9f, 0.1f, 0.1f, 1})
-                            .gameObject();
-    main._shopInfoGo->SetActive(false);
 
-    BuildRegisterPanel(mainGo, main);
-    BuildMatchPanel(mainGo, main);
-    BuildFriendPanel(mainGo, main);
-    auto& invitation = BuildInvitationPanel(mainGo, channelGo);
+    WireRegisterPanel(mainGo, main);
+    WireMatchPanel(mainGo, main);
+    WireFriendPanel(mainGo, main);
+    auto& invitation = WireInvitationPanel(mainGo, channelGo);
     main._requestMatchFriend = &invitation;
-    BuildSearchPanel(mainGo, main, invitation);
+    WireSearchPanel(mainGo, main, invitation);
 
-    SceneObject& tutorial = Panel(mainGo, "TutorialGo", main);
+    UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
+    SceneObject& tutorialGo = tutorial.root();
     // Leaving the tutorial counts as having seen it.
-    tutorial.Find("TutorialGoCloseButton")->GetComponent<Button>()->onClick = {[&main, &tutorial] {
+    tutorial.OnClick("TutorialGoCloseButton", [&main, &tutorialGo] {
         Preferences::SetInt("tutorial", 1);
-        main.ChangeGo(main._mainGo, &tutorial);
-    }};
-    main._tutorialGo = &tutorial;
-    main._rateUsGo = &Panel(mainGo, "RateUsGo", main);
+        main.ChangeGo(main._mainGo, &tutorialGo);
+    });
+    main._tutorialGo = &tutorialGo;
+    main._rateUsGo = &Panel(mainGo, "RateUsGo", main).root();
 
-    particles._effectParent = &Empty(mainGo, "EffectParent");
+    particles._effectParent = &mainGo.AddChild("EffectParent");
 }
 
 }  // namespace MenuScene

@@ -1,17 +1,13 @@
 #include "scenes/PreloadScene.h"
 
 #include "engine/DialogBox.h"
+#include "engine/UiScreen.h"
 #include "menus/PreloadManager.h"
-#include "scenes/SceneKit.h"
-
-using namespace SceneKit;
 
 namespace PreloadScene {
 
 void Build(SceneObject& root) {
-    AddSprite(root, "PreloadBackground", "MenuBackground", {540, 960}, {1080, 1920}, -10);
-    AddSprite(root, "PreloadLoading", "Loading", {540, 700}, {160, 160}, 1);
-    Empty(root, "PreloadManager").AddComponent<PreloadManager>();
+    UiScreen::LoadInto(root, "Preload.json").Add<PreloadManager>("PreloadManager");
     BuildDialogBox(root);
 }
 

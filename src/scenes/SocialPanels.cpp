@@ -1,6 +1,6 @@
 #include "scenes/SocialPanels.h"
 
-#include "avatar/AvatarView.h"
+#include "avatar/AvatarModel.h"
 #include "engine/UiScreen.h"
 #include "menus/FriendEvents.h"
 #include "menus/InboxManager.h"
@@ -11,8 +11,6 @@
 namespace SocialPanels {
 namespace {
 
-constexpr float kAvatarSize = 320;
-constexpr int kAvatarDepth = 53;
 // The tint of the player's own leaderboard row.
 const Color kOwnRowColor{1.0f, 0.85f, 0.45f, 1};
 
@@ -83,8 +81,7 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
     screen.OnClick("SendRequestGo/SendButton", [&info] { info.SendRequest(); });
     screen.OnClick("CopyButton", [&info] { info.CopyText(info._tagLabel->text); });
 
-    AvatarModel& avatar =
-        BuildAvatarView(screen.Object("AvatarSlot"), "AvatarModel", {}, kAvatarSize, kAvatarDepth);
+    auto& avatar = screen.Get<AvatarModel>("AvatarModel");
     info.clearAvatarSlot = [ref = avatar.WeakRef<AvatarModel>()](AvatarContentType slot) {
         if (auto* model = ref.get()) model->Build("", slot, Color::White());
     };

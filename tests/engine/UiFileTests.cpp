@@ -173,6 +173,21 @@ TEST_F(UiFileTest, TemplatesAreClonedAsFreshCopiesAndMayBeInstancedInsideAFile) 
     EXPECT_NE(list.Object("Second/NameLabel").GetComponent<Label>(), nullptr);
 }
 
+TEST_F(UiFileTest, AFileLoadedIntoAnObjectAddsToWhatItHolds) {
+    Write("chat.json", R"({"name": "OnlineUIGo", "kind": "sprite", "sprite": "Panel", "children": [
+        {"name": "ChatButton", "kind": "button", "sprite": "Chat"}]})");
+    SceneObject& target = Make("OnlineUIGo");
+    target.transform.localPosition = {5, 6};
+    target.AddChild("PlayerWallLabel");
+    UiScreen s = UiScreen::LoadInto(target, "chat.json");
+    EXPECT_EQ(&s.root(), &target);
+    EXPECT_EQ(target.transform.localPosition, (Vector3{5, 6}));
+    EXPECT_EQ(s.Get<Sprite>("").spriteName, "Panel");
+    ASSERT_EQ(target.childCount(), 2u);
+    EXPECT_EQ(target.child(0).name, "PlayerWallLabel");
+    EXPECT_EQ(&target.child(1), &s.Object("ChatButton"));
+}
+
 TEST_F(UiFileTest, AFaultyFileIsAnErrorNamingFileAndPath) {
     struct Case {
         const char* text;

@@ -1,0 +1,124 @@
+// The match history through the real program: its rows lie inside the panel, on the screen, in a list
+// that scrolls to the oldest match, and an empty history says so.
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+
+namespace {
+
+struct Extent {
+    float x = 0, y = 0;
+};
+
+// The row's and the list's boxes, as their screen files give them.
+nlohmann::json UiFile(const std::string& file) {
+    std::ifstream in(std::string(PW_SOURCE_DIR) + "/assets/ui/" + file);
+    return nlohmann::json::parse(in);
+}
+
+Extent Size(const nlohmann::json& object) {
+    return {object["size"][0].get<float>(), object["size"][1].get<float>()};
+}
+
+struct Box {
+    float left, bottom, right, top;
+    bool Inside(const Box& outer) const {
+        return left >= outer.left && right <= outer.right && bottom >= outer.bottom && top <= outer.top;
+    }
+};
+
+Box BoxAt(const nlohmann::json& position, Extent size) {
+    const float x = position[0].get<float>(), y = position[1].get<float>();
+    return {x - size.x / 2, y - size.y / 2, x + size.x / 2, y + size.y / 2};
+}
+
+// Gives the registered player `count` finished matches against `rival`, straight in the server's database.
+bool SeedLogs(const DevServer& server, const std::string& player, const std::string& rival, int count) {
+    const std::string script =
+        "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "const me=d.prepare('SELECT device_id FROM users WHERE name=?').get(process.argv[2]).device_id;"
+        "const s=d.prepare('INSERT INTO match_logs (match_id, match_name, p1_device, p2_device, p1_name,'+"
+        "' p2_name, p1_win_state, p1_piece, p2_piece, p1_wall, p2_wall, data)'+"
+        "' VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2, 11, 11, ?)');"
+        "for(let i=0;i<+process.argv[4];i++)"
+        "s.run('m'+i,'match_2_1',me,'rival-device',process.argv[2],process.argv[3],i%3,'[]');";
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
+                                "\" '" + server.databasePath() + "' '" + player + "' '" + rival + "' " +
+                                std::to_string(count);
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::string> Rows(GameProcess& game) {
+    std::vector<std::string> rows;
+    auto tree = game.Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+    for (const auto& child : tree.value("children", nlohmann::json::array()))
+        rows.push_back(child["name"].get<std::string>());
+    return rows;
+}
+
+}  // namespace
+
+TEST(E2eMenuHistory, AnEmptyHistorySaysSo) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Ava");
+    ASSERT_TRUE(game.Tap("HistoryButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("LogEmptyLabel"); }));
+    EXPECT_EQ(game.Text("LogEmptyLabel"), Localized("ui_history_empty"));
+    EXPECT_EQ(game.Text("HistoryTitle"), Localized("ui_history_title"));
+    EXPECT_TRUE(Rows(game).empty());
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
+    DevServer server(Options(true));
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Ava");
+    const std::string rival(32, 'R');
+    constexpr int kMatches = 14;
+    ASSERT_TRUE(SeedLogs(server, "Ava", rival, kMatches));
+    ASSERT_TRUE(game.Tap("HistoryButton")["ok"]);
+    std::vector<std::string> rows;
+    ASSERT_TRUE(game.RunUntil([&] { return (rows = Rows(game)).size() == kMatches; }));
+    EXPECT_FALSE(game.Shown("LogEmptyLabel"));
+
+    const nlohmann::json list = UiFile("HistoryList.json"), row = UiFile("templates/LogObject.json");
+    const Box screen{0, 0, 1080, 1920};
+    const Box view = BoxAt(game.Find("LogScrollView")["object"]["position"], Size(list));
+    ASSERT_TRUE(view.Inside(screen));
+    Extent nameSize{};
+    for (const auto& child : row["children"])
+        if (child["name"] == "PlayerTwoName") nameSize = Size(child);
+
+    // The rows that fit in the list show whole, with the rival's name, on the screen; the rest wait below.
+    int shown = 0;
+    for (const std::string& name : rows) {
+        SCOPED_TRACE(name);
+        const Box box = BoxAt(game.Find("LogGrid/" + name)["object"]["position"], Size(row));
+        EXPECT_GE(box.left, view.left);
+        EXPECT_LE(box.right, view.right);
+        if (!box.Inside(view)) {
+            EXPECT_LT(box.top, view.bottom + Size(row).y) << "a row above the list's window";
+            continue;
+        }
+        ++shown;
+        const std::string rivalName = "LogGrid/" + name + "/PlayerTwoName";
+        EXPECT_EQ(game.Text(rivalName), rival);
+        EXPECT_TRUE(BoxAt(game.Find(rivalName)["object"]["position"], nameSize).Inside(screen));
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_LT(shown, kMatches);
+
+    // Dragging the list up brings the oldest match to the list's foot, where a press replays it.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(game.Send(
+            {{"cmd", "drag"}, {"from", {540, view.bottom + 100}}, {"to", {540, view.top - 100}}})["ok"]);
+    game.Step(2);
+    ASSERT_TRUE(game.Send({{"cmd", "press"}, {"x", 540}, {"y", view.bottom + Size(row).y / 2 + 4}})["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return InMatch(game); }));
+    EXPECT_EQ(game.State()["replay"], true);
+    EXPECT_EQ(rows.back(), "Log1");
+    EXPECT_EQ(game.Quit(), 0);
+}
