@@ -15,7 +15,7 @@ void LeaderboardObject::Set(const Models::Leaderboard& leaderboard) {
     SetText(_scoreLabel, std::to_string(leaderboard.score));
     SceneObject* medals[] = {_goldGo, _silverGo, _bronzeGo};
     for (int place = 1; place <= 3; ++place)
-        if (leaderboard.rank == place) SetShown(medals[place - 1], true);
+        SetShown(medals[place - 1], leaderboard.rank == place);
     if (_myRankSprite && leaderboard.userId == Models::User::Instance().ID) _myRankSprite->color = _myColor;
 }
 

@@ -362,6 +362,12 @@ TEST_F(Social, LeaderboardListsTheTopAndPinsTheOwnEntry) {
     EXPECT_TRUE(Shown("PlayerInfoPanel"));
     EXPECT_EQ(transport->Last().body, R"({"userId":103})");
 
+    // The pinned row is reused: a later answer shows only its own medal.
+    LeaderboardManager::Instance()->Set({{1, "Zuz", 300, 7}});
+    LeaderboardManager::Instance()->Set({{3, "Zuz", 100, 7}});
+    EXPECT_TRUE(Shown("MyLeaderboard/BronzeGo"));
+    EXPECT_FALSE(Shown("MyLeaderboard/GoldGo"));
+
     LeaderboardManager::Instance()->Set({});
     EXPECT_TRUE(Rows(kBoardGrid).empty());
     EXPECT_FALSE(Shown("MyLeaderboard"));
