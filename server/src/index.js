@@ -10,8 +10,11 @@ const { Store } = require('./store');
 const { restApp } = require('./rest');
 const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
+const { adminApp } = require('./admin');
 const { makeLogger } = require('./logger');
 
+// The admin listener has no signature check: it binds to loopback even when the game listens on a LAN.
+const ADMIN_HOST = '127.0.0.1';
 // Bigger socket frames close that one connection.
 const SOCKET_MESSAGE_LIMIT = 64 * 1024;
 
@@ -47,6 +50,7 @@ function effectiveSettings(settings, ports) {
     lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby),
     gatewayUri: follow(settings.gatewayUri),
     gatewayRedirectUri: keepQueryEnd(settings.gatewayRedirectUri),
+    server: { ...settings.server, adminPort: ports.admin },
   };
 }
 
@@ -88,6 +92,7 @@ async function start(options = {}) {
   const restServer = http.createServer(restApp({ store, settings, log, now }));
   const matchHttp = http.createServer();
   const lobbyHttp = http.createServer();
+  const adminServer = http.createServer(adminApp({ store, log }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
   const match = new MatchChannel({ io: matchIo, store, settings, log });
@@ -101,10 +106,10 @@ async function start(options = {}) {
     await Promise.all([
       new Promise((resolve) => matchIo.close(() => resolve())),
       new Promise((resolve) => lobbyIo.close(() => resolve())),
-      new Promise((resolve) => {
-        restServer.close(() => resolve());
-        restServer.closeAllConnections();
-      }),
+      ...[restServer, adminServer].map((s) => new Promise((resolve) => {
+        s.close(() => resolve());
+        s.closeAllConnections();
+      })),
     ]);
     store.close();
     log('server', 'stopped');
@@ -115,11 +120,14 @@ async function start(options = {}) {
       rest: await listen(restServer, pick('rest', 'serverUri'), settings.server.host),
       match: await listen(matchHttp, pick('match', 'matchSocketUri'), settings.server.host),
       lobby: await listen(lobbyHttp, pick('lobby', 'lobbySocketUri'), settings.server.host),
+      // The admin listener stays on loopback whatever address the game listens on.
+      admin: await listen(adminServer, wanted.admin !== undefined ? wanted.admin : settings.server.adminPort, ADMIN_HOST),
     };
     log('server', `listening on ${settings.server.host}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    log('admin', `listening on http://${ADMIN_HOST}:${ports.admin}`);
     return { ports, settings: effectiveSettings(settings, ports), store, close };
   } catch (err) {
-    for (const s of [restServer, matchHttp, lobbyHttp]) if (s.listening) s.close();
+    for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
     store.close();
     throw err;
   }

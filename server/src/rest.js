@@ -6,6 +6,7 @@ const records = require('./records');
 const { verifyRequest } = require('./signing');
 const { shape, isUint, isInt, text } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
+const { leaderboardRows } = require('./leaderboard');
 
 const BODY_LIMIT = '64kb';
 const LEADERBOARD_SIZE = 10;
@@ -142,13 +143,7 @@ function restApp({ store, settings, log, now }) {
   });
 
   route('get', '/leaderboard', (req, res) => {
-    const user = currentUser(req);
-    const rows = store.leaderboard(LEADERBOARD_SIZE).map((r, i) => ({
-      rank: i + 1, name: r.name, score: r.trophy, userId: r.id,
-    }));
-    // The client pins the last entry as the player's own row.
-    rows.push({ rank: store.rankOf(user), name: user.name, score: user.trophy, userId: user.id });
-    sendJson(res, 200, rows);
+    sendJson(res, 200, leaderboardRows(store, currentUser(req), LEADERBOARD_SIZE));
   });
 
   route('get', '/user/logs', (req, res) => {

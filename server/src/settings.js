@@ -17,6 +17,8 @@ const SERVER_DEFAULTS = {
   adSeconds: 12 * 3600,
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
+  adminPort: 0,
 };
 
 function loadSettingsFile(file) {
@@ -78,6 +80,9 @@ function normalise(raw) {
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
+  if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {
+    throw new Error('setting server.adminPort must be a port number');
+  }
   settings.server = server;
   return settings;
 }

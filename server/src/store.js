@@ -320,6 +320,10 @@ class Store {
     }));
   }
 
+  addMessage(userId, m) {
+    this.q.insertInbox.run(userId, m.title, m.message, m.url, m.inboxType, 0);
+  }
+
   // Stores a friend request in the addressee's inbox once; true when it is new.
   addFriendRequest(from, to) {
     return this.transaction(() => {

@@ -3,7 +3,8 @@
 
 #include "engine/Widgets.h"
 
-// The inbox's message view: the title, the text and, for a link message, a button that opens the link.
+// The inbox's message view: the title, the text and, for a link message with a web address (http or
+// https), a button that opens the link; any other link is logged and not offered.
 // The caller shows the panel before calling Set.
 class MessagePanel : public Behaviour {
   public:

@@ -10,6 +10,7 @@
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
+#include "menus/InboxManager.h"
 #include "menus/MatchLostNotice.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
@@ -148,6 +149,7 @@ void MainManager::CompleteSignIn() {
                      [](const Models::Asset& a, const Models::Asset& b) { return a.price < b.price; });
     GameConstant::Assets = std::move(_chain.assets);
     GameConstant::Inboxes = std::move(_chain.inbox);
+    if (auto* inbox = InboxManager::Instance()) inbox->Set();
 
     Models::User::SetInstance(_chain.user);
     const Models::User& user = Models::User::Instance();

@@ -21,6 +21,8 @@ void RequestMatchFriend::Reject() {
     const bool channelOff = !_realTimeServerManager || !_realTimeServerManager->activeSelf();
     if (_startMatch && (channelOff || RealtimeServerManager::MATCH_NAME.find("friend_") != std::string::npos))
         if (auto* lobby = RealtimeMainManager::Instance()) lobby->RejectInvitation(*_startMatch);
+    // Answered: a later withdrawal must name the player's own invitation, not this one.
+    _startMatch.reset();
     if (auto* main = MainManager::Instance()) main->RejectMatch();
     gameObject().SetActive(false);
 }

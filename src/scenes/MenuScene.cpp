@@ -17,6 +17,7 @@
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
+#include "scenes/SocialPanels.h"
 
 namespace MenuScene {
 namespace {
@@ -170,11 +171,21 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
                                   {"HistoryButton", "HistoryPanel", &history},
                                   {"SettingButton", "SettingPanel", &setting}};
+    auto frame = [&](const PanelButton& p) -> SceneObject& {
+        if (p.field == &main._playerInfoPanel) return SocialPanels::PlayerInfo(mainGo, main);
+        if (p.field == &inbox) return SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo"));
+        if (p.field == &leaderboard) return SocialPanels::Leaderboard(mainGo, main);
+        return Panel(mainGo, p.panel, main).root();
+    };
     for (const auto& p : panels) {
-        SceneObject& panel = Panel(mainGo, p.panel, main).root();
+        SceneObject& panel = frame(p);
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
-        menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
+        // The profile asks for the player's own record; the other panels just open.
+        if (p.field == &main._playerInfoPanel)
+            menu.OnClick(p.button, [&main] { main.ShowInfo(); });
+        else
+            menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
     }
 
     WireRegisterPanel(mainGo, main);

@@ -19,10 +19,10 @@ class SceneObject;
 // its matchName with "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel"); "FriendMatchPanel"
 // (rows under "FriendGrid", named after the friend, with "NameLabel", "OnlineGo", "OfflineGo",
 // "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with "CancelSearchButton";
-// "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; the empty panels "ShopPanel",
-// "PlayerInfoPanel", "InboxPanel", "LeaderboardPanel", "HistoryPanel", "SettingPanel", "TutorialGo"
-// and "RateUsGo"; every panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and
-// experience flights.
+// "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; "PlayerInfoPanel",
+// "InboxPanel" (its badge "InfoGo" by "InboxButton") and "LeaderboardPanel", filled as SocialPanels.h
+// tells; the panels "ShopPanel", "HistoryPanel", "SettingPanel", "TutorialGo" and "RateUsGo"; every
+// panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
 namespace MenuScene {
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo);
 }

@@ -1,0 +1,15 @@
+#pragma once
+#include "net/models/Realtime.h"
+
+// The lobby's friend events, installed by the sign-in as the channel's friend-request and friend-accepted
+// handlers.
+namespace FriendEvents {
+
+// The server echoes a request to its sender (a confirmation) and passes it to the addressee, whose own
+// tag it carries: the addressee reloads the inbox, where the request now waits.
+void OnAddFriend(const AddFriendStruct& request);
+// Either side of a new friendship: the other player joins the friend list (once), and the inbox, which
+// no longer holds the request, is reloaded.
+void OnAcceptFriend(const AcceptFriendStruct& accepted);
+
+}  // namespace FriendEvents

@@ -1,0 +1,90 @@
+#include "menus/InboxManager.h"
+
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "menus/PlayerInfoManager.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeMainManager.h"
+#include "net/ServerManager.h"
+
+void InboxObject::Set(const Models::Inbox& inbox, std::function<void()> onClick) {
+    _inbox = inbox;
+    const bool request = inbox.inboxType == InboxType::FRIEND_REQUEST;
+    if (_viewBtn) {
+        _viewBtn->gameObject().SetActive(!request);
+        _viewBtn->onClick = {};
+        if (!request) _viewBtn->onClick.push_back(onClick);
+    }
+    if (_acceptBtn) {
+        _acceptBtn->gameObject().SetActive(request);
+        _acceptBtn->onClick = {};
+        if (request) _acceptBtn->onClick.push_back(onClick);
+    }
+    if (!_titleLabel) return;
+    _titleLabel->SetText(request ? Localization::Format("ui_main_inbox_friend_request", inbox.title)
+                                 : inbox.title);
+    auto* title = _titleLabel->gameObject().GetComponent<Button>();
+    if (!title) return;
+    if (request)
+        title->onClick = {[friendId = inbox.friendId] {
+            if (auto* profile = PlayerInfoManager::Instance()) profile->Set(friendId);
+        }};
+    else
+        title->onClick = {std::move(onClick)};
+}
+
+void InboxManager::Start() {
+    if (!GameConstant::OfflineMode) Set();
+}
+
+void InboxManager::OnDisable() {
+    SetShown(_infoGo, false);
+}
+
+void InboxManager::Set() {
+    if (_grid) _grid->gameObject().DestroyChildren();
+    if (!Preferences::HasKey("inbox")) Preferences::SetInt("inbox", 0);
+    const auto& entries = GameConstant::Inboxes;
+    const auto count = static_cast<std::int32_t>(entries.size());
+    if (Preferences::GetInt("inbox") < count) SetShown(_infoGo, true);
+    Preferences::SetInt("inbox", count);
+
+    const std::size_t first = entries.size() > MaxRows ? entries.size() - MaxRows : 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Models::Inbox& entry = entries[i];
+        if (entry.inboxType == InboxType::FRIEND_REQUEST) SetShown(_infoGo, true);
+        if (i < first || !_grid || !_inboxObject) continue;
+        SceneObject& row = _inboxObject(_grid->gameObject());
+        row.name = entry.title;
+        if (auto* view = row.GetComponent<InboxObject>()) view->Set(entry, [this, entry] { OnPress(entry); });
+    }
+    if (_grid) _grid->Reposition();
+    StartRoutine(Reposition());
+}
+
+Routine InboxManager::Reposition() {
+    co_await WaitSeconds{0.1};
+    if (_grid) _grid->Reposition();
+    co_await WaitSeconds{0.1};
+    if (_scrollView) _scrollView->ResetPosition();
+}
+
+void InboxManager::OnPress(const Models::Inbox& entry) {
+    if (entry.inboxType == InboxType::FRIEND_REQUEST) {
+        if (auto* lobby = RealtimeMainManager::Instance())
+            lobby->AcceptFriendRequest(Models::User::Instance().ID, entry.friendId);
+        return;
+    }
+    if (!_messagePanel) return;
+    _messagePanel->gameObject().SetActive(true);
+    _messagePanel->Set(entry);
+}
+
+void InboxManager::Reload() {
+    ServerManager::Instance()->GetInbox(
+        [](std::vector<Models::Inbox> inbox) {
+            GameConstant::Inboxes = std::move(inbox);
+            if (auto* manager = InboxManager::Instance()) manager->Set();
+        },
+        [] {});
+}

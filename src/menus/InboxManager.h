@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+
+#include "engine/MessagePanel.h"
+#include "engine/Prefab.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Catalogue.h"
+
+// One inbox row: a friend request (accept; the title opens the requester's profile) or a message (view).
+class InboxObject : public Behaviour {
+  public:
+    void Set(const Models::Inbox& inbox, std::function<void()> onClick);
+    const Models::Inbox& Inbox() const { return _inbox; }
+
+    // Scene wiring. The title's object also carries a button.
+    Label* _titleLabel = nullptr;
+    Button* _viewBtn = nullptr;
+    Button* _acceptBtn = nullptr;
+
+  private:
+    Models::Inbox _inbox;
+};
+
+// The inbox list, rebuilt from GameConstant::Inboxes, and the inbox badge on the menu. The badge shows
+// when the inbox has grown since it was last listed, or holds a friend request; closing the inbox panel
+// (this component's object) hides it.
+class InboxManager : public SceneSingleton<InboxManager> {
+  public:
+    // Rows built at most: the newest entries, so that a huge inbox still opens at once.
+    static constexpr std::size_t MaxRows = 100;
+
+    void Start() override;
+    void OnDisable() override;
+    void Set();
+    Routine Reposition();
+    // Asks the server for the inbox again; on success stores it and lists it. A failure keeps the old one.
+    static void Reload();
+
+    // Scene wiring.
+    Prefab _inboxObject;
+    Grid* _grid = nullptr;
+    ScrollView* _scrollView = nullptr;
+    MessagePanel* _messagePanel = nullptr;
+    SceneObject* _infoGo = nullptr;
+
+  private:
+    void OnPress(const Models::Inbox& entry);
+};

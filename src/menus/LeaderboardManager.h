@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "engine/Prefab.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Catalogue.h"
+
+// One leaderboard row: rank, name, score, a medal for the first three, a tint on the player's own row. A
+// press opens that player's profile.
+class LeaderboardObject : public Behaviour {
+  public:
+    void Set(const Models::Leaderboard& leaderboard);
+    const Models::Leaderboard& leaderboard() const { return _leaderboard; }
+    void OnClick() override;
+
+    // Scene wiring.
+    Label* _rankLabel = nullptr;
+    Label* _nameLabel = nullptr;
+    Label* _scoreLabel = nullptr;
+    Sprite* _myRankSprite = nullptr;
+    Color _myColor = Color::White();
+    SceneObject* _goldGo = nullptr;
+    SceneObject* _silverGo = nullptr;
+    SceneObject* _bronzeGo = nullptr;
+
+  private:
+    Models::Leaderboard _leaderboard;
+    bool _hasEntry = false;
+};
+
+// The leaderboard panel: asks for the list when it starts; the server puts the player's own entry last,
+// and that entry is pinned below the others.
+class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
+  public:
+    // Rows built at most above the pinned one, so that an oversized answer still opens at once.
+    static constexpr std::size_t MaxRows = 100;
+
+    void Start() override;
+    void Set(const std::vector<Models::Leaderboard>& leaderboards);
+
+    // Scene wiring.
+    Prefab _leaderboardObject;
+    LeaderboardObject* _myLeaderboard = nullptr;
+    Grid* _grid = nullptr;
+    ScrollView* _scrollView = nullptr;
+};

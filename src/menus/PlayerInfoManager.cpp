@@ -1,0 +1,113 @@
+#include "menus/PlayerInfoManager.h"
+
+#include <algorithm>
+
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "menus/AnalyticsManager.h"
+#include "net/GameConstant.h"
+#include "net/RealtimeMainManager.h"
+#include "net/ServerManager.h"
+#include "platform/Clipboard.h"
+
+namespace {
+
+void ShowSkin(Sprite* sprite, std::uint32_t assetId) {
+    if (!sprite) return;
+    const auto& assets = GameConstant::Assets;
+    auto asset =
+        std::find_if(assets.begin(), assets.end(), [&](const Models::Asset& a) { return a.ID == assetId; });
+    if (asset != assets.end()) sprite->spriteName = asset->name;
+}
+
+bool HasFriendRequestFrom(std::uint32_t userId) {
+    const auto& inbox = GameConstant::Inboxes;
+    return std::any_of(inbox.begin(), inbox.end(), [&](const Models::Inbox& entry) {
+        return entry.inboxType == InboxType::FRIEND_REQUEST && entry.friendId == userId;
+    });
+}
+
+}  // namespace
+
+void PlayerInfoManager::Set(std::uint32_t userId) {
+    // Without the server there is no profile to fetch; the panel would only ever show its loading mark.
+    if (GameConstant::OfflineMode) {
+        if (auto* dialog = DialogBox::Instance())
+            dialog->ShowError(Localization::Get("dialog_offline_mode_error"));
+        return;
+    }
+    SetShown(_loadingGo, true);
+    SetShown(_playerInfoPanel, true);
+    const std::uint64_t request = ++_request;
+    auto self = WeakRef<PlayerInfoManager>();
+    ServerManager::Instance()->GetInfo(
+        userId,
+        [self, request, userId](Models::UserInfo info) {
+            auto* m = self.get();
+            if (m && m->_request == request) m->Show(info, userId);
+        },
+        [] {});
+}
+
+void PlayerInfoManager::Show(const Models::UserInfo& info, std::uint32_t userId) {
+    _viewed = info;
+    SetShown(_loadingGo, false);
+    SetText(_nameLabel, info.name);
+    SetText(_tagLabel, info.tag);
+    Log::Debug("GET USER :: " + Models::Write(info));
+    ShowAvatar(info.avatarItems);
+    SetText(_levelLabel,
+            Localization::Format("ui_main_user_level", GameConstant::GetRequireXpAndLevel(info.xp).second));
+    ShowSkin(_pieceSprite, info.pieceId);
+    ShowSkin(_wallSprite, info.wallId);
+    SetText(_winLabel, std::to_string(info.win));
+    SetText(_loseLabel, std::to_string(info.lose));
+    ShowFriendControls(info, userId);
+}
+
+void PlayerInfoManager::ShowAvatar(const std::vector<Models::UserAvatar>& avatarItems) {
+    // Every opening starts from an empty figure, so that no part of the previous profile stays on.
+    if (clearAvatarSlot)
+        for (AvatarContentType slot : ClearedSlots) clearAvatarSlot(slot);
+    std::vector<Models::UserAvatar> worn;
+    std::copy_if(avatarItems.begin(), avatarItems.end(), std::back_inserter(worn),
+                 [](const Models::UserAvatar& a) { return a.use; });
+    if (!worn.empty() && drawAvatar) drawAvatar(worn);
+}
+
+void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::uint32_t userId) {
+    const Models::User& user = Models::User::Instance();
+    const bool own = info.ID == user.ID;
+    if (!HasFriendRequestFrom(userId) && !own) {
+        SetShown(_sendRequestGo, false);
+        if (_friendRequest) {
+            _friendRequest->gameObject().SetActive(true);
+            _friendRequest->onClick = {[tag = info.tag] {
+                if (auto* lobby = RealtimeMainManager::Instance()) lobby->AddFriendRequest(tag);
+            }};
+        }
+        return;
+    }
+    if (_friendRequest) _friendRequest->gameObject().SetActive(false);
+    Log::Debug(std::to_string(user.ID) + " vs " + std::to_string(userId));
+    SetShown(_sendRequestGo, own);
+}
+
+void PlayerInfoManager::SendRequest() {
+    const std::string typed = _inputField ? _inputField->text : "";
+    if (!typed.starts_with('#')) {
+        if (auto* dialog = DialogBox::Instance())
+            dialog->ShowError(Localization::Get("ui_send_friend_request_invalid"));
+        return;
+    }
+    const Models::User& user = Models::User::Instance();
+    if (typed == user.tag) return;
+    AnalyticsManager::NewDesignEvent("friend:send:" + std::to_string(user.ID) + ":" + user.name);
+    if (auto* lobby = RealtimeMainManager::Instance()) lobby->AddFriendRequest(typed);
+}
+
+void PlayerInfoManager::CopyText(const std::string& text) {
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_copy_clipboard"));
+    Clipboard::SetText(text);
+}

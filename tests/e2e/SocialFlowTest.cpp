@@ -1,0 +1,172 @@
+#include <curl/curl.h>
+
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+
+namespace {
+
+const std::string kProfile = "MainGo/PlayerInfoPanel/";
+const std::string kInboxGrid = "MainGo/InboxPanel/InboxScrollView/InboxGrid/";
+const std::string kBoardGrid = "MainGo/LeaderboardPanel/LeaderboardScrollView/LeaderboardGrid/";
+const std::string kFriendGrid = "MainGo/FriendMatchPanel/FriendScrollView/FriendGrid/";
+
+// Posts a message into a player's inbox through the dev server's admin listener; the HTTP status.
+long PostToInbox(const DevServer& server, const nlohmann::json& message) {
+    const std::string uri =
+        "http://127.0.0.1:" + std::to_string(server.settings()["server"].value("adminPort", 0)) +
+        "/admin/inbox";
+    const std::string body = message.dump();
+    CURL* curl = curl_easy_init();
+    if (!curl) return 0;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+std::string SpriteOf(GameProcess& game, const std::string& path) {
+    auto found = game.Find(path);
+    for (const auto& w : found["object"]["widgets"])
+        if (w.value("type", "") == "Sprite") return w.value("sprite", "");
+    return "";
+}
+
+nlohmann::json SpriteColor(GameProcess& game, const std::string& path) {
+    auto found = game.Find(path);
+    for (const auto& w : found["object"]["widgets"])
+        if (w.value("type", "") == "Sprite") return w["color"];
+    return nullptr;
+}
+
+// The player's own tag, read from their profile as a player would.
+std::string OwnTag(GameProcess& game) {
+    EXPECT_TRUE(game.Tap("ProfileButton")["ok"]);
+    EXPECT_TRUE(game.RunUntil([&] { return !game.Shown(kProfile + "LoadingGo"); }));
+    std::string tag = game.Text(kProfile + "TagLabel");
+    game.Tap("PlayerInfoPanelCloseButton");
+    return tag;
+}
+
+TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    TempDir avaDir;
+    auto ava = std::make_unique<GameProcess>(Args(server), avaDir.dataDir());
+    GameProcess bea(Args(server));
+    Register(*ava, "Ava");
+    Register(bea, "Bea");
+    const std::string beaTag = OwnTag(bea);
+    const auto avaId = nlohmann::json::parse(Preferences(*ava).value("user", "{}")).value("ID", 0u);
+    const auto beaId = nlohmann::json::parse(Preferences(bea).value("user", "{}")).value("ID", 0u);
+    ASSERT_TRUE(beaTag.starts_with("#")) << beaTag;
+    // What the new account's inbox holds has been listed; closing the inbox hides its badge.
+    ASSERT_TRUE(bea.Tap("InboxButton")["ok"]);
+    ASSERT_TRUE(bea.Tap("InboxPanelCloseButton")["ok"]);
+    EXPECT_FALSE(bea.Shown("InfoGo"));
+
+    // Ava sends a request to Bea's tag from her own profile; the server's echo confirms it.
+    ASSERT_TRUE(ava->Tap("ProfileButton")["ok"]);
+    ASSERT_TRUE(ava->RunUntil([&] { return ava->Shown(kProfile + "SendRequestGo"); }));
+    EXPECT_FALSE(ava->Shown(kProfile + "FriendRequest"));
+    ASSERT_TRUE(
+        ava->Send({{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", "abc"}})["ok"]);
+    ASSERT_TRUE(ava->Tap(kProfile + "SendButton")["ok"]);
+    EXPECT_TRUE(ava->Shown("ErrorPanelGo"));
+    EXPECT_EQ(ava->Text("ErrorLabel"), Localized("ui_send_friend_request_invalid"));
+    ASSERT_TRUE(ava->Send(
+        {{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", beaTag}})["ok"]);
+    ASSERT_TRUE(ava->Tap(kProfile + "SendButton")["ok"]);
+    ASSERT_TRUE(RunBoth(*ava, bea, [&] { return ava->Shown("InfoPanelGo") && bea.Shown("InfoGo"); }));
+    EXPECT_EQ(ava->Text("InfoLabel"), Localized("ui_main_add_friend"));
+    EXPECT_TRUE(HasEvent(*ava, "friend:send:" + std::to_string(avaId) + ":Ava"));
+    ASSERT_TRUE(ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+
+    // Bea sees the request in her inbox and accepts it; both friend lists then hold the other.
+    ASSERT_TRUE(bea.Tap("InboxButton")["ok"]);
+    ASSERT_TRUE(bea.Shown(kInboxGrid + "Ava/AcceptBtn"));
+    EXPECT_FALSE(bea.Shown(kInboxGrid + "Ava/ViewBtn"));
+    ASSERT_TRUE(bea.Tap(kInboxGrid + "Ava/AcceptBtn")["ok"]);
+    ASSERT_TRUE(RunBoth(*ava, bea, [&] {
+        return ava->Find(kFriendGrid + "Bea").value("ok", false) &&
+               bea.Find(kFriendGrid + "Ava").value("ok", false) &&
+               !bea.Find(kInboxGrid + "Ava").value("ok", false);
+    }));
+    EXPECT_TRUE(HasEvent(bea, "friend:accept:" + std::to_string(beaId) + ":Bea"));
+    ASSERT_TRUE(bea.Tap("InboxPanelCloseButton")["ok"]);
+    ASSERT_TRUE(ava->Tap("FriendMatchButton")["ok"]);
+    EXPECT_TRUE(ava->Shown(kFriendGrid + "Bea"));
+    ASSERT_TRUE(ava->Tap("FriendMatchPanelCloseButton")["ok"]);
+
+    // Ava opens Bea's profile from the leaderboard, where her own row is pinned and tinted.
+    ASSERT_TRUE(ava->Tap("LeaderboardButton")["ok"]);
+    ASSERT_TRUE(ava->RunUntil([&] { return ava->Shown(kBoardGrid + "Bea"); }));
+    EXPECT_EQ(ava->Text(kBoardGrid + "Bea/RankLabel"), "2");
+    EXPECT_TRUE(ava->Shown(kBoardGrid + "Bea/SilverGo"));
+    EXPECT_FALSE(ava->Shown(kBoardGrid + "Bea/GoldGo"));
+    EXPECT_TRUE(ava->Shown("MyLeaderboard"));
+    EXPECT_EQ(ava->Text("MyLeaderboard/NameLabel"), "Ava");
+    EXPECT_TRUE(ava->Shown("MyLeaderboard/GoldGo"));
+    EXPECT_NE(SpriteColor(*ava, "MyLeaderboard"), SpriteColor(*ava, kBoardGrid + "Bea"));
+    ASSERT_TRUE(ava->Tap(kBoardGrid + "Bea")["ok"]);
+    ASSERT_TRUE(ava->RunUntil([&] { return !ava->Shown(kProfile + "LoadingGo"); }));
+    EXPECT_EQ(ava->Text(kProfile + "NameLabel"), "Bea");
+    EXPECT_EQ(ava->Text(kProfile + "TagLabel"), beaTag);
+    std::string levelOne = Localized("ui_main_user_level");
+    levelOne.replace(levelOne.find("{0}"), 3, "1");
+    EXPECT_EQ(ava->Text(kProfile + "LevelLabel"), levelOne);
+    EXPECT_EQ(ava->Text(kProfile + "WinLabel"), "0");
+    EXPECT_EQ(SpriteOf(*ava, kProfile + "PieceSprite"), "Mohre-Idle");
+    EXPECT_EQ(SpriteOf(*ava, kProfile + "WallSprite"), "Wall-IDle");
+    EXPECT_TRUE(ava->Shown(kProfile + "FriendRequest")) << "offered also to friends";
+    EXPECT_FALSE(ava->Shown(kProfile + "SendRequestGo"));
+
+    // A message posted to Ava's inbox shows at her next sign-in, with the badge, and opens.
+    EXPECT_EQ(PostToInbox(server, {{"userId", avaId},
+                                   {"title", "Cup"},
+                                   {"message", "The cup starts today."},
+                                   {"url", "https://example.org/cup"}}),
+              200);
+    EXPECT_EQ(PostToInbox(server, {{"tag", "#NOBODY"}, {"title", "x"}, {"message", "y"}}), 404);
+    EXPECT_EQ(ava->Quit(), 0);
+    ava = std::make_unique<GameProcess>(Args(server), avaDir.dataDir());
+    WaitForMenu(*ava);
+    EXPECT_TRUE(ava->Shown("InfoGo"));
+    ASSERT_TRUE(ava->Tap("InboxButton")["ok"]);
+    ASSERT_TRUE(ava->Tap(kInboxGrid + "Cup/ViewBtn")["ok"]);
+    EXPECT_TRUE(ava->Shown("MessagePanel"));
+    EXPECT_EQ(ava->Text("MessageTitleLabel"), "Cup");
+    EXPECT_EQ(ava->Text("MessageLabel"), "The cup starts today.");
+    EXPECT_TRUE(ava->Shown("MoreBtn"));
+
+    EXPECT_EQ(ava->Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
+TEST(E2eSocial, AnUnknownTagIsDroppedAndTheGameGoesOn) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    ASSERT_TRUE(game.Tap("ProfileButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(kProfile + "SendRequestGo"); }));
+    ASSERT_TRUE(game.Send(
+        {{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", "#NOBODY"}})["ok"]);
+    ASSERT_TRUE(game.Tap(kProfile + "SendButton")["ok"]);
+    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    EXPECT_FALSE(game.Shown("InfoPanelGo"));
+    EXPECT_FALSE(game.Shown("ErrorPanelGo"));
+    ASSERT_TRUE(game.Tap("PlayerInfoPanelCloseButton")["ok"]);
+    EXPECT_FALSE(game.Shown("PlayerInfoPanel"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+}  // namespace

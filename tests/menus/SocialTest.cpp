@@ -1,0 +1,425 @@
+#include <cstdio>
+#include <fstream>
+
+#include "Fakes.h"
+#include "MenuFixture.h"
+#include "engine/Application.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/FriendMatchManager.h"
+#include "menus/InboxManager.h"
+#include "menus/LeaderboardManager.h"
+#include "menus/PlayerInfoManager.h"
+#include "menus/RequestMatchFriend.h"
+#include "platform/Clipboard.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+const std::string kProfile = "MainGo/PlayerInfoPanel/";
+const std::string kInboxGrid = "MainGo/InboxPanel/InboxScrollView/InboxGrid";
+const std::string kBoardGrid = "MainGo/LeaderboardPanel/LeaderboardScrollView/LeaderboardGrid";
+
+// The signed-in menu with its lobby channel on a fake link, so that the test sees what the lobby sends
+// and can play the lobby server's events.
+class Social : public MenuFixture {
+  protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        LoadMain();
+        env = std::make_shared<socketio::fake::FakeEnvironment>();
+        RealtimeMainManager::Instance()->socketEnvironment = env;
+        Step();
+        link = &env->Last();
+        link->Handshake();
+        Step();
+        auto user = SomeUser();
+        user.userFriends = {{3, "Ava"}};
+        SignIn(user);
+        Step();
+        Lobby();
+    }
+    void TearDown() override {
+        GameConstant::Inboxes.clear();
+        GameConstant::Assets.clear();
+        Application::openUrlHandler = nullptr;
+        MenuFixture::TearDown();
+        env->RunPosted();
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            env->RunPosted();
+            Frames(1);
+            env->RunPosted();
+        }
+    }
+    // The lobby events sent since the last call, as "name <argument JSON>".
+    Strings Lobby() {
+        env->RunPosted();
+        Strings events;
+        for (const auto& frame : link->TakeSent()) {
+            if (frame.rfind("42", 0) != 0) continue;
+            auto packet = nlohmann::ordered_json::parse(frame.substr(2));
+            std::string text = packet.at(0).get<std::string>();
+            for (size_t i = 1; i < packet.size(); ++i) text += " " + packet[i].dump();
+            events.push_back(text);
+        }
+        return events;
+    }
+    void LobbyEmits(const std::string& event, const std::string& argument) {
+        link->Receive("42" + nlohmann::json::array({event, nlohmann::json::parse(argument)}).dump());
+        Step();
+    }
+    void Tap(const std::string& path) {
+        auto* o = Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        for (auto& c : o->components()) c->OnClick();
+    }
+    // Answers the pending request, which must go to path with the given body.
+    void Expect(const std::string& path, const std::string& body, std::int64_t status,
+                const std::string& reply) {
+        ASSERT_TRUE(Pending()) << path;
+        EXPECT_EQ(LastPath(), path);
+        EXPECT_EQ(transport->Last().body, body);
+        Answer(status, reply);
+    }
+    static Models::UserInfo Info(std::uint32_t id, const std::string& name, const std::string& tag) {
+        Models::UserInfo info;
+        info.ID = id;
+        info.name = name;
+        info.tag = tag;
+        info.xp = 450;
+        info.win = 12;
+        info.lose = 5;
+        info.pieceId = 2;
+        info.wallId = 99;
+        return info;
+    }
+    std::vector<std::string> Rows(const std::string& grid) const {
+        std::vector<std::string> names;
+        for (auto* o : Find(grid)->children()) names.push_back(o->name);
+        return names;
+    }
+    PlayerInfoManager& Profile() { return *PlayerInfoManager::Instance(); }
+
+    std::shared_ptr<socketio::fake::FakeEnvironment> env;
+    socketio::fake::FakeLink* link = nullptr;
+};
+
+TEST_F(Social, ProfileShowsThePlayerAndOffersTheFriendControlsThatFit) {
+    GameConstant::Assets = {{1, AssetType::PIECE, 0, "Mohre-Idle"}, {2, AssetType::PIECE, 500, "Mohre-Gold"}};
+    struct Case {
+        const char* what;
+        std::uint32_t id;
+        std::vector<Models::Inbox> inbox;
+        bool requestButton, tagArea;
+    };
+    const Case cases[] = {
+        {"another player", 9, {}, true, false},
+        {"a player whose request waits in the inbox",
+         9,
+         {{"Bea", "#B", "", InboxType::FRIEND_REQUEST, 9}},
+         false,
+         false},
+        {"a request from someone else does not count",
+         9,
+         {{"Cyd", "#C", "", InboxType::FRIEND_REQUEST, 4}},
+         true,
+         false},
+        {"the player", 7, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameConstant::Inboxes = c.inbox;
+        Profile().Set(c.id);
+        EXPECT_TRUE(Shown("PlayerInfoPanel"));
+        EXPECT_TRUE(Shown(kProfile + "LoadingGo"));
+        Expect("/user/info", R"({"userId":)" + std::to_string(c.id) + "}", 200,
+               Models::Write(Info(c.id, c.id == 7 ? "Zuz" : "Bea", c.id == 7 ? "#TAG7" : "#BEA9")));
+        EXPECT_FALSE(Shown(kProfile + "LoadingGo"));
+        EXPECT_EQ(Text(kProfile + "NameLabel"), c.id == 7 ? "Zuz" : "Bea");
+        EXPECT_EQ(Text(kProfile + "LevelLabel"), Localization::Format("ui_main_user_level", 3));
+        EXPECT_EQ(Text(kProfile + "WinLabel"), "12");
+        EXPECT_EQ(Text(kProfile + "LoseLabel"), "5");
+        EXPECT_EQ(Find(kProfile + "PieceSprite")->GetComponent<Sprite>()->spriteName, "Mohre-Gold");
+        EXPECT_EQ(Find(kProfile + "WallSprite")->GetComponent<Sprite>()->spriteName, "Wall-IDle")
+            << "a skin the catalogue lacks leaves the picture";
+        EXPECT_EQ(Shown(kProfile + "FriendRequest"), c.requestButton);
+        EXPECT_EQ(Shown(kProfile + "SendRequestGo"), c.tagArea);
+        if (c.requestButton) {
+            Tap(kProfile + "FriendRequest");
+            EXPECT_EQ(Lobby(), Strings{R"(addFriendRequest {"friendTag":"#BEA9"})"});
+        }
+    }
+}
+
+TEST_F(Social, ProfileFailureKeepsTheLoadingMarkAndOnlyTheLatestReplyIsShown) {
+    Tap("ProfileButton");
+    Expect("/user/info", R"({"userId":7})", 404, "");
+    EXPECT_TRUE(Shown(kProfile + "LoadingGo"));
+    Tap("PlayerInfoPanelCloseButton");
+    EXPECT_FALSE(Shown("PlayerInfoPanel"));
+
+    Profile().Set(5);
+    Profile().Set(6);
+    transport->Reply(200, Models::Write(Info(6, "Six", "#SIX")));
+    Frames(1);
+    transport->Reply(200, Models::Write(Info(5, "Five", "#FIVE")), transport->sent.size() - 2);
+    Frames(1);
+    EXPECT_EQ(Text(kProfile + "NameLabel"), "Six") << "the slower, earlier reply is dropped";
+}
+
+TEST_F(Social, ProfileEmptiesTheFigureBeforeDrawingTheWornItems) {
+    Strings calls;
+    Profile().clearAvatarSlot = [&](AvatarContentType t) {
+        calls.push_back(std::to_string(static_cast<int>(t)));
+    };
+    Profile().drawAvatar = [&](const std::vector<Models::UserAvatar>& worn) {
+        for (const auto& a : worn) calls.push_back(a.name);
+    };
+    auto info = Info(9, "Bea", "#B");
+    Profile().Set(9);
+    Expect("/user/info", R"({"userId":9})", 200, Models::Write(info));
+    EXPECT_EQ(calls, (Strings{"0", "6", "3", "10", "1", "7", "4", "2", "9", "5"}))
+        << "no items: ten slots cleared";
+    calls.clear();
+    info.avatarItems = {{1, AvatarContentType::HAT, "hat_01", "FF0000", true},
+                        {2, AvatarContentType::HAIR, "hair_02", "000000", false}};
+    Profile().Set(9);
+    Expect("/user/info", R"({"userId":9})", 200, Models::Write(info));
+    EXPECT_EQ(calls, (Strings{"0", "6", "3", "10", "1", "7", "4", "2", "9", "5", "hat_01"}));
+}
+
+TEST_F(Social, FriendRequestByTag) {
+    const std::string file = std::string(::testing::TempDir()) + "social-events.jsonl";
+    std::remove(file.c_str());
+    AnalyticsManager::SetFile(file);
+    struct Case {
+        const char* typed;
+        bool invalid;
+        Strings sent;
+    };
+    const Case cases[] = {
+        {"abc", true, {}},
+        {"", true, {}},
+        {"#TAG7", false, {}},
+        {"#K7Q2MXD", false, {R"(addFriendRequest {"friendTag":"#K7Q2MXD"})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetShown(Find("ErrorPanelGo"), false);
+        Profile()._inputField->SetText(c.typed);
+        Profile().SendRequest();
+        Step();
+        EXPECT_EQ(Shown("ErrorPanelGo"), c.invalid);
+        if (c.invalid) {
+            EXPECT_EQ(Text("ErrorLabel"), Localization::Get("ui_send_friend_request_invalid"));
+        }
+        EXPECT_EQ(Lobby(), c.sent);
+    }
+    AnalyticsManager::SetFile("");
+    std::ifstream in(file);
+    Strings events;
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line).value("event", ""));
+    EXPECT_EQ(events, Strings{"friend:send:7:Zuz"});
+    std::remove(file.c_str());
+}
+
+TEST_F(Social, CopyPutsTheTagOnTheClipboardAndSaysSo) {
+    Profile().Set(7);
+    Expect("/user/info", R"({"userId":7})", 200, Models::Write(Info(7, "Zuz", "#TAG7")));
+    Tap(kProfile + "CopyButton");
+    EXPECT_EQ(Clipboard::GetText(), "#TAG7");
+    EXPECT_TRUE(Shown("InfoPanelGo"));
+    EXPECT_EQ(Text("InfoLabel"), Localization::Get("dialog_copy_clipboard"));
+}
+
+TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
+    const Models::Inbox plain{"Hi", "Text", "", InboxType::DEFAULT, 0};
+    const Models::Inbox request{"Bea", "#B", "", InboxType::FRIEND_REQUEST, 9};
+    struct Case {
+        const char* what;
+        int stored;
+        std::vector<Models::Inbox> inbox;
+        bool badge;
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {"as many as last time", 3, {plain, plain, plain}, false, 3},
+        {"one more", 3, {plain, plain, plain, plain}, true, 4},
+        {"fewer", 3, {plain}, false, 1},
+        {"a friend request", 5, {plain, request}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetShown(Find("InfoGo"), false);
+        Preferences::SetInt("inbox", c.stored);
+        GameConstant::Inboxes = c.inbox;
+        InboxManager::Instance()->Set();
+        EXPECT_EQ(Shown("InfoGo"), c.badge);
+        EXPECT_EQ(Preferences::GetInt("inbox"), c.storedAfter);
+        EXPECT_EQ(Find(kInboxGrid)->children().size(), c.inbox.size());
+    }
+    Tap("InboxButton");
+    Step();
+    EXPECT_TRUE(Shown("InfoGo"));
+    Tap("InboxPanelCloseButton");
+    EXPECT_FALSE(Shown("InfoGo")) << "closing the inbox hides the badge";
+}
+
+TEST_F(Social, InboxRowsOpenMessagesOnlyWithWebLinksAndAcceptRequests) {
+    Strings opened;
+    Application::openUrlHandler = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    GameConstant::Inboxes = {{"Hello", "Plain text", "", InboxType::DEFAULT, 0},
+                             {"News", "Read on", "https://example.org/n", InboxType::URL, 0},
+                             {"Trap", "Bad link", "javascript:alert(1)", InboxType::URL, 0},
+                             {"Bea", "#B", "", InboxType::FRIEND_REQUEST, 9}};
+    Tap("InboxButton");
+    Step();
+    EXPECT_EQ(Rows(kInboxGrid), (Strings{"Hello", "News", "Trap", "Bea"}));
+    struct Case {
+        const char* row;
+        bool link;
+    };
+    for (Case c : {Case{"Hello", false}, Case{"News", true}, Case{"Trap", false}}) {
+        SCOPED_TRACE(c.row);
+        const std::string row = kInboxGrid + "/" + c.row;
+        EXPECT_FALSE(Shown(row + "/AcceptBtn"));
+        EXPECT_EQ(Text(row + "/TitleLabel"), c.row);
+        Tap(row + "/ViewBtn");
+        EXPECT_TRUE(Shown("MessagePanel"));
+        EXPECT_EQ(Text("MessageTitleLabel"), c.row);
+        EXPECT_EQ(Shown("MoreBtn"), c.link);
+        if (c.link) Tap("MoreBtn");
+        Tap("MessagePanelCloseButton");
+    }
+    EXPECT_EQ(opened, Strings{"https://example.org/n"});
+
+    const std::string request = kInboxGrid + "/Bea";
+    EXPECT_FALSE(Shown(request + "/ViewBtn"));
+    EXPECT_EQ(Text(request + "/TitleLabel"), Localization::Format("ui_main_inbox_friend_request", "Bea"));
+    Lobby();
+    Tap(request + "/AcceptBtn");
+    EXPECT_EQ(Lobby(), Strings{R"(acceptFriendRequest {"playerOneId":7,"playerTwoId":9})"});
+    EXPECT_TRUE(Find(request)) << "the row stays until the inbox is reloaded";
+    Tap(request + "/TitleLabel");
+    EXPECT_EQ(LastPath(), "/user/info");
+    EXPECT_EQ(transport->Last().body, R"({"userId":9})");
+}
+
+TEST_F(Social, HugeListsBuildOnlyTheNewestRows) {
+    GameConstant::Inboxes.clear();
+    for (int i = 0; i < 10000; ++i)
+        GameConstant::Inboxes.push_back({"m" + std::to_string(i), "", "", InboxType::DEFAULT, 0});
+    InboxManager::Instance()->Set();
+    const auto rows = Rows(kInboxGrid);
+    ASSERT_EQ(rows.size(), InboxManager::MaxRows);
+    EXPECT_EQ(rows.front(), "m" + std::to_string(10000 - InboxManager::MaxRows));
+    EXPECT_EQ(rows.back(), "m9999");
+    EXPECT_EQ(Preferences::GetInt("inbox"), 10000);
+
+    std::vector<Models::Leaderboard> board;
+    for (int i = 1; i <= 10000; ++i) board.push_back({i, "p" + std::to_string(i), 10000 - i, 100u + i});
+    LeaderboardManager::Instance()->Set(board);
+    EXPECT_EQ(Rows(kBoardGrid).size(), LeaderboardManager::MaxRows);
+    EXPECT_EQ(Text("MyLeaderboard/NameLabel"), "p10000");
+}
+
+TEST_F(Social, LeaderboardListsTheTopAndPinsTheOwnEntry) {
+    Tap("LeaderboardButton");
+    Step();
+    std::vector<Models::Leaderboard> board;
+    for (int rank = 1; rank <= 10; ++rank)
+        board.push_back({rank, "p" + std::to_string(rank), 200 - rank, 100u + rank});
+    board.push_back({42, "Zuz", 20, 7});
+    Expect("/leaderboard", "", 200, Models::Write(board));
+    const auto rows = Rows(kBoardGrid);
+    ASSERT_EQ(rows.size(), 10u);
+    const auto* second = Find(kBoardGrid)->children()[1];
+    EXPECT_EQ(second->Find("RankLabel")->GetComponent<Label>()->text, "2");
+    EXPECT_EQ(second->Find("ScoreLabel")->GetComponent<Label>()->text, "198");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto* row = Find(kBoardGrid)->children()[i];
+        EXPECT_EQ(row->Find("GoldGo")->activeSelf(), i == 0);
+        EXPECT_EQ(row->Find("SilverGo")->activeSelf(), i == 1);
+        EXPECT_EQ(row->Find("BronzeGo")->activeSelf(), i == 2);
+    }
+    auto& own = *Find("MyLeaderboard")->GetComponent<LeaderboardObject>();
+    EXPECT_TRUE(Shown("MyLeaderboard"));
+    EXPECT_EQ(own.leaderboard().userId, 7u);
+    EXPECT_EQ(Text("MyLeaderboard/RankLabel"), "42");
+    EXPECT_EQ(own._myRankSprite->color, own._myColor);
+    const auto* first = Find(kBoardGrid)->children()[0]->GetComponent<LeaderboardObject>();
+    EXPECT_NE(first->_myRankSprite->color, first->_myColor);
+
+    Tap(kBoardGrid + "/p3");
+    EXPECT_TRUE(Shown("PlayerInfoPanel"));
+    EXPECT_EQ(transport->Last().body, R"({"userId":103})");
+
+    // The pinned row is reused: a later answer shows only its own medal.
+    LeaderboardManager::Instance()->Set({{1, "Zuz", 300, 7}});
+    LeaderboardManager::Instance()->Set({{3, "Zuz", 100, 7}});
+    EXPECT_TRUE(Shown("MyLeaderboard/BronzeGo"));
+    EXPECT_FALSE(Shown("MyLeaderboard/GoldGo"));
+
+    LeaderboardManager::Instance()->Set({});
+    EXPECT_TRUE(Rows(kBoardGrid).empty());
+    EXPECT_FALSE(Shown("MyLeaderboard"));
+}
+
+TEST_F(Social, IncomingFriendRequestConfirmsOrReloadsTheInbox) {
+    LobbyEmits("addFriendRequest", R"({"friendTag":"#BEA9"})");
+    EXPECT_TRUE(Shown("InfoPanelGo")) << "the server's echo of the player's own request";
+    EXPECT_EQ(Text("InfoLabel"), Localization::Get("ui_main_add_friend"));
+    EXPECT_FALSE(Pending());
+
+    LobbyEmits("addFriendRequest", R"({"friendTag":"#TAG7"})");
+    const std::vector<Models::Inbox> inbox = {{"Bea", "#BEA9", "", InboxType::FRIEND_REQUEST, 9}};
+    Expect("/inbox", "", 200, Models::Write(inbox));
+    EXPECT_EQ(GameConstant::Inboxes.size(), 1u);
+    EXPECT_EQ(Rows(kInboxGrid), Strings{"Bea"});
+    EXPECT_TRUE(Shown("InfoGo"));
+
+    LobbyEmits("addFriendRequest", R"({"friendTag":"#TAG7"})");
+    Expect("/inbox", "", 500, "");
+    EXPECT_EQ(GameConstant::Inboxes.size(), 1u) << "a failed reload keeps the inbox";
+}
+
+TEST_F(Social, AcceptedFriendJoinsTheListOnceOnEitherSide) {
+    GameConstant::Inboxes = {{"Bea", "#BEA9", "", InboxType::FRIEND_REQUEST, 9}};
+    Tap("FriendMatchButton");
+    for (const char* event :
+         {R"({"playerOneId":7,"playerTwoId":9})", R"({"playerOneId":9,"playerTwoId":7})"}) {
+        SCOPED_TRACE(event);
+        LobbyEmits("acceptFriendRequest", event);
+        Expect("/user/info", R"({"userId":9})", 200, Models::Write(Info(9, "Bea", "#BEA9")));
+        Expect("/inbox", "", 200, "[]");
+        const auto& friends = Models::User::Instance().userFriends;
+        ASSERT_EQ(friends.size(), 2u);
+        EXPECT_EQ(friends.back().friendId, 9u);
+        EXPECT_EQ(friends.back().friendName, "Bea");
+        EXPECT_EQ(Rows("FriendGrid"), (Strings{"Ava", "Bea"}));
+        EXPECT_TRUE(GameConstant::Inboxes.empty());
+    }
+}
+
+TEST_F(Social, WithdrawingAfterDecliningNamesTheOwnInvitation) {
+    main->ShowRequestMatch({3, "Ava", 7, "friend_3"});
+    Tap("RejectButton");
+    EXPECT_EQ(Lobby(),
+              Strings{R"(reject {"userId":3,"userName":"Ava","friendId":7,"matchName":"friend_3"})"});
+    Tap("FriendMatchButton");
+    Tap("Ava");
+    Lobby();
+    Tap("CancelSearchButton");
+    EXPECT_EQ(Lobby(),
+              Strings{R"(reject {"userId":7,"userName":"Zuz","friendId":3,"matchName":"friend_7"})"});
+}
+
+}  // namespace
