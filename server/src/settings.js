@@ -16,6 +16,7 @@ const SERVER_DEFAULTS = {
   adSeconds: 12 * 3600,
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  identifySeconds: 10,
 };
 
 function loadSettingsFile(file) {
@@ -72,7 +73,7 @@ function normalise(raw) {
   const server = { ...SERVER_DEFAULTS, ...(raw.server || {}) };
   if (!Number.isInteger(server.minClientVersion)) throw new Error('setting server.minClientVersion must be an integer');
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
-    'pingIntervalMs', 'pingTimeoutMs']) {
+    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds']) {
     positiveNumber(server[key], key);
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');

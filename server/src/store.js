@@ -100,11 +100,30 @@ CREATE TABLE IF NOT EXISTS match_logs (
   p1_wall INTEGER NOT NULL, p2_wall INTEGER NOT NULL,
   data TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS claim_tokens (
+  token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL, answer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS server_secrets (
+  name TEXT PRIMARY KEY, value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS live_rooms (
+  id TEXT PRIMARY KEY,
+  match_name TEXT NOT NULL,
+  entrance INTEGER NOT NULL,
+  players TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS live_ticks (
+  room_id TEXT NOT NULL,
+  tick_number INTEGER NOT NULL,
+  tick TEXT NOT NULL,
+  PRIMARY KEY (room_id, tick_number)
+);
 CREATE INDEX IF NOT EXISTS match_logs_p1 ON match_logs (p1_device);
 CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
 CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
 `;
 
+const INT32_MAX = 0x7fffffff;
 const TAG_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 
 function randomTag() {
@@ -137,7 +156,7 @@ class Store {
       tagTaken: p('SELECT 1 FROM users WHERE tag = ?'),
       insertUser: p(`INSERT INTO users (device_id, name, tag, gold, piece_id, wall_id)
                      VALUES (?, ?, ?, ?, ?, ?)`),
-      addGold: p('UPDATE users SET gold = gold + ? WHERE id = ?'),
+      addGold: p(`UPDATE users SET gold = MIN(gold + ?, ${INT32_MAX}) WHERE id = ?`),
       takeGold: p('UPDATE users SET gold = gold - ? WHERE id = ? AND gold >= ?'),
       setPiece: p('UPDATE users SET piece_id = ? WHERE id = ?'),
       setWall: p('UPDATE users SET wall_id = ? WHERE id = ?'),
@@ -146,8 +165,9 @@ class Store {
       addWheelCredit: p('UPDATE users SET wheel_credits = wheel_credits + 1 WHERE id = ?'),
       useWheelCredit: p('UPDATE users SET wheel_credits = wheel_credits - 1 WHERE id = ? AND wheel_credits > 0'),
       setAds: p('UPDATE users SET ad_claimed = ?, ad_renew_at = ? WHERE id = ?'),
-      settle: p(`UPDATE users SET gold = gold + ?, xp = xp + ?, trophy = trophy + ?, win = win + ?, lose = lose + ?
-                 WHERE id = ?`),
+      settle: p(`UPDATE users SET gold = MIN(gold + ?, ${INT32_MAX}), xp = MIN(xp + ?, ${INT32_MAX}),
+                 trophy = MIN(trophy + ?, ${INT32_MAX}), win = MIN(win + ?, ${INT32_MAX}),
+                 lose = MIN(lose + ?, ${INT32_MAX}) WHERE id = ?`),
       userAssets: p('SELECT id, asset_id FROM user_assets WHERE user_id = ? ORDER BY id'),
       ownsAsset: p('SELECT id FROM user_assets WHERE user_id = ? AND asset_id = ?'),
       insertUserAsset: p('INSERT INTO user_assets (user_id, asset_id) VALUES (?, ?)'),
@@ -180,7 +200,17 @@ class Store {
       giftUses: p('SELECT COUNT(*) AS uses FROM gift_redemptions WHERE code = ?'),
       giftUsedBy: p('SELECT 1 FROM gift_redemptions WHERE code = ? AND user_id = ?'),
       redeemGift: p('INSERT INTO gift_redemptions (code, user_id) VALUES (?, ?)'),
-      marketToken: p('SELECT 1 FROM market_purchases WHERE token = ?'),
+      marketToken: p('SELECT user_id, shop_name FROM market_purchases WHERE token = ?'),
+      claimToken: p('SELECT user_id, kind, answer FROM claim_tokens WHERE token = ?'),
+      insertClaimToken: p('INSERT INTO claim_tokens (token, user_id, kind, answer) VALUES (?, ?, ?, ?)'),
+      secret: p('SELECT value FROM server_secrets WHERE name = ?'),
+      insertSecret: p('INSERT OR IGNORE INTO server_secrets (name, value) VALUES (?, ?)'),
+      insertLiveRoom: p('INSERT INTO live_rooms (id, match_name, entrance, players) VALUES (?, ?, ?, ?)'),
+      insertLiveTick: p('INSERT INTO live_ticks (room_id, tick_number, tick) VALUES (?, ?, ?)'),
+      liveRooms: p('SELECT * FROM live_rooms'),
+      liveTicks: p('SELECT tick FROM live_ticks WHERE room_id = ? ORDER BY tick_number'),
+      deleteLiveRoom: p('DELETE FROM live_rooms WHERE id = ?'),
+      deleteLiveTicks: p('DELETE FROM live_ticks WHERE room_id = ?'),
       insertMarketToken: p('INSERT INTO market_purchases (token, user_id, shop_name) VALUES (?, ?, ?)'),
       insertWebPayment: p('INSERT INTO web_payments (user_token, user_id, sku) VALUES (?, ?, ?)'),
       webPayment: p('SELECT * FROM web_payments WHERE user_token = ?'),
@@ -400,11 +430,50 @@ class Store {
     });
   }
 
-  // Records a market token; false when the token was credited before.
+  // Records a market token: 'new', 'repeat' (this user, this pack, credited before) or 'taken'.
   useMarketToken(userId, token, shopName) {
-    if (this.q.marketToken.get(token)) return false;
+    const seen = this.q.marketToken.get(token);
+    if (seen) return seen.user_id === userId && seen.shop_name === shopName ? 'repeat' : 'taken';
     this.q.insertMarketToken.run(token, userId, shopName);
-    return true;
+    return 'new';
+  }
+
+  // The answer first given for a claim token, as {userId, kind, answer}, or undefined.
+  claimToken(token) {
+    const row = this.q.claimToken.get(token);
+    return row && { userId: row.user_id, kind: row.kind, answer: JSON.parse(row.answer) };
+  }
+
+  recordClaimToken(token, userId, kind, answer) {
+    this.q.insertClaimToken.run(token, userId, kind, JSON.stringify(answer));
+  }
+
+  // A random secret kept with the data, made on first use.
+  secret(name) {
+    this.q.insertSecret.run(name, crypto.randomBytes(32).toString('hex'));
+    return this.q.secret.get(name).value;
+  }
+
+  insertLiveRoom(room) {
+    this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
+  }
+
+  appendLiveTick(roomId, tick) {
+    this.q.insertLiveTick.run(roomId, tick.tickNumber, JSON.stringify(tick));
+  }
+
+  // Every live room as stored: {id, matchName, entrance, players, ticks}, the JSON members still
+  // as text for the caller to read and judge.
+  liveRooms() {
+    return this.q.liveRooms.all().map((r) => ({
+      id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players,
+      ticks: this.q.liveTicks.all(r.id).map((t) => t.tick),
+    }));
+  }
+
+  deleteLiveRoom(roomId) {
+    this.q.deleteLiveTicks.run(roomId);
+    this.q.deleteLiveRoom.run(roomId);
   }
 
   setFreeCoinAt(userId, at) {
@@ -473,4 +542,4 @@ class Store {
   }
 }
 
-module.exports = { Store };
+module.exports = { Store, INT32_MAX };

@@ -39,7 +39,7 @@ async function startServer({ server = {}, ...options } = {}) {
 }
 
 function authorization(deviceId, body, salt) {
-  return `Basic ${Buffer.from(`${deviceId}:${sha256(deviceId + body + salt)}`, 'latin1').toString('base64')}`;
+  return `Basic ${Buffer.from(`${deviceId}:${sha256(deviceId + body + salt)}`, 'utf8').toString('base64')}`;
 }
 
 function restClient(server) {
