@@ -7,7 +7,7 @@ const catalog = require('./catalog');
 const { verifyMatchMessage } = require('./signing');
 const { MatchRoom, TickType, MISSES_TO_LOSE } = require('./matchRoom');
 const { ROBOT_ID } = require('./pseudonyms');
-const { shape, isObject, isText, text, guardEvents } = require('./validate');
+const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 const EVENTS = new Set(['startMatch', 'reject', 'move', 'addWall', 'endMatch', 'chat', 'forceJoin']);
@@ -27,6 +27,7 @@ function readEnvelope(message) {
     } catch {
       return null;
     }
+    if (!withinDepth(data)) return null;
   } else {
     data = message.data;
     dataText = JSON.stringify(data);
