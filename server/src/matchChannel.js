@@ -6,6 +6,7 @@ const crypto = require('crypto');
 const catalog = require('./catalog');
 const { verifyMatchMessage } = require('./signing');
 const { MatchRoom, TickType, MISSES_TO_LOSE } = require('./matchRoom');
+const { TickJournal } = require('./tickJournal');
 const { ROBOT_ID } = require('./pseudonyms');
 const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
 
@@ -58,11 +59,13 @@ class MatchChannel {
     this.log = (msg) => log('match', msg);
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
+    this.journal = new TickJournal(store, this.log);
     this.resume();
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
   close() {
+    this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) clearTimeout(room.timer);
     this.waiting.clear();
@@ -142,6 +145,7 @@ class MatchChannel {
       return this.drop(socket, 'startMatch names another device than the connection\'s');
     }
     const user = this.store.userByDevice(req.deviceId);
+    if (user) this.bind(socket, req.deviceId);
     const arena = user ? this.arenaFor(user, req.matchName) : null;
     this.leaveWaiting(socket);
     if (!arena || user.gold < arena.entrance) {
@@ -149,7 +153,6 @@ class MatchChannel {
       socket.emit('reject', {});
       return;
     }
-    this.bind(socket, req.deviceId);
     const other = this.waiting.get(req.matchName);
     if (other && other.user.id !== user.id && other.socket.connected) {
       this.waiting.delete(req.matchName);
@@ -345,10 +348,8 @@ class MatchChannel {
 
   emitTick(room, event, tickType, data) {
     const tick = { tickNumber: room.tickNumber + 1, tickType, data };
-    // Stored before anyone hears of it, so a restart never forgets a tick the devices have seen.
-    this.store.appendLiveTick(room.id, tick);
     room.apply(tick);
-    this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer));
+    this.journal.add(room.id, tick, () => this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer)));
     this.restartTurnClock(room);
   }
 
@@ -409,6 +410,7 @@ class MatchChannel {
   }
 
   settle(room, winner, how) {
+    this.journal.flush();
     clearTimeout(room.timer);
     const [one, two] = room.players;
     const arena = this.store.match(room.matchName);

@@ -117,7 +117,7 @@ CREATE TABLE IF NOT EXISTS live_ticks (
   tick_number INTEGER NOT NULL,
   tick TEXT NOT NULL,
   PRIMARY KEY (room_id, tick_number)
-);
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS match_logs_p1 ON match_logs (p1_device);
 CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
 CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
@@ -136,7 +136,12 @@ function randomTag() {
 class Store {
   constructor(file, packagePrefix) {
     this.db = new Database(file);
-    if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
+    if (file !== ':memory:') {
+      this.db.pragma('journal_mode = WAL');
+      // Every tick of a live match is a commit; in WAL mode NORMAL keeps each one safe from a
+      // crash or kill of the server without a disk flush per commit.
+      this.db.pragma('synchronous = NORMAL');
+    }
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
     this.prepare();
