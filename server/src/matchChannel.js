@@ -513,4 +513,4 @@ class MatchChannel {
   }
 }
 
-module.exports = { MatchChannel, TickType, ROBOT_ID };
+module.exports = { MatchChannel };

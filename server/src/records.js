@@ -1,9 +1,9 @@
 'use strict';
 // Database rows to the JSON records the client reads, members in the client's order.
 const catalog = require('./catalog');
+const { INT32_MAX } = require('./validate');
 
 // Counters as the client reads them: a signed 32-bit integer.
-const INT32_MAX = 0x7fffffff;
 const int32 = (n) => Math.min(n, INT32_MAX);
 
 function adState(user, nowSeconds) {

@@ -134,4 +134,4 @@ class Board {
   }
 }
 
-module.exports = { Board, WallType, WALLS_PER_SIDE, SIZE };
+module.exports = { Board, WallType, WALLS_PER_SIDE };

@@ -3,6 +3,7 @@
 const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
+const { INT32_MAX } = require('./validate');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS users (
@@ -123,7 +124,6 @@ CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
 CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
 `;
 
-const INT32_MAX = 0x7fffffff;
 const TAG_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 
 function randomTag() {
@@ -547,4 +547,4 @@ class Store {
   }
 }
 
-module.exports = { Store, INT32_MAX };
+module.exports = { Store };

@@ -2,13 +2,15 @@
 // Shape checks for bodies and event data that come from outside.
 
 const UINT_MAX = 0xffffffff;
+// The largest value of the client's signed 32-bit fields.
+const INT32_MAX = 0x7fffffff;
 
 function isObject(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }
 
 function isInt(v) {
-  return Number.isInteger(v) && v >= -0x80000000 && v <= 0x7fffffff;
+  return Number.isInteger(v) && v >= -0x80000000 && v <= INT32_MAX;
 }
 
 function isUint(v) {
@@ -65,4 +67,4 @@ function guardEvents(socket, events, log, describe = () => '') {
   };
 }
 
-module.exports = { isObject, isInt, isUint, isText, shape, text, withinDepth, MAX_DEPTH, guardEvents };
+module.exports = { INT32_MAX, isObject, isInt, isUint, isText, shape, text, withinDepth, MAX_DEPTH, guardEvents };

@@ -1,45 +1,15 @@
 'use strict';
 const { describe, it, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const Database = require('better-sqlite3');
-const {
-  startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS, SETTINGS_FILE,
-} = require('../testing/helpers');
+const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+const { startServerProcess } = require('../testing/serverProcess');
 
-const CLI = path.join(__dirname, '..', 'src', 'cli.js');
-
-// The server as its own process on free ports, so that it can be killed outright.
-async function serverProcess(dir, database) {
-  const input = path.join(dir, 'settings.json');
-  const output = path.join(dir, 'bound.json');
-  fs.rmSync(output, { force: true });
-  const base = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
-  fs.writeFileSync(input, JSON.stringify({
-    ...base,
-    serverUri: 'http://127.0.0.1:0',
-    matchSocketUri: 'http://127.0.0.1:0',
-    lobbySocketUri: 'http://127.0.0.1:0',
-    gatewayUri: 'http://127.0.0.1:0',
-    gatewayRedirectUri: 'http://127.0.0.1:0/payment/result?user_token=',
-    server: { ...base.server, turnSeconds: 60, botWaitSeconds: 60 },
-  }));
-  const child = spawn(process.execPath, [CLI, '--settings', input, '--database', database, '--write-settings', output],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  const lines = [];
-  child.stderr.on('data', (d) => lines.push(...String(d).split('\n')));
-  await new Promise((resolve, reject) => {
-    child.stdout.on('data', (d) => {
-      if (String(d).includes('ready')) resolve();
-    });
-    child.on('exit', (code) => reject(new Error(`server exited with ${code}: ${lines.join('\n')}`)));
-  });
-  const exited = new Promise((resolve) => child.on('exit', resolve));
-  return { child, exited, logLines: lines, settings: JSON.parse(fs.readFileSync(output, 'utf8')) };
-}
+// The server as its own process, so that it can be killed outright.
+const serverProcess = (dir, database) => startServerProcess({ dir, database, server: { turnSeconds: 60, botWaitSeconds: 60 } });
 
 describe('file database', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-'));
