@@ -11,6 +11,9 @@ const { ROBOT_ID } = require('./pseudonyms');
 const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
+// The pseudonyms a room remembers: its two players seen by each other, and a few more for
+// whatever else is named to it.
+const MAX_ALIASES = 8;
 const EVENTS = new Set(['startMatch', 'reject', 'move', 'addWall', 'endMatch', 'chat', 'forceJoin']);
 
 const inRange = (lo, hi) => (v) => Number.isInteger(v) && v >= lo && v <= hi;
@@ -329,9 +332,16 @@ class MatchChannel {
     this.emitTick(room, 'timeOut', TickType.TIME_OUT, { deviceId: room.players[room.side()].deviceId });
   }
 
-  // deviceId as `viewer` (a device id) may see it in this room.
+  // deviceId as `viewer` (a device id) may see it in this room; kept with the room, since every
+  // tick asks again.
   alias(room, deviceId, viewer) {
-    return this.pseudonyms.of(room.id, deviceId, viewer);
+    const key = `${viewer}\n${deviceId}`;
+    let shown = room.aliases.get(key);
+    if (shown === undefined) {
+      shown = this.pseudonyms.of(room.id, deviceId, viewer);
+      if (room.aliases.size < MAX_ALIASES) room.aliases.set(key, shown);
+    }
+    return shown;
   }
 
   tickFor(room, tick, viewer) {

@@ -22,6 +22,7 @@ class MatchRoom {
     this.walls = [0, 0];
     this.misses = [0, 0];
     this.result = null;
+    this.aliases = new Map();
     for (const tick of ticks) {
       const why = this.refusal(tick.tickType, this.side(), tick.data);
       if (why) throw new Error(`tick ${tick.tickNumber} of ${id}: ${why}`);

@@ -4,6 +4,7 @@ const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
 const { INT32_MAX } = require('./validate');
+const { startCheckpointer } = require('./checkpointer');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS users (
@@ -141,6 +142,8 @@ class Store {
       // Every tick of a live match is a commit; in WAL mode NORMAL keeps each one safe from a
       // crash or kill of the server without a disk flush per commit.
       this.db.pragma('synchronous = NORMAL');
+      this.db.pragma('wal_autocheckpoint = 0');
+      this.checkpointer = startCheckpointer(file, () => this.db.pragma('wal_autocheckpoint = 1000'));
     }
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
@@ -149,6 +152,7 @@ class Store {
   }
 
   close() {
+    if (this.checkpointer) this.checkpointer.stop();
     this.db.close();
   }
 
@@ -463,8 +467,14 @@ class Store {
     this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
   }
 
-  appendLiveTick(roomId, tick) {
-    this.q.insertLiveTick.run(roomId, tick.tickNumber, JSON.stringify(tick));
+  // entries: [{roomId, tick}], written in one transaction.
+  appendLiveTicks(entries) {
+    if (!this.appendTicks) {
+      this.appendTicks = this.db.transaction((list) => {
+        for (const { roomId, tick } of list) this.q.insertLiveTick.run(roomId, tick.tickNumber, JSON.stringify(tick));
+      });
+    }
+    this.appendTicks(entries);
   }
 
   // Every live room as stored: {id, matchName, entrance, players, ticks}, the JSON members still
