@@ -7,13 +7,13 @@
 // clients, and lets each side send a signed move on every one of its turns, `interval` ms after
 // the turn began. Reports the relay latency (sending a move to the rival receiving its tick) as
 // p50 and p99, the moves whose tick never reached the rival, and the server's CPU share and RSS.
-const { fork, spawn } = require('child_process');
+const { fork } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { startServerProcess } = require('../testing/serverProcess');
 
-const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
 const CLK_TCK = 100;
 
 function parseArgs(argv) {
@@ -46,37 +46,14 @@ function rssMb(pid) {
   return Number(line.split(/\s+/)[1]) / 1024;
 }
 
-async function startServer(serverDir, dir) {
-  const base = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
-  const input = path.join(dir, 'settings.json');
-  const output = path.join(dir, 'bound.json');
-  fs.writeFileSync(input, JSON.stringify({
-    ...base,
-    serverUri: 'http://127.0.0.1:0',
-    matchSocketUri: 'http://127.0.0.1:0',
-    lobbySocketUri: 'http://127.0.0.1:0',
-    gatewayUri: 'http://127.0.0.1:0',
-    gatewayRedirectUri: 'http://127.0.0.1:0/payment/result?user_token=',
-    // Nobody waits long enough for a computer rival, and no turn runs out.
-    server: { ...base.server, botWaitSeconds: 3600, turnSeconds: 3600, identifySeconds: 3600 },
-  }));
-  const child = spawn(process.execPath,
-    [path.join(serverDir, 'src', 'cli.js'), '--settings', input, '--database', path.join(dir, 'game.db'),
-      '--write-settings', output],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
-  await new Promise((resolve, reject) => {
-    child.stdout.on('data', (d) => {
-      if (String(d).includes('ready')) resolve();
-    });
-    child.on('exit', (code) => reject(new Error(`server exited with ${code}`)));
-  });
-  return { child, settings: JSON.parse(fs.readFileSync(output, 'utf8')) };
-}
-
 async function main() {
   const o = parseArgs(process.argv.slice(2));
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-load-'));
-  const server = await startServer(o.serverDir, dir);
+  // Nobody waits long enough for a computer rival, and no turn runs out.
+  const server = await startServerProcess({
+    dir, database: path.join(dir, 'game.db'), serverDir: o.serverDir, keepLog: false,
+    server: { botWaitSeconds: 3600, turnSeconds: 3600, identifySeconds: 3600 },
+  });
   const pid = server.child.pid;
   const run = crypto.randomBytes(4).toString('hex');
   const workers = Math.max(1, Math.min(o.workers, o.matches));

@@ -20,18 +20,19 @@ function borderWalls() {
   return walls;
 }
 
-const BORDER_KEYS = borderWalls().map((w) => key(w.type, w.x, w.y));
+// Shared by every board: a match keeps only the walls placed in it.
+const BORDER = new Set(borderWalls().map((w) => key(w.type, w.x, w.y)));
 
 class Board {
   // pawns: [{x, y, goal}, ...]; walls: placed walls [{x, y, type}], border walls implied.
   constructor(pawns, walls = []) {
     this.pawns = pawns.map((p) => ({ x: p.x, y: p.y, goal: p.goal }));
-    this.walls = new Set(BORDER_KEYS);
-    for (const w of walls) this.walls.add(key(w.type, w.x, w.y));
+    this.walls = new Set(walls.map((w) => key(w.type, w.x, w.y)));
   }
 
   has(type, x, y) {
-    return this.walls.has(key(type, x, y));
+    const k = key(type, x, y);
+    return BORDER.has(k) || this.walls.has(k);
   }
 
   hasUpWall({ x, y }) {
