@@ -4,7 +4,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS, LOBBY_EVENTS,
+  startServer, restClient, connect, signed, waitForLog, searchStarted, MATCH_EVENTS, LOBBY_EVENTS,
 } = require('../testing/helpers');
 
 describe('authority over seats, searches and bindings', () => {
@@ -41,8 +41,7 @@ describe('authority over seats, searches and bindings', () => {
     // Names unlike the device ids, so a device id found in a record is a leak and not a name.
     const users = { [a]: await api.register(a, 'First'), [b]: await api.register(b, 'Second') };
     const sockets = { [a]: await socket(), [b]: await socket() };
-    sockets[a].emit('startMatch', { deviceId: a, matchName });
-    await waitForLog(server, `user ${users[a].ID} waits in ${matchName}`);
+    await searchStarted(server, () => sockets[a].emit('startMatch', { deviceId: a, matchName }));
     sockets[b].emit('startMatch', { deviceId: b, matchName });
     const seat = async (id) => ({ id, user: users[id], socket: sockets[id], join: await sockets[id].next('join') });
     const p = [await seat(a), await seat(b)];
@@ -83,7 +82,7 @@ describe('authority over seats, searches and bindings', () => {
 
   it('searches only for the connection\'s own device, so nobody pays another player\'s fee', async () => {
     const victim = await api.register('fee-victim');
-    const thief = await api.register('fee-thief');
+    await api.register('fee-thief');
     const bystander = await api.register('fee-bystander');
     const known = (await api.post('/user/info', 'fee-thief', { userId: victim.ID })).json.deviceId;
     assert.notEqual(known, 'fee-victim');
@@ -91,8 +90,7 @@ describe('authority over seats, searches and bindings', () => {
     const s = await socket();
     s.emit('startMatch', { deviceId: known, matchName: 'match_2_1' });
     await s.next('reject');
-    s.emit('startMatch', { deviceId: 'fee-thief', matchName: 'match_2_1' });
-    await waitForLog(server, `user ${thief.ID} waits in match_2_1`);
+    await searchStarted(server, () => s.emit('startMatch', { deviceId: 'fee-thief', matchName: 'match_2_1' }));
     s.emit('startMatch', { deviceId: 'fee-victim', matchName: 'match_2_1' });
     const other = await socket();
     other.emit('startMatch', { deviceId: 'fee-bystander', matchName: 'match_2_1' });

@@ -4,7 +4,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS, LOBBY_EVENTS,
+  startServer, restClient, connect, signed, waitForLog, searchStarted, MATCH_EVENTS, LOBBY_EVENTS,
 } = require('../testing/helpers');
 
 describe('bounds', () => {
@@ -56,13 +56,12 @@ describe('bounds', () => {
   });
 
   it('closes connections that name no device within the time allowed, and keeps those that do', async () => {
-    const user = await api.register('idle-named');
+    await api.register('idle-named');
     const idleMatch = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
     const idleLobby = await connect(server.settings.lobbySocketUri, LOBBY_EVENTS);
     const named = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
     open.push(idleMatch, idleLobby, named);
-    named.emit('startMatch', { deviceId: 'idle-named', matchName: 'match_2_1' });
-    await waitForLog(server, `user ${user.ID} waits in match_2_1`);
+    await searchStarted(server, () => named.emit('startMatch', { deviceId: 'idle-named', matchName: 'match_2_1' }));
     await idleMatch.next('disconnect');
     await idleLobby.next('disconnect');
     assert.equal(named.connected, true);

@@ -5,7 +5,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const Database = require('better-sqlite3');
-const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+const { startServer, restClient, connect, signed, searchStarted, MATCH_EVENTS } = require('../testing/helpers');
 const { startServerProcess } = require('../testing/serverProcess');
 
 // The server as its own process, so that it can be killed outright.
@@ -70,8 +70,7 @@ describe('live matches across a restart', () => {
   async function pairUp(server, api, a, b) {
     const users = [await api.register(a), await api.register(b)];
     const sockets = [await socket(server), await socket(server)];
-    sockets[0].emit('startMatch', { deviceId: a, matchName: 'match_2_1' });
-    await waitForLog(server, `user ${users[0].ID} waits in match_2_1`);
+    await searchStarted(server, () => sockets[0].emit('startMatch', { deviceId: a, matchName: 'match_2_1' }));
     sockets[1].emit('startMatch', { deviceId: b, matchName: 'match_2_1' });
     const joins = [await sockets[0].next('join'), await sockets[1].next('join')];
     return { room: joins[0][0].matchId, p: [a, b].map((id, i) => ({ id, user: users[i], socket: sockets[i], join: joins[i] })) };
