@@ -55,6 +55,8 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
   });
 
   gateway.get('/pg/:token', (req, res) => {
+    // The token opens the payment page: it stays out of the request log.
+    req.logPath = `${req.baseUrl}/pg/<token>`;
     const payment = store.gatewayPayment(req.params.token);
     if (!payment) {
       res.status(404).type('text/html').send(page('Payment not found', []));

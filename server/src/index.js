@@ -12,6 +12,7 @@ const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
 const { adminApp } = require('./admin');
 const { makeLogger } = require('./logger');
+const { makePseudonyms } = require('./pseudonyms');
 
 // The admin listener has no signature check: it binds to loopback even when the game listens on a LAN.
 const ADMIN_HOST = '127.0.0.1';
@@ -85,18 +86,19 @@ async function start(options = {}) {
   const database = settingsLib.databasePath(options.database || settings.server.database);
   if (database !== ':memory:') fs.mkdirSync(path.dirname(database), { recursive: true });
   const store = new Store(database, settings.packagePrefix);
+  const pseudonyms = makePseudonyms(store.secret('pseudonyms'));
 
   const wanted = options.ports || {};
   const pick = (key, uriKey) => (wanted[key] !== undefined ? wanted[key] : settingsLib.portOf(settings[uriKey]).port);
 
-  const restServer = http.createServer(restApp({ store, settings, log, now }));
+  const restServer = http.createServer(restApp({ store, settings, log, now, pseudonyms }));
   const matchHttp = http.createServer();
   const lobbyHttp = http.createServer();
   const adminServer = http.createServer(adminApp({ store, log }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
-  const match = new MatchChannel({ io: matchIo, store, settings, log });
-  new LobbyChannel({ io: lobbyIo, store, log });
+  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms });
+  new LobbyChannel({ io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds });
 
   let closed = false;
   const close = async () => {

@@ -1,29 +1,41 @@
 'use strict';
 // The lobby channel: presence by user id, friend requests and accepts, friend-match
 // invitations and their rejection, and state questions between friends.
-const { shape, isUint, text, knownEventsOnly } = require('./validate');
+const { shape, isUint, text, guardEvents } = require('./validate');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
 const EVENTS = new Set(['addPlayer', 'addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check',
   'userState']);
-const MAX_PENDING_QUESTIONS = 10000;
+// A state question waits this long for its answer, and a user may have this many waiting.
+const QUESTION_MS = 10 * 1000;
+const MAX_QUESTIONS_PER_USER = 200;
 
 const invitationShape = {
   userId: isUint, userName: (v) => typeof v === 'string' && v.length <= 128, friendId: isUint, matchName: text(64),
 };
 
 class LobbyChannel {
-  constructor({ io, store, log }) {
+  constructor({ io, store, log, identifySeconds }) {
     this.store = store;
     this.log = (msg) => log('lobby', msg);
+    this.identifyMs = identifySeconds * 1000;
     this.online = new Map(); // user id -> socket
-    this.questions = new Set(); // "asker:asked" state questions waiting for their answer
+    // "asker:asked" -> { asker, asked (sockets), timer }: state questions waiting for their answer.
+    // Each is also listed on both sockets (questions_), so a disconnect clears its own.
+    this.questions = new Map();
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
   onConnection(socket) {
     this.log(`connect ${socket.id}`);
-    socket.use(knownEventsOnly(socket, EVENTS, this.log,
+    socket.questions_ = new Set();
+    // A connection that never says which player it is gets closed.
+    socket.identifyTimer_ = setTimeout(() => {
+      if (socket.userId_ !== undefined) return;
+      this.log(`closing ${socket.id}: no player named`);
+      socket.disconnect(true);
+    }, this.identifyMs);
+    socket.use(guardEvents(socket, EVENTS, this.log,
       () => (socket.userId_ ? ` (user ${socket.userId_})` : '')));
     const on = (event, handler, needsUser = true) => socket.on(event, (data) => {
       try {
@@ -46,9 +58,26 @@ class LobbyChannel {
     on('userState', this.onUserState);
     socket.on('disconnect', (reason) => {
       this.log(`disconnect ${socket.id} (${reason})`);
+      clearTimeout(socket.identifyTimer_);
+      for (const key of [...socket.questions_]) this.forget(key);
       const id = socket.userId_;
       if (id && this.online.get(id) === socket) this.online.delete(id);
     });
+  }
+
+  forget(key) {
+    const q = this.questions.get(key);
+    if (!q) return;
+    clearTimeout(q.timer);
+    q.asker.questions_.delete(key);
+    q.asked.questions_.delete(key);
+    this.questions.delete(key);
+  }
+
+  asking(socket) {
+    let n = 0;
+    for (const key of socket.questions_) if (this.questions.get(key).asker === socket) n += 1;
+    return n;
   }
 
   drop(socket, why) {
@@ -65,16 +94,19 @@ class LobbyChannel {
   onAddPlayer(socket, _user, data) {
     const req = shape(data, { deviceId: text(128), userTag: text(32), userId: isUint });
     if (!req) return this.drop(socket, 'malformed addPlayer');
+    if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
+      return this.drop(socket, 'addPlayer names another device than the connection\'s');
+    }
     const user = this.store.userByDevice(req.deviceId);
     if (!user || user.id !== req.userId || user.tag !== req.userTag) {
-      return this.drop(socket, `addPlayer for ${req.deviceId} does not match its account`);
+      return this.drop(socket, `addPlayer for user ${req.userId} does not match its account`);
     }
-    if (socket.userId_ && socket.userId_ !== user.id && this.online.get(socket.userId_) === socket) {
-      this.online.delete(socket.userId_);
-    }
+    // A new connection of the same device (a reconnect) takes the binding over.
     const previous = this.online.get(user.id);
     if (previous && previous !== socket) previous.userId_ = undefined;
+    socket.deviceId_ = req.deviceId;
     socket.userId_ = user.id;
+    clearTimeout(socket.identifyTimer_);
     this.online.set(user.id, socket);
     this.log(`user ${user.id} is online on ${socket.id}`);
   }
@@ -138,7 +170,13 @@ class LobbyChannel {
       socket.emit('check', { id: req.checkId, firstId: me.id, state: UserState.OFFLINE });
       return;
     }
-    if (this.questions.size < MAX_PENDING_QUESTIONS) this.questions.add(`${me.id}:${req.checkId}`);
+    const key = `${me.id}:${req.checkId}`;
+    this.forget(key);
+    if (this.asking(socket) >= MAX_QUESTIONS_PER_USER) return this.drop(socket, 'too many state questions waiting');
+    const q = { asker: socket, asked, timer: setTimeout(() => this.forget(key), QUESTION_MS) };
+    this.questions.set(key, q);
+    socket.questions_.add(key);
+    asked.questions_.add(key);
     asked.emit('userState', { userId: me.id, checkId: req.checkId });
   }
 
@@ -149,8 +187,10 @@ class LobbyChannel {
     if (!req) return this.drop(socket, 'malformed userState');
     if (req.id !== me.id) return this.drop(socket, 'state answer on behalf of another user');
     const key = `${req.firstId}:${me.id}`;
-    if (!this.questions.delete(key)) return this.drop(socket, 'state answer without a question');
-    this.send(req.firstId, 'check', { id: me.id, firstId: req.firstId, state: req.state });
+    const q = this.questions.get(key);
+    if (!q || q.asked !== socket) return this.drop(socket, 'state answer without a question');
+    this.forget(key);
+    q.asker.emit('check', { id: me.id, firstId: req.firstId, state: req.state });
   }
 }
 

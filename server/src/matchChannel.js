@@ -1,20 +1,19 @@
 'use strict';
-// The in-match channel: matchmaking by match name, computer rivals, signed moves and walls
-// relayed as numbered ticks, turn time-outs, settlement, rejoin and chat.
+// The in-match channel: matchmaking by match name, computer rivals, signed moves and walls checked
+// against the rules and relayed as numbered ticks, turn time-outs, settlement, rejoin and chat.
+// Every live room is kept in the database as it changes and resumed when the server starts.
 const crypto = require('crypto');
 const catalog = require('./catalog');
 const { verifyMatchMessage } = require('./signing');
-const { shape, isObject, isText, text, knownEventsOnly } = require('./validate');
+const { MatchRoom, TickType, MISSES_TO_LOSE } = require('./matchRoom');
+const { TickJournal } = require('./tickJournal');
+const { ROBOT_ID } = require('./pseudonyms');
+const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
 
-const TickType = { MOVE: 0, ADD_WALL: 1, TIME_OUT: 2 };
-const ROBOT_ID = 'robot';
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
-const START_CELLS = [{ x: 5, y: 1 }, { x: 5, y: 9 }];
-const GOAL_ROWS = [9, 1];
-const WALLS_PER_SIDE = 10;
-const MISSES_TO_LOSE = 3;
-// A settled match stays known this long so that a late "forceJoin" still learns the result.
-const SETTLED_LINGER_MS = 60 * 1000;
+// The pseudonyms a room remembers: its two players seen by each other, and a few more for
+// whatever else is named to it.
+const MAX_ALIASES = 8;
 const EVENTS = new Set(['startMatch', 'reject', 'move', 'addWall', 'endMatch', 'chat', 'forceJoin']);
 
 const inRange = (lo, hi) => (v) => Number.isInteger(v) && v >= lo && v <= hi;
@@ -32,6 +31,7 @@ function readEnvelope(message) {
     } catch {
       return null;
     }
+    if (!withinDepth(data)) return null;
   } else {
     data = message.data;
     dataText = JSON.stringify(data);
@@ -40,30 +40,55 @@ function readEnvelope(message) {
   return { roomName: message.roomName, data, dataText, hash: message.hash };
 }
 
+// The body of a move or wall with exactly the members the clients read, or null.
+function actionBody(tickType, data) {
+  if (tickType === TickType.MOVE) {
+    const b = shape(data, { cell: cellIn(1, 9), deviceId: text(128) });
+    return b && { cell: { x: b.cell.x, y: b.cell.y }, deviceId: b.deviceId };
+  }
+  const b = shape(data, { cell: cellIn(1, 8), deviceId: text(128), wallName: text(64), wallType: inRange(0, 1) });
+  return b && { cell: { x: b.cell.x, y: b.cell.y }, deviceId: b.deviceId, wallName: b.wallName, wallType: b.wallType };
+}
+
 class MatchChannel {
-  constructor({ io, store, settings, log }) {
+  constructor({ io, store, settings, log, pseudonyms }) {
     this.io = io;
     this.store = store;
+    this.pseudonyms = pseudonyms;
     this.salt = settings.matchSalt;
     this.botWaitMs = settings.server.botWaitSeconds * 1000;
     this.turnMs = settings.server.turnSeconds * 1000;
+    this.identifyMs = settings.server.identifySeconds * 1000;
     this.log = (msg) => log('match', msg);
     this.waiting = new Map(); // match name -> { socket, user, timer }
-    this.rooms = new Map(); // room id -> room
+    this.rooms = new Map(); // room id -> MatchRoom, live rooms only
+    this.journal = new TickJournal(store, this.log);
+    this.resume();
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
   close() {
+    this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) clearTimeout(room.timer);
     this.waiting.clear();
     this.rooms.clear();
   }
 
+  tag(deviceId) {
+    return this.pseudonyms.tag(deviceId);
+  }
+
   onConnection(socket) {
     socket.rooms_ = new Set();
     this.log(`connect ${socket.id}`);
-    socket.use(knownEventsOnly(socket, EVENTS, this.log));
+    // A connection that never says which device it is gets closed.
+    socket.identifyTimer_ = setTimeout(() => {
+      if (socket.deviceId_ !== undefined) return;
+      this.log(`closing ${socket.id}: no device named`);
+      socket.disconnect(true);
+    }, this.identifyMs);
+    socket.use(guardEvents(socket, EVENTS, this.log));
     const on = (event, handler) => socket.on(event, (data) => {
       try {
         handler.call(this, socket, data);
@@ -80,17 +105,28 @@ class MatchChannel {
     on('forceJoin', this.onForceJoin);
     socket.on('disconnect', (reason) => {
       this.log(`disconnect ${socket.id} (${reason})`);
+      clearTimeout(socket.identifyTimer_);
       this.leaveWaiting(socket);
       for (const id of socket.rooms_) {
         const room = this.rooms.get(id);
         if (!room) continue;
-        for (const p of room.players) if (p.socket === socket) p.socket = null;
+        room.sockets = room.sockets.map((s) => (s === socket ? null : s));
       }
+      socket.rooms_.clear();
     });
   }
 
   drop(socket, why) {
     this.log(`dropped from ${socket.id}: ${why}`);
+  }
+
+  // A connection speaks for the first device it names, and only for that one.
+  bind(socket, deviceId) {
+    if (socket.deviceId_ === undefined) {
+      socket.deviceId_ = deviceId;
+      clearTimeout(socket.identifyTimer_);
+    }
+    return socket.deviceId_ === deviceId;
   }
 
   // The catalogue entry whose rewards a match name plays for, or null when the user may not use it.
@@ -108,11 +144,15 @@ class MatchChannel {
   onStartMatch(socket, data) {
     const req = shape(data, { deviceId: text(128), matchName: text(64) });
     if (!req) return this.drop(socket, 'malformed startMatch');
+    if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
+      return this.drop(socket, 'startMatch names another device than the connection\'s');
+    }
     const user = this.store.userByDevice(req.deviceId);
+    if (user) this.bind(socket, req.deviceId);
     const arena = user ? this.arenaFor(user, req.matchName) : null;
     this.leaveWaiting(socket);
     if (!arena || user.gold < arena.entrance) {
-      this.log(`refused search of ${req.deviceId} for ${req.matchName}`);
+      this.log(`refused search of ${user ? `user ${user.id}` : 'an unknown device'} for ${req.matchName}`);
       socket.emit('reject', {});
       return;
     }
@@ -131,7 +171,7 @@ class MatchChannel {
     }
     this.waiting.set(req.matchName, seat);
     socket.waitingFor_ = req.matchName;
-    this.log(`${user.device_id} waits in ${req.matchName}`);
+    this.log(`user ${user.id} waits in ${req.matchName}`);
   }
 
   leaveWaiting(socket) {
@@ -148,37 +188,21 @@ class MatchChannel {
   pair(matchName, arena, first, second) {
     first.socket.waitingFor_ = undefined;
     second.socket.waitingFor_ = undefined;
-    const paid = this.store.transaction(() => {
-      const a = this.store.takeGold(first.user.id, arena.entrance);
-      const b = a && this.store.takeGold(second.user.id, arena.entrance);
-      if (a && !b) this.store.addGold(first.user.id, arena.entrance);
-      return a && b;
-    });
-    if (!paid) {
-      this.log(`pairing in ${matchName} refused: entrance fee not covered`);
-      first.socket.emit('reject', {});
-      second.socket.emit('reject', {});
-      return;
-    }
-    this.openRoom(matchName, arena, [this.human(first), this.human(second)]);
+    this.openRoom(matchName, arena, [first, second]);
   }
 
   seatBot(matchName, arena, seat) {
     if (this.waiting.get(matchName) !== seat) return;
     this.waiting.delete(matchName);
     seat.socket.waitingFor_ = undefined;
-    if (!this.store.takeGold(seat.user.id, arena.entrance)) {
-      seat.socket.emit('reject', {});
-      return;
-    }
-    this.openRoom(matchName, arena, [this.human(seat), this.bot()]);
+    this.openRoom(matchName, arena, [seat, null]);
   }
 
-  human({ socket, user: waitingAs }) {
+  human({ user: waitingAs }) {
     // The skins may have changed while the player waited.
     const user = this.store.userById(waitingAs.id);
     return {
-      socket, userId: user.id, deviceId: user.device_id, name: user.name, isBot: false,
+      userId: user.id, deviceId: user.device_id, name: user.name, isBot: false,
       pieceId: user.piece_id, wallId: user.wall_id, userAvatars: this.store.userAvatars(user.id),
     };
   }
@@ -188,31 +212,102 @@ class MatchChannel {
     const pieces = catalog.ASSETS.filter((a) => a.assetType === catalog.AssetType.PIECE);
     const walls = catalog.ASSETS.filter((a) => a.assetType === catalog.AssetType.WALL);
     return {
-      socket: null, userId: null, deviceId: ROBOT_ID, name: pick(catalog.BOT_NAMES), isBot: true,
+      userId: null, deviceId: ROBOT_ID, name: pick(catalog.BOT_NAMES), isBot: true,
       pieceId: pick(pieces).ID, wallId: pick(walls).ID,
       userAvatars: catalog.STARTER_AVATAR.map((a) => ({ ID: 0, ...a, use: true })),
     };
   }
 
-  openRoom(matchName, arena, players) {
-    const id = crypto.randomUUID();
-    const room = {
-      id, matchName, arena, players, ticks: [], tickNumber: 0, timer: null,
-      misses: [0, 0], walls: [0, 0], cells: START_CELLS.map((c) => ({ ...c })), result: null,
-    };
-    this.rooms.set(id, room);
-    const tiny = players.map((p) => ({
-      deviceId: p.deviceId, name: p.name, isBot: p.isBot, matchId: id,
-      pieceId: p.pieceId, wallId: p.wallId, userAvatars: p.userAvatars,
-    }));
-    for (const p of players) {
-      if (!p.socket) continue;
-      p.socket.join(id);
-      p.socket.rooms_.add(id);
+  // seats: the waiting seats {socket, user}, null for a computer rival. The fees are taken and the
+  // room stored in one transaction: either the match exists with both fees paid, or nothing happened.
+  openRoom(matchName, arena, seats) {
+    const room = new MatchRoom({
+      id: crypto.randomUUID(), matchName, entrance: arena.entrance,
+      players: seats.map((s) => (s ? this.human(s) : this.bot())),
+    });
+    const opened = this.store.transaction(() => {
+      const paid = [];
+      for (const p of room.players) {
+        if (p.isBot) continue;
+        if (!this.store.takeGold(p.userId, arena.entrance)) {
+          for (const id of paid) this.store.addGold(id, arena.entrance);
+          return false;
+        }
+        paid.push(p.userId);
+      }
+      this.store.insertLiveRoom(room);
+      return true;
+    });
+    if (!opened) {
+      this.log(`room in ${matchName} refused: entrance fee not covered`);
+      for (const s of seats) if (s) s.socket.emit('reject', {});
+      return;
     }
-    this.log(`room ${id} (${matchName}): ${players.map((p) => p.deviceId).join(' vs ')}`);
-    this.io.to(id).emit('join', tiny);
+    this.rooms.set(room.id, room);
+    seats.forEach((s, i) => {
+      if (s) this.seat(room, i, s.socket);
+    });
+    this.log(`room ${room.id} (${matchName}): ${room.players.map((p) => (p.isBot ? ROBOT_ID : `user ${p.userId}`)).join(' vs ')}`);
+    this.emitEach(room, 'join', (viewer) => room.players.map((p) => ({
+      deviceId: this.alias(room, p.deviceId, viewer), name: p.name, isBot: p.isBot, matchId: room.id,
+      pieceId: p.pieceId, wallId: p.wallId, userAvatars: p.userAvatars,
+    })));
     this.restartTurnClock(room);
+  }
+
+  seat(room, index, socket) {
+    const previous = room.sockets[index];
+    if (previous && previous !== socket) previous.rooms_.delete(room.id);
+    room.sockets[index] = socket;
+    socket.rooms_.add(room.id);
+  }
+
+  // Rooms found in the database at start: resumed when their ticks still follow the rules,
+  // otherwise called off with both fees refunded (see voidRoom).
+  resume() {
+    for (const stored of this.store.liveRooms()) {
+      let room;
+      try {
+        room = new MatchRoom({
+          id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
+          players: JSON.parse(stored.players), ticks: stored.ticks.map((t) => JSON.parse(t)),
+        });
+        if (!this.store.match(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
+      } catch (err) {
+        this.voidRoom(stored, err.message);
+        continue;
+      }
+      this.rooms.set(room.id, room);
+      // The clients reset their clocks when they rejoin, so the running turn starts afresh.
+      this.restartTurnClock(room);
+      this.log(`room ${room.id} resumed at tick ${room.tickNumber}`);
+    }
+  }
+
+  // A stored match that cannot go on: both fees go back, nobody wins, and the match is kept as a
+  // draw in the history, which is also how each player learns of it on rejoining.
+  voidRoom(stored, why) {
+    let players = [];
+    try {
+      players = JSON.parse(stored.players);
+    } catch {
+      players = [];
+    }
+    this.store.transaction(() => {
+      const humans = Array.isArray(players) ? players.filter((p) => p && Number.isInteger(p.userId)) : [];
+      for (const p of humans) this.store.addGold(p.userId, stored.entrance);
+      if (Array.isArray(players) && players.length === 2 && players.every((p) => p && typeof p.deviceId === 'string')) {
+        const [one, two] = players;
+        this.store.insertLog({
+          matchId: stored.id, matchName: stored.matchName,
+          p1Device: one.deviceId, p2Device: two.deviceId, p1Name: String(one.name), p2Name: String(two.name),
+          p1WinState: catalog.WinState.DRAW, p1Piece: one.pieceId | 0, p2Piece: two.pieceId | 0,
+          p1Wall: one.wallId | 0, p2Wall: two.wallId | 0, data: '[]',
+        });
+      }
+      this.store.deleteLiveRoom(stored.id);
+    });
+    this.log(`room ${stored.id} could not be resumed (${why}): fees refunded, kept as a draw`);
   }
 
   restartTurnClock(room) {
@@ -222,22 +317,49 @@ class MatchChannel {
 
   onTurnTimeout(room) {
     if (room.result) return;
+    // A pawn on its goal row wins even if neither device claims it.
+    const reached = room.winnerOnBoard();
+    if (reached >= 0) {
+      this.settle(room, reached, 'goal row');
+      return;
+    }
     // A side that let its turns run out in a row loses; its rival had one turn to claim it.
-    const loser = room.misses.findIndex((m) => m >= MISSES_TO_LOSE);
+    const loser = room.timedOutSide();
     if (loser >= 0) {
       this.settle(room, 1 - loser, 'time-outs');
       return;
     }
-    const side = room.tickNumber % 2;
-    room.misses[side] += 1;
-    this.emitTick(room, 'timeOut', TickType.TIME_OUT, { deviceId: room.players[side].deviceId });
+    this.emitTick(room, 'timeOut', TickType.TIME_OUT, { deviceId: room.players[room.side()].deviceId });
+  }
+
+  // deviceId as `viewer` (a device id) may see it in this room; kept with the room, since every
+  // tick asks again.
+  alias(room, deviceId, viewer) {
+    const key = `${viewer}\n${deviceId}`;
+    let shown = room.aliases.get(key);
+    if (shown === undefined) {
+      shown = this.pseudonyms.of(room.id, deviceId, viewer);
+      if (room.aliases.size < MAX_ALIASES) room.aliases.set(key, shown);
+    }
+    return shown;
+  }
+
+  tickFor(room, tick, viewer) {
+    return { ...tick, data: { ...tick.data, deviceId: this.alias(room, tick.data.deviceId, viewer) } };
+  }
+
+  // Sends each seated device its own view of an event.
+  emitEach(room, event, viewFor) {
+    room.players.forEach((p, i) => {
+      const socket = room.sockets[i];
+      if (socket) socket.emit(event, viewFor(p.deviceId));
+    });
   }
 
   emitTick(room, event, tickType, data) {
-    room.tickNumber += 1;
-    const tick = { tickNumber: room.tickNumber, tickType, data };
-    room.ticks.push(tick);
-    this.io.to(room.id).emit(event, tick);
+    const tick = { tickNumber: room.tickNumber + 1, tickType, data };
+    room.apply(tick);
+    this.journal.add(room.id, tick, () => this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer)));
     this.restartTurnClock(room);
   }
 
@@ -252,17 +374,16 @@ class MatchChannel {
     if (!verifyMatchMessage(env.hash, this.salt, env.roomName, env.dataText)) return refuse('has a wrong signature');
     const room = this.rooms.get(env.roomName);
     if (!room) return refuse('is for an unknown room');
-    const seat = room.players.findIndex((p) => p.socket === socket);
+    const seat = room.sockets.indexOf(socket);
     if (seat < 0) return refuse(`comes from a socket not seated in ${room.id}`);
     return { room, seat, data: env.data };
   }
 
   // The side a message acts for: the sender's own, or the computer rival the sender's device plays.
   actingSide(room, seat, deviceId) {
-    const side = room.players.findIndex((p) => p.deviceId === deviceId);
-    if (side === seat) return side;
-    if (side >= 0 && room.players[side].isBot) return side;
-    return -1;
+    if (room.players[seat].deviceId === deviceId) return seat;
+    const other = 1 - seat;
+    return room.players[other].isBot && deviceId === ROBOT_ID ? other : -1;
   }
 
   onAction(socket, message, tickType) {
@@ -270,29 +391,12 @@ class MatchChannel {
     const found = this.signedRoom(socket, message, what);
     if (!found) return;
     const { room, seat, data } = found;
-    if (room.result) return this.drop(socket, `${what} after the end of ${room.id}`);
-    let body;
-    if (tickType === TickType.MOVE) {
-      body = shape(data, { cell: cellIn(1, 9), deviceId: text(128) });
-      body = body && { cell: { x: body.cell.x, y: body.cell.y }, deviceId: body.deviceId };
-    } else {
-      body = shape(data, { cell: cellIn(1, 8), deviceId: text(128), wallName: text(64), wallType: inRange(0, 1) });
-      body = body && {
-        cell: { x: body.cell.x, y: body.cell.y }, deviceId: body.deviceId, wallName: body.wallName,
-        wallType: body.wallType,
-      };
-    }
+    const body = actionBody(tickType, data);
     if (!body) return this.drop(socket, `malformed ${what} data`);
     const side = this.actingSide(room, seat, body.deviceId);
     if (side < 0) return this.drop(socket, `${what} for a side the sender does not play`);
-    if (side !== room.tickNumber % 2) return this.drop(socket, `${what} out of turn in ${room.id}`);
-    if (tickType === TickType.ADD_WALL) {
-      if (room.walls[side] >= WALLS_PER_SIDE) return this.drop(socket, 'no walls left');
-      room.walls[side] += 1;
-    } else {
-      room.cells[side] = { ...body.cell };
-    }
-    room.misses[side] = 0;
+    const why = room.refusal(tickType, side, body);
+    if (why) return this.drop(socket, `${what} in ${room.id}: ${why}`);
     this.emitTick(room, what, tickType, body);
   }
 
@@ -300,39 +404,27 @@ class MatchChannel {
     const found = this.signedRoom(socket, message, 'endMatch');
     if (!found) return;
     const { room, seat, data } = found;
-    if (room.result) return this.log(`endMatch for ${room.id} after it was settled`);
     if (!isText(data.deviceId, 128)) return this.drop(socket, 'malformed endMatch data');
-    const winner = room.players.findIndex((p) => p.deviceId === data.deviceId);
+    // The winner as the sender knows it: its own id, "robot", or the rival's pseudonym.
+    const viewer = room.players[seat].deviceId;
+    const winner = room.players.findIndex((p) => this.alias(room, p.deviceId, viewer) === data.deviceId);
     if (winner < 0) return this.drop(socket, 'endMatch names a stranger as winner');
-    // Conceding is always accepted; claiming one's own win needs the goal row or the rival's time-outs.
-    if (winner === seat) {
-      const reached = room.cells[winner].y === GOAL_ROWS[winner];
-      if (!reached && room.misses[1 - winner] < MISSES_TO_LOSE) {
-        return this.drop(socket, `unproven win claim in ${room.id}`);
-      }
+    // Naming the other side is a concession and always accepted; claiming one's own win needs
+    // one's pawn on its goal row or the other side's time-outs.
+    const conceded = winner !== seat;
+    if (!conceded) {
+      const proven = room.winnerOnBoard() === winner || room.misses[1 - winner] >= MISSES_TO_LOSE;
+      if (!proven) return this.drop(socket, `unproven win claim in ${room.id}`);
     }
-    this.settle(room, winner, 'claim');
+    this.settle(room, winner, conceded ? 'concession' : 'claim');
   }
 
   settle(room, winner, how) {
+    this.journal.flush();
     clearTimeout(room.timer);
     const [one, two] = room.players;
-    const arena = room.arena;
-    const result = {
-      deviceId: room.players[winner].deviceId,
-      isBot: two.isBot,
-      matchName: arena.name,
-      playerOneDeviceId: one.deviceId,
-      playerOneName: one.name,
-      playerOnePieceId: one.pieceId,
-      playerOneWallId: one.wallId,
-      playerTwoDeviceId: two.deviceId,
-      playerTwoName: two.name,
-      playerTwoPieceId: two.pieceId,
-      playerTwoWallId: two.wallId,
-      winState: catalog.WinState.WIN,
-    };
-    room.result = result;
+    const arena = this.store.match(room.matchName);
+    room.result = { winner };
     this.store.transaction(() => {
       room.players.forEach((p, i) => {
         if (p.isBot) return;
@@ -352,15 +444,36 @@ class MatchChannel {
         p1Piece: one.pieceId, p2Piece: two.pieceId, p1Wall: one.wallId, p2Wall: two.wallId,
         data: JSON.stringify(room.ticks),
       });
+      this.store.deleteLiveRoom(room.id);
     });
-    this.log(`room ${room.id} settled by ${how}: ${result.deviceId} wins`);
-    this.io.to(room.id).emit('endMatch', result);
-    for (const p of room.players) {
-      if (!p.socket) continue;
-      p.socket.leave(room.id);
-      p.socket.rooms_.delete(room.id);
-    }
-    room.timer = setTimeout(() => this.rooms.delete(room.id), SETTLED_LINGER_MS);
+    this.log(`room ${room.id} settled by ${how}: seat ${winner} wins`);
+    const log = this.store.logByMatch(room.id);
+    this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
+    for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
+    this.rooms.delete(room.id);
+  }
+
+  // The "endMatch" record of a stored match as `viewer` may see it; a draw names no winner.
+  resultFor(log, viewer) {
+    const alias = (deviceId) => this.pseudonyms.of(log.match_id, deviceId, viewer);
+    const winners = {
+      [catalog.WinState.WIN]: log.p1_device, [catalog.WinState.LOSE]: log.p2_device, [catalog.WinState.DRAW]: '',
+    };
+    const winner = winners[log.p1_win_state];
+    return {
+      deviceId: winner === '' ? '' : alias(winner),
+      isBot: log.p2_device === ROBOT_ID,
+      matchName: log.match_name,
+      playerOneDeviceId: alias(log.p1_device),
+      playerOneName: log.p1_name,
+      playerOnePieceId: log.p1_piece,
+      playerOneWallId: log.p1_wall,
+      playerTwoDeviceId: alias(log.p2_device),
+      playerTwoName: log.p2_name,
+      playerTwoPieceId: log.p2_piece,
+      playerTwoWallId: log.p2_wall,
+      winState: log.p1_win_state === catalog.WinState.DRAW ? catalog.WinState.DRAW : catalog.WinState.WIN,
+    };
   }
 
   onReject(socket) {
@@ -372,39 +485,42 @@ class MatchChannel {
   onForceJoin(socket, data) {
     const req = shape(data, { deviceId: text(128), matchId: text(100) });
     if (!req) return this.drop(socket, 'malformed forceJoin');
+    if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
+      return this.drop(socket, 'forceJoin names another device than the connection\'s');
+    }
     const room = this.rooms.get(req.matchId);
     const seat = room ? room.players.findIndex((p) => p.deviceId === req.deviceId && !p.isBot) : -1;
     if (seat < 0) {
-      this.log(`forceJoin of ${req.deviceId} to unknown match ${req.matchId}`);
+      // A match that has ended since: the device learns its result again.
+      const log = this.store.logByMatch(req.matchId);
+      if (log && (log.p1_device === req.deviceId || log.p2_device === req.deviceId)) {
+        this.bind(socket, req.deviceId);
+        socket.emit('endMatch', this.resultFor(log, req.deviceId));
+        return;
+      }
+      this.log(`forceJoin of ${this.tag(req.deviceId)} to unknown match ${req.matchId}`);
       socket.emit('reject', {});
       return;
     }
-    if (room.result) {
-      socket.emit('endMatch', room.result);
-      return;
-    }
+    this.bind(socket, req.deviceId);
     this.leaveWaiting(socket);
-    const previous = room.players[seat].socket;
-    if (previous && previous !== socket) {
-      previous.leave(room.id);
-      previous.rooms_.delete(room.id);
-    }
-    room.players[seat].socket = socket;
-    socket.join(room.id);
-    socket.rooms_.add(room.id);
-    socket.emit('reJoin', room.ticks);
+    this.seat(room, seat, socket);
+    socket.emit('reJoin', room.ticks.map((t) => this.tickFor(room, t, req.deviceId)));
   }
 
   onChat(socket, message) {
     const env = readEnvelope(message);
     if (!env) return this.drop(socket, 'malformed chat');
     const room = this.rooms.get(env.roomName);
-    const seat = room ? room.players.findIndex((p) => p.socket === socket) : -1;
-    if (seat < 0 || room.result) return this.drop(socket, 'chat outside a live match');
+    const seat = room ? room.sockets.indexOf(socket) : -1;
+    if (seat < 0) return this.drop(socket, 'chat outside a live match');
     const body = shape(env.data, { deviceId: text(128), key: text(64) });
-    if (!body || body.deviceId !== room.players[seat].deviceId) return this.drop(socket, 'malformed chat data');
-    this.io.to(room.id).emit('chat', { roomName: room.id, data: { deviceId: body.deviceId, key: body.key }, hash: null });
+    const sender = room.players[seat].deviceId;
+    if (!body || body.deviceId !== sender) return this.drop(socket, 'malformed chat data');
+    this.emitEach(room, 'chat', (viewer) => ({
+      roomName: room.id, data: { deviceId: this.alias(room, sender, viewer), key: body.key }, hash: null,
+    }));
   }
 }
 
-module.exports = { MatchChannel, TickType, ROBOT_ID };
+module.exports = { MatchChannel };

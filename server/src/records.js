@@ -1,6 +1,10 @@
 'use strict';
 // Database rows to the JSON records the client reads, members in the client's order.
 const catalog = require('./catalog');
+const { INT32_MAX } = require('./validate');
+
+// Counters as the client reads them: a signed 32-bit integer.
+const int32 = (n) => Math.min(n, INT32_MAX);
 
 function adState(user, nowSeconds) {
   // A renewal time in the past means the slots are open again.
@@ -23,11 +27,11 @@ function userRecord(store, user, nowSeconds) {
     ID: user.id,
     deviceId: user.device_id,
     name: user.name,
-    gold: user.gold,
-    trophy: user.trophy,
-    win: user.win,
-    lose: user.lose,
-    xp: user.xp,
+    gold: int32(user.gold),
+    trophy: int32(user.trophy),
+    win: int32(user.win),
+    lose: int32(user.lose),
+    xp: int32(user.xp),
     tag: user.tag,
     userAssets: store.userAssets(user.id),
     freeCoinVideoList: freeCoinVideoList(user, nowSeconds),
@@ -39,16 +43,17 @@ function userRecord(store, user, nowSeconds) {
   };
 }
 
-function userInfoRecord(store, user) {
+// Another player's record; `shownDeviceId` is the pseudonym the viewer knows that player by.
+function userInfoRecord(store, user, shownDeviceId) {
   return {
     ID: user.id,
-    deviceId: user.device_id,
+    deviceId: shownDeviceId,
     name: user.name,
-    gold: user.gold,
-    trophy: user.trophy,
-    win: user.win,
-    lose: user.lose,
-    xp: user.xp,
+    gold: int32(user.gold),
+    trophy: int32(user.trophy),
+    win: int32(user.win),
+    lose: int32(user.lose),
+    xp: int32(user.xp),
     tag: user.tag,
     pieceId: user.piece_id,
     wallId: user.wall_id,
@@ -84,15 +89,18 @@ function shopCoinRecord(coin, user, nowSeconds) {
   };
 }
 
-function logRecord(row) {
+// A stored match as one of its players sees it: `alias` turns each device id into the form that
+// player may see, in the two player members and in every tick alike, so a replay finds its pawns.
+function logRecord(row, alias) {
+  const ticks = JSON.parse(row.data).map((t) => ({ ...t, data: { ...t.data, deviceId: alias(t.data.deviceId) } }));
   return {
     ID: row.id,
-    playerOneDeviceId: row.p1_device,
-    playerTwoDeviceId: row.p2_device,
+    playerOneDeviceId: alias(row.p1_device),
+    playerTwoDeviceId: alias(row.p2_device),
     playerOneName: row.p1_name,
     playerTwoName: row.p2_name,
     playerOneWinState: row.p1_win_state,
-    data: JSON.parse(row.data),
+    data: ticks,
     playerOnePieceId: row.p1_piece,
     playerTwoPieceId: row.p2_piece,
     playerOneWallId: row.p1_wall,
@@ -102,5 +110,5 @@ function logRecord(row) {
 }
 
 module.exports = {
-  adState, freeCoinVideoList, userRecord, userInfoRecord, matchRecord, assetRecord, shopCoinRecord, logRecord,
+  int32, adState, freeCoinVideoList, userRecord, userInfoRecord, matchRecord, assetRecord, shopCoinRecord, logRecord,
 };

@@ -4,7 +4,7 @@ const express = require('express');
 const catalog = require('./catalog');
 const records = require('./records');
 const { verifyRequest } = require('./signing');
-const { shape, isUint, isInt, text } = require('./validate');
+const { shape, isUint, isInt, text, withinDepth } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
 const { leaderboardRows } = require('./leaderboard');
 
@@ -31,11 +31,14 @@ function rawBody(req) {
 
 function parseJson(req) {
   const body = rawBody(req);
+  let value;
   try {
-    return JSON.parse(body.toString('utf8'));
+    value = JSON.parse(body.toString('utf8'));
   } catch {
     throw new HttpError(400, 'body is not JSON');
   }
+  if (!withinDepth(value)) throw new HttpError(400, 'body nested too deeply');
+  return value;
 }
 
 function body(req, spec) {
@@ -54,7 +57,16 @@ function isPaidOffer(coin) {
   return coin && (coin.shop_type === catalog.ShopType.DEFAULT || coin.shop_type === catalog.ShopType.FORTUNE);
 }
 
-function restApp({ store, settings, log, now }) {
+// Whether an avatar entry names a catalogue item of its content type: the exact name, or for hair
+// the name with one "-d" (the hair as drawn under a hat), which costs what the hair costs.
+function avatarItemPrice(store, contentType, name) {
+  const exact = store.avatarItemPrice(contentType, name);
+  if (exact !== null) return exact;
+  if (contentType !== catalog.AvatarContentType.HAIR || !name.endsWith('-d')) return null;
+  return store.avatarItemPrice(contentType, name.slice(0, -2));
+}
+
+function restApp({ store, settings, log, now, pseudonyms }) {
   const salt = settings.hashSalt;
   const server = settings.server;
   const nowSeconds = () => now() / 1000;
@@ -64,8 +76,9 @@ function restApp({ store, settings, log, now }) {
 
   app.use((req, res, next) => {
     res.on('finish', () => {
-      const who = req.deviceId === undefined ? '' : ` device=${req.deviceId}`;
-      log('rest', `${req.method} ${req.path} ${res.statusCode}${who}${req.refusal ? ` (${req.refusal})` : ''}`);
+      const who = req.deviceId === undefined ? '' : ` device=${pseudonyms.tag(req.deviceId)}`;
+      const shownPath = req.logPath || req.path;
+      log('rest', `${req.method} ${shownPath} ${res.statusCode}${who}${req.refusal ? ` (${req.refusal})` : ''}`);
     });
     next();
   });
@@ -148,16 +161,19 @@ function restApp({ store, settings, log, now }) {
 
   route('get', '/user/logs', (req, res) => {
     const user = currentUser(req);
-    const logs = store.logsOf(user.device_id).map(records.logRecord);
+    const logs = store.logsOf(user.device_id).map((row) => records.logRecord(row,
+      (deviceId) => pseudonyms.of(row.match_id, deviceId, user.device_id)));
     if (logs.length === 0) res.status(200).type('application/json').send('null');
     else sendJson(res, 200, logs);
   });
 
   route('post', '/user/info', (req, res) => {
+    const me = currentUser(req);
     const b = body(req, { userId: isUint });
     const other = store.userById(b.userId);
     if (!other) throw new HttpError(404, 'no such user');
-    sendJson(res, 200, records.userInfoRecord(store, other));
+    const shown = pseudonyms.of(`user:${other.id}`, other.device_id, me.device_id);
+    sendJson(res, 200, records.userInfoRecord(store, other, shown));
   });
 
   route('post', '/giftCode', (req, res) => {
@@ -186,8 +202,7 @@ function restApp({ store, settings, log, now }) {
       if (seen.has(a.name)) continue;
       seen.add(a.name);
       if (!owned.has(a.name)) {
-        // A hair shown under a hat is its "-d" variant and costs what the hair costs.
-        const itemPrice = store.avatarItemPrice(a.contentType, a.name.replaceAll('-d', ''));
+        const itemPrice = avatarItemPrice(store, a.contentType, a.name);
         if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
         price += Math.max(0, itemPrice);
       }
@@ -226,12 +241,12 @@ function restApp({ store, settings, log, now }) {
     const b = body(req, { shopName: text(128), token: text(4096) });
     const coin = store.shopCoin(b.shopName);
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
-    const credited = store.transaction(() => {
-      if (!store.useMarketToken(user.id, b.token, coin.name)) return false;
-      creditPurchase(store, user.id, coin);
-      return true;
+    const outcome = store.transaction(() => {
+      const use = store.useMarketToken(user.id, b.token, coin.name);
+      if (use === 'new') creditPurchase(store, user.id, coin);
+      return use;
     });
-    if (!credited) throw new HttpError(409, 'token credited before');
+    if (outcome === 'taken') throw new HttpError(409, 'token used for another purchase');
     sendJson(res, 200, {});
   });
 
@@ -239,14 +254,14 @@ function restApp({ store, settings, log, now }) {
     const user = currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128) });
     if (b.shopName !== 'freeCoin' && b.shopName !== catalog.FREE_COIN_NAME) throw new HttpError(400, 'wrong offer');
-    const coin = store.shopCoin(catalog.FREE_COIN_NAME);
-    const t = nowSeconds();
-    if (user.free_coin_at !== null && t < user.free_coin_at) throw new HttpError(403, 'countdown running');
-    store.transaction(() => {
+    sendJson(res, 200, claimOnce(user, 'freeCoin', b.token, () => {
+      const coin = store.shopCoin(catalog.FREE_COIN_NAME);
+      const t = nowSeconds();
+      if (user.free_coin_at !== null && t < user.free_coin_at) throw new HttpError(403, 'countdown running');
       store.addGold(user.id, coin.amount);
       store.setFreeCoinAt(user.id, t + server.freeCoinSeconds);
-    });
-    sendJson(res, 200, { key: catalog.FREE_COIN_NAME, value: Math.ceil(server.freeCoinSeconds) });
+      return { key: catalog.FREE_COIN_NAME, value: Math.ceil(server.freeCoinSeconds) };
+    }));
   });
 
   route('post', '/shop/claimFortuneWheel', (req, res) => {
@@ -254,32 +269,30 @@ function restApp({ store, settings, log, now }) {
     const b = body(req, { shopName: text(64), token: text(128), amount: isInt });
     if (b.shopName !== 'fortuneWheel') throw new HttpError(400, 'wrong offer');
     if (!catalog.WHEEL_PRIZES.includes(b.amount)) throw new HttpError(400, 'not a prize of the wheel');
-    const t = nowSeconds();
-    const free = user.wheel_at === null || t >= user.wheel_at;
-    const granted = store.transaction(() => {
-      if (!free && !store.useWheelCredit(user.id)) return false;
+    sendJson(res, 200, claimOnce(user, 'fortuneWheel', b.token, () => {
+      const t = nowSeconds();
+      const free = user.wheel_at === null || t >= user.wheel_at;
+      if (!free && !store.useWheelCredit(user.id)) throw new HttpError(403, 'countdown running');
       store.addGold(user.id, b.amount);
       if (free) store.setWheelAt(user.id, t + server.wheelSeconds);
-      return true;
-    });
-    if (!granted) throw new HttpError(403, 'countdown running');
-    const availableAt = free ? t + server.wheelSeconds : user.wheel_at;
-    sendJson(res, 200, { key: 'fortuneWheel', value: Math.ceil(availableAt - t) });
+      const availableAt = free ? t + server.wheelSeconds : user.wheel_at;
+      return { key: 'fortuneWheel', value: Math.ceil(availableAt - t) };
+    }));
   });
 
   route('post', '/user/watchAd', (req, res) => {
     const user = currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128) });
     if (b.shopName !== 'watchAd') throw new HttpError(400, 'wrong offer');
-    const t = nowSeconds();
-    const { claimed, renewAt } = records.adState(user, t);
-    if (claimed >= catalog.AD_REWARDS.length) throw new HttpError(403, 'every slot claimed');
-    const renew = renewAt === null ? t + server.adSeconds : renewAt;
-    store.transaction(() => {
+    sendJson(res, 200, claimOnce(user, 'watchAd', b.token, () => {
+      const t = nowSeconds();
+      const { claimed, renewAt } = records.adState(user, t);
+      if (claimed >= catalog.AD_REWARDS.length) throw new HttpError(403, 'every slot claimed');
+      const renew = renewAt === null ? t + server.adSeconds : renewAt;
       store.addGold(user.id, catalog.AD_REWARDS[claimed]);
       store.setAds(user.id, claimed + 1, renew);
-    });
-    sendJson(res, 200, { key: 'watchAd', value: Math.ceil(renew - t) });
+      return { key: 'watchAd', value: Math.ceil(renew - t) };
+    }));
   });
 
   route('post', '/shop/payIr', (req, res) => {
@@ -289,6 +302,21 @@ function restApp({ store, settings, log, now }) {
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
     res.status(200).type('text/plain').send(store.createWebPayment(user.id, coin.name));
   });
+
+  // A claim token is taken once: its first answer is kept, and a repeat of the same claim by the
+  // same player gets that answer again without a second credit.
+  function claimOnce(user, kind, token, claim) {
+    return store.transaction(() => {
+      const seen = store.claimToken(token);
+      if (seen) {
+        if (seen.userId !== user.id || seen.kind !== kind) throw new HttpError(409, 'token used for another claim');
+        return seen.answer;
+      }
+      const answer = claim();
+      store.recordClaimToken(token, user.id, kind, answer);
+      return answer;
+    });
+  }
 
   // Called by the gateway once a payment page has been paid; credits at most once per user token.
   function completeWebPayment(userToken, amount) {

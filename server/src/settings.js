@@ -19,6 +19,7 @@ const SERVER_DEFAULTS = {
   pingTimeoutMs: 20000,
   // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
   adminPort: 0,
+  identifySeconds: 10,
 };
 
 function loadSettingsFile(file) {
@@ -75,7 +76,7 @@ function normalise(raw) {
   const server = { ...SERVER_DEFAULTS, ...(raw.server || {}) };
   if (!Number.isInteger(server.minClientVersion)) throw new Error('setting server.minClientVersion must be an integer');
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
-    'pingIntervalMs', 'pingTimeoutMs']) {
+    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds']) {
     positiveNumber(server[key], key);
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');

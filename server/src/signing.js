@@ -14,17 +14,17 @@ function sameText(a, b) {
 }
 
 // The device id of a correctly signed request, or null. The Basic password must be
-// SHA-256(device id + body + salt) in lower-case hex; the credentials are Latin-1.
+// SHA-256(device id + body + salt) in lower-case hex; the credentials are UTF-8, as the client writes them.
 function verifyRequest(header, body, salt) {
   if (typeof header !== 'string') return null;
   const match = /^Basic ([A-Za-z0-9+/]+=*)$/.exec(header.trim());
   if (!match) return null;
-  const credentials = Buffer.from(match[1], 'base64').toString('latin1');
+  const credentials = Buffer.from(match[1], 'base64').toString('utf8');
   const colon = credentials.indexOf(':');
   if (colon <= 0) return null;
   const deviceId = credentials.slice(0, colon);
   const password = credentials.slice(colon + 1);
-  const expected = sha256Hex(Buffer.from(deviceId, 'latin1'), body, salt);
+  const expected = sha256Hex(deviceId, body, salt);
   return sameText(password, expected) ? deviceId : null;
 }
 

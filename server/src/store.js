@@ -3,6 +3,8 @@
 const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
+const { INT32_MAX } = require('./validate');
+const { startCheckpointer } = require('./checkpointer');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS users (
@@ -100,6 +102,24 @@ CREATE TABLE IF NOT EXISTS match_logs (
   p1_wall INTEGER NOT NULL, p2_wall INTEGER NOT NULL,
   data TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS claim_tokens (
+  token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL, answer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS server_secrets (
+  name TEXT PRIMARY KEY, value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS live_rooms (
+  id TEXT PRIMARY KEY,
+  match_name TEXT NOT NULL,
+  entrance INTEGER NOT NULL,
+  players TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS live_ticks (
+  room_id TEXT NOT NULL,
+  tick_number INTEGER NOT NULL,
+  tick TEXT NOT NULL,
+  PRIMARY KEY (room_id, tick_number)
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS match_logs_p1 ON match_logs (p1_device);
 CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
 CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
@@ -117,7 +137,14 @@ function randomTag() {
 class Store {
   constructor(file, packagePrefix) {
     this.db = new Database(file);
-    if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
+    if (file !== ':memory:') {
+      this.db.pragma('journal_mode = WAL');
+      // Every tick of a live match is a commit; in WAL mode NORMAL keeps each one safe from a
+      // crash or kill of the server without a disk flush per commit.
+      this.db.pragma('synchronous = NORMAL');
+      this.db.pragma('wal_autocheckpoint = 0');
+      this.checkpointer = startCheckpointer(file, () => this.db.pragma('wal_autocheckpoint = 1000'));
+    }
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
     this.prepare();
@@ -125,6 +152,7 @@ class Store {
   }
 
   close() {
+    if (this.checkpointer) this.checkpointer.stop();
     this.db.close();
   }
 
@@ -137,7 +165,7 @@ class Store {
       tagTaken: p('SELECT 1 FROM users WHERE tag = ?'),
       insertUser: p(`INSERT INTO users (device_id, name, tag, gold, piece_id, wall_id)
                      VALUES (?, ?, ?, ?, ?, ?)`),
-      addGold: p('UPDATE users SET gold = gold + ? WHERE id = ?'),
+      addGold: p(`UPDATE users SET gold = MIN(gold + ?, ${INT32_MAX}) WHERE id = ?`),
       takeGold: p('UPDATE users SET gold = gold - ? WHERE id = ? AND gold >= ?'),
       setPiece: p('UPDATE users SET piece_id = ? WHERE id = ?'),
       setWall: p('UPDATE users SET wall_id = ? WHERE id = ?'),
@@ -146,8 +174,9 @@ class Store {
       addWheelCredit: p('UPDATE users SET wheel_credits = wheel_credits + 1 WHERE id = ?'),
       useWheelCredit: p('UPDATE users SET wheel_credits = wheel_credits - 1 WHERE id = ? AND wheel_credits > 0'),
       setAds: p('UPDATE users SET ad_claimed = ?, ad_renew_at = ? WHERE id = ?'),
-      settle: p(`UPDATE users SET gold = gold + ?, xp = xp + ?, trophy = trophy + ?, win = win + ?, lose = lose + ?
-                 WHERE id = ?`),
+      settle: p(`UPDATE users SET gold = MIN(gold + ?, ${INT32_MAX}), xp = MIN(xp + ?, ${INT32_MAX}),
+                 trophy = MIN(trophy + ?, ${INT32_MAX}), win = MIN(win + ?, ${INT32_MAX}),
+                 lose = MIN(lose + ?, ${INT32_MAX}) WHERE id = ?`),
       userAssets: p('SELECT id, asset_id FROM user_assets WHERE user_id = ? ORDER BY id'),
       ownsAsset: p('SELECT id FROM user_assets WHERE user_id = ? AND asset_id = ?'),
       insertUserAsset: p('INSERT INTO user_assets (user_id, asset_id) VALUES (?, ?)'),
@@ -180,7 +209,17 @@ class Store {
       giftUses: p('SELECT COUNT(*) AS uses FROM gift_redemptions WHERE code = ?'),
       giftUsedBy: p('SELECT 1 FROM gift_redemptions WHERE code = ? AND user_id = ?'),
       redeemGift: p('INSERT INTO gift_redemptions (code, user_id) VALUES (?, ?)'),
-      marketToken: p('SELECT 1 FROM market_purchases WHERE token = ?'),
+      marketToken: p('SELECT user_id, shop_name FROM market_purchases WHERE token = ?'),
+      claimToken: p('SELECT user_id, kind, answer FROM claim_tokens WHERE token = ?'),
+      insertClaimToken: p('INSERT INTO claim_tokens (token, user_id, kind, answer) VALUES (?, ?, ?, ?)'),
+      secret: p('SELECT value FROM server_secrets WHERE name = ?'),
+      insertSecret: p('INSERT OR IGNORE INTO server_secrets (name, value) VALUES (?, ?)'),
+      insertLiveRoom: p('INSERT INTO live_rooms (id, match_name, entrance, players) VALUES (?, ?, ?, ?)'),
+      insertLiveTick: p('INSERT INTO live_ticks (room_id, tick_number, tick) VALUES (?, ?, ?)'),
+      liveRooms: p('SELECT * FROM live_rooms'),
+      liveTicks: p('SELECT tick FROM live_ticks WHERE room_id = ? ORDER BY tick_number'),
+      deleteLiveRoom: p('DELETE FROM live_rooms WHERE id = ?'),
+      deleteLiveTicks: p('DELETE FROM live_ticks WHERE room_id = ?'),
       insertMarketToken: p('INSERT INTO market_purchases (token, user_id, shop_name) VALUES (?, ?, ?)'),
       insertWebPayment: p('INSERT INTO web_payments (user_token, user_id, sku) VALUES (?, ?, ?)'),
       webPayment: p('SELECT * FROM web_payments WHERE user_token = ?'),
@@ -404,11 +443,56 @@ class Store {
     });
   }
 
-  // Records a market token; false when the token was credited before.
+  // Records a market token: 'new', 'repeat' (this user, this pack, credited before) or 'taken'.
   useMarketToken(userId, token, shopName) {
-    if (this.q.marketToken.get(token)) return false;
+    const seen = this.q.marketToken.get(token);
+    if (seen) return seen.user_id === userId && seen.shop_name === shopName ? 'repeat' : 'taken';
     this.q.insertMarketToken.run(token, userId, shopName);
-    return true;
+    return 'new';
+  }
+
+  // The answer first given for a claim token, as {userId, kind, answer}, or undefined.
+  claimToken(token) {
+    const row = this.q.claimToken.get(token);
+    return row && { userId: row.user_id, kind: row.kind, answer: JSON.parse(row.answer) };
+  }
+
+  recordClaimToken(token, userId, kind, answer) {
+    this.q.insertClaimToken.run(token, userId, kind, JSON.stringify(answer));
+  }
+
+  // A random secret kept with the data, made on first use.
+  secret(name) {
+    this.q.insertSecret.run(name, crypto.randomBytes(32).toString('hex'));
+    return this.q.secret.get(name).value;
+  }
+
+  insertLiveRoom(room) {
+    this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
+  }
+
+  // entries: [{roomId, tick}], written in one transaction.
+  appendLiveTicks(entries) {
+    if (!this.appendTicks) {
+      this.appendTicks = this.db.transaction((list) => {
+        for (const { roomId, tick } of list) this.q.insertLiveTick.run(roomId, tick.tickNumber, JSON.stringify(tick));
+      });
+    }
+    this.appendTicks(entries);
+  }
+
+  // Every live room as stored: {id, matchName, entrance, players, ticks}, the JSON members still
+  // as text for the caller to read and judge.
+  liveRooms() {
+    return this.q.liveRooms.all().map((r) => ({
+      id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players,
+      ticks: this.q.liveTicks.all(r.id).map((t) => t.tick),
+    }));
+  }
+
+  deleteLiveRoom(roomId) {
+    this.q.deleteLiveTicks.run(roomId);
+    this.q.deleteLiveRoom.run(roomId);
   }
 
   setFreeCoinAt(userId, at) {

@@ -2,13 +2,15 @@
 // Shape checks for bodies and event data that come from outside.
 
 const UINT_MAX = 0xffffffff;
+// The largest value of the client's signed 32-bit fields.
+const INT32_MAX = 0x7fffffff;
 
 function isObject(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }
 
 function isInt(v) {
-  return Number.isInteger(v) && v >= -0x80000000 && v <= 0x7fffffff;
+  return Number.isInteger(v) && v >= -0x80000000 && v <= INT32_MAX;
 }
 
 function isUint(v) {
@@ -31,13 +33,33 @@ function shape(value, spec) {
 
 const text = (max) => (v) => isText(v, max);
 
-// Socket middleware: events outside `events` are logged and dropped, the others logged and passed on.
-// `describe` adds to the log line what the channel knows of the sender.
-function knownEventsOnly(socket, events, log, describe = () => '') {
+// The deepest JSON nesting any received value may have, as the game client caps it.
+const MAX_DEPTH = 64;
+
+// Whether arrays and objects in `value` nest at most `max` levels deep; walked without recursion,
+// so a hostile value costs at most its own size.
+function withinDepth(value, max = MAX_DEPTH) {
+  const stack = [[value, 0]];
+  while (stack.length > 0) {
+    const [v, depth] = stack.pop();
+    if (v === null || typeof v !== 'object') continue;
+    if (depth + 1 > max) return false;
+    for (const child of Object.values(v)) stack.push([child, depth + 1]);
+  }
+  return true;
+}
+
+// Socket middleware: events outside `events`, and events whose data nests too deeply, are logged
+// and dropped; the others logged and passed on. `describe` adds what the channel knows of the sender.
+function guardEvents(socket, events, log, describe = () => '') {
   return (packet, next) => {
     const name = packet[0];
     if (!events.has(name)) {
       log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
+      return;
+    }
+    if (!packet.slice(1).every((arg) => withinDepth(arg))) {
+      log(`dropped ${name} from ${socket.id}: data nested too deeply`);
       return;
     }
     log(`event ${name} from ${socket.id}${describe()}`);
@@ -45,4 +67,4 @@ function knownEventsOnly(socket, events, log, describe = () => '') {
   };
 }
 
-module.exports = { isObject, isInt, isUint, isText, shape, text, knownEventsOnly };
+module.exports = { INT32_MAX, isObject, isInt, isUint, isText, shape, text, withinDepth, MAX_DEPTH, guardEvents };

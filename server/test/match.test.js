@@ -30,17 +30,17 @@ describe('in-match channel', () => {
     const sockets = { [a]: await socket(), [b]: await socket() };
     sockets[a].emit('startMatch', { deviceId: a, matchName });
     sockets[b].emit('startMatch', { deviceId: b, matchName });
-    const joins = [await sockets[a].next('join'), await sockets[b].next('join')];
-    assert.deepEqual(joins[0], joins[1]);
-    const [first, second] = joins[0].map((t) => t.deviceId);
-    return {
-      room: joins[0][0].matchId,
-      join: joins[0],
-      p: [
-        { id: first, socket: sockets[first], user: users[first] },
-        { id: second, socket: sockets[second], user: users[second] },
-      ],
-    };
+    const joins = { [a]: await sockets[a].next('join'), [b]: await sockets[b].next('join') };
+    // Each device finds itself under its own id; entry 0 plays first.
+    const first = joins[a][0].deviceId === a ? a : b;
+    const second = first === a ? b : a;
+    const seat = (id, index) => ({
+      id, socket: sockets[id], user: users[id], join: joins[id], rival: joins[id][1 - index].deviceId,
+    });
+    const m = { room: joins[a][0].matchId, join: joins[first], p: [seat(first, 0), seat(second, 1)] };
+    // deviceId as the player of seat `viewer` sees it.
+    m.view = (viewer, deviceId) => (deviceId === m.p[viewer].id ? deviceId : m.p[viewer].rival);
+    return m;
   }
 
   const move = (room, deviceId, x, y) => signed(server, room, { cell: { x, y }, deviceId });
@@ -62,7 +62,8 @@ describe('in-match channel', () => {
     const m = await pairUp('full-a', 'full-b');
     const [p0, p1] = m.p;
     assert.deepEqual(Object.keys(m.join[0]), ['deviceId', 'name', 'isBot', 'matchId', 'pieceId', 'wallId', 'userAvatars']);
-    assert.notEqual(p0.id, p1.id);
+    assert.deepEqual(p1.join.map((t) => t.deviceId), [p1.rival, p1.id]);
+    assert.deepEqual(p0.join.map(({ deviceId, ...rest }) => rest), p1.join.map(({ deviceId, ...rest }) => rest));
     assert.ok(m.join.every((t) => t.isBot === false && t.matchId === m.room && t.userAvatars.length > 0));
     const arena = (await api.get('/match/getMatches', p0.id)).json.find((x) => x.matchName === 'match_2_1');
     assert.equal((await api.login(p0.id)).gold, p0.user.gold - arena.entrance);
@@ -70,9 +71,9 @@ describe('in-match channel', () => {
     const ticks = [];
     const expectTick = async (event, tickNumber, data) => {
       const seen = [await p0.socket.next(event), await p1.socket.next(event)];
-      assert.deepEqual(seen[0], seen[1]);
-      assert.deepEqual(seen[0], { tickNumber, tickType: event === 'move' ? 0 : 1, data });
-      ticks.push(seen[0]);
+      seen.forEach((tick, viewer) => assert.deepEqual(tick,
+        { tickNumber, tickType: event === 'move' ? 0 : 1, data: { ...data, deviceId: m.view(viewer, data.deviceId) } }));
+      ticks.push(seen);
     };
 
     p0.socket.emit('move', move(m.room, p0.id, 5, 2));
@@ -83,12 +84,13 @@ describe('in-match channel', () => {
     p1.socket.emit('move', { ...move(m.room, p1.id, 4, 9), hash: '0'.repeat(64) });
     p1.socket.emit('move', move(m.room, p0.id, 5, 3));
     p1.socket.emit('move', move('no-such-room', p1.id, 4, 9));
-    p1.socket.emit('addWall', wall(m.room, p1.id, 4, 4));
-    await expectTick('addWall', 2, { cell: { x: 4, y: 4 }, deviceId: p1.id, wallName: 'Wall-IDle', wallType: 0 });
+    p1.socket.emit('addWall', wall(m.room, p1.id, 7, 4));
+    await expectTick('addWall', 2, { cell: { x: 7, y: 4 }, deviceId: p1.id, wallName: 'Wall-IDle', wallType: 0 });
 
     p1.socket.emit('chat', { roomName: m.room, data: { deviceId: p1.id, key: 'chat_hello' }, hash: null });
     const chats = [await p0.socket.next('chat'), await p1.socket.next('chat')];
-    for (const c of chats) assert.deepEqual(c, { roomName: m.room, data: { deviceId: p1.id, key: 'chat_hello' }, hash: null });
+    chats.forEach((c, viewer) => assert.deepEqual(c,
+      { roomName: m.room, data: { deviceId: m.view(viewer, p1.id), key: 'chat_hello' }, hash: null }));
 
     // p0 walks to its goal row while p1 steps along its own; a win claimed early is dropped.
     let n = 3;
@@ -105,15 +107,16 @@ describe('in-match channel', () => {
     }
     assert.equal(p0.socket.pending('endMatch') + p1.socket.pending('endMatch'), 0);
 
-    // Both devices report the result; the first one settles it.
-    p1.socket.emit('endMatch', endMatch(m.room, m, p0.id));
+    // Both devices report the result, the loser naming the winner as it knows it; the first settles it.
+    p1.socket.emit('endMatch', endMatch(m.room, m, p1.rival));
     p0.socket.emit('endMatch', endMatch(m.room, m, p0.id));
     const results = [await p0.socket.next('endMatch'), await p1.socket.next('endMatch')];
-    assert.deepEqual(results[0], results[1]);
-    assert.equal(results[0].deviceId, p0.id);
-    assert.equal(results[0].playerOneDeviceId, p0.id);
-    assert.equal(results[0].playerTwoDeviceId, p1.id);
-    assert.equal(results[0].matchName, 'match_2_1');
+    results.forEach((r, viewer) => {
+      assert.equal(r.deviceId, m.view(viewer, p0.id));
+      assert.equal(r.playerOneDeviceId, m.view(viewer, p0.id));
+      assert.equal(r.playerTwoDeviceId, m.view(viewer, p1.id));
+      assert.equal(r.matchName, 'match_2_1');
+    });
     await flush(p0.socket);
     await flush(p1.socket);
 
@@ -125,13 +128,14 @@ describe('in-match channel', () => {
     assert.deepEqual([loser.win, loser.lose, loser.xp], [0, 1, arena.loseXp]);
     assert.ok(winner.trophy > loser.trophy);
 
-    for (const id of [p0.id, p1.id]) {
-      const logs = (await api.get('/user/logs', id)).json;
+    for (const viewer of [0, 1]) {
+      const logs = (await api.get('/user/logs', m.p[viewer].id)).json;
       assert.equal(logs.length, 1);
-      assert.equal(logs[0].playerOneDeviceId, p0.id);
+      assert.equal(logs[0].playerOneDeviceId, m.view(viewer, p0.id));
+      assert.equal(logs[0].playerTwoDeviceId, m.view(viewer, p1.id));
       assert.equal(logs[0].playerOneWinState, 0);
       assert.equal(logs[0].matchName, 'match_2_1');
-      assert.deepEqual(logs[0].data, ticks);
+      assert.deepEqual(logs[0].data, ticks.map((seen) => seen[viewer]));
     }
 
     // The room is closed for moves now.
@@ -175,11 +179,12 @@ describe('in-match channel', () => {
     const [p0, p1] = m.p;
     const both = async (event) => {
       const seen = [await p0.socket.next(event), await p1.socket.next(event)];
-      assert.deepEqual(seen[0], seen[1]);
+      assert.equal(seen[0].tickNumber, seen[1].tickNumber);
       return seen[0].tickNumber;
     };
+    // Rows of walls with a gap at column 9, so both pawns keep their way.
     for (let i = 0; i < 10; i += 1) {
-      p0.socket.emit('addWall', wall(m.room, p0.id, 1 + (i % 8), 1 + Math.floor(i / 8) * 2));
+      p0.socket.emit('addWall', wall(m.room, p0.id, 1 + 2 * (i % 4), 2 + 2 * Math.floor(i / 4)));
       assert.equal(await both('addWall'), 2 * i + 1);
       p1.socket.emit('move', move(m.room, p1.id, 5, i % 2 ? 9 : 8));
       assert.equal(await both('move'), 2 * i + 2);
@@ -193,16 +198,17 @@ describe('in-match channel', () => {
   it('settles a surrender: the side that concedes names its rival', async () => {
     const m = await pairUp('sur-a', 'sur-b');
     const [p0, p1] = m.p;
-    p0.socket.emit('endMatch', endMatch(m.room, m, p1.id));
+    p0.socket.emit('endMatch', endMatch(m.room, m, p0.rival));
     assert.equal((await p1.socket.next('endMatch')).deviceId, p1.id);
-    assert.equal((await p0.socket.next('endMatch')).deviceId, p1.id);
+    assert.equal((await p0.socket.next('endMatch')).deviceId, p0.rival);
   });
 
   it('answers forceJoin with the ticks so far and relays the next ticks to the new connection', async () => {
     const m = await pairUp('rj-a', 'rj-b');
     const [p0, p1] = m.p;
     p0.socket.emit('move', move(m.room, p0.id, 5, 2));
-    const t1 = await p1.socket.next('move');
+    const t1 = await p0.socket.next('move');
+    await p1.socket.next('move');
     p1.socket.emit('addWall', wall(m.room, p1.id, 3, 3, 1));
     const t2 = await p0.socket.next('addWall');
     p0.socket.close();
@@ -232,10 +238,11 @@ describe('in-match channel', () => {
     a.emit('reject');
     await a.next('reject');
     b.emit('startMatch', { deviceId: 'rej-b', matchName: 'match_2_2' });
-    await waitForLog(server, 'rej-b waits in match_2_2');
+    await waitForLog(server, `user ${(await api.login('rej-b')).ID} waits in match_2_2`);
     c.emit('startMatch', { deviceId: 'rej-c', matchName: 'match_2_2' });
     const join = await c.next('join');
-    assert.deepEqual(join.map((t) => t.deviceId), ['rej-b', 'rej-c']);
+    assert.equal(join[1].deviceId, 'rej-c');
+    assert.deepEqual((await b.next('join')).map((t) => t.name), ['rej-b', 'rej-c']);
     assert.equal(a.pending('join'), 0);
     assert.equal((await api.login('rej-a')).gold, (await api.login('rej-b')).gold + 500);
   });
@@ -267,11 +274,10 @@ describe('in-match channel', () => {
     server.store.befriend(inviter.ID, friend.ID);
     const [a, b] = [await socket(), await socket()];
     a.emit('startMatch', { deviceId: 'fr-a', matchName: `friend_${inviter.ID}` });
-    await waitForLog(server, `fr-a waits in friend_${inviter.ID}`);
+    await waitForLog(server, `user ${inviter.ID} waits in friend_${inviter.ID}`);
     b.emit('startMatch', { deviceId: 'fr-b', matchName: `friend_${inviter.ID}` });
-    const join = await b.next('join');
-    assert.deepEqual(join.map((t) => t.deviceId), ['fr-a', 'fr-b']);
-    assert.deepEqual(await a.next('join'), join);
+    assert.deepEqual((await b.next('join')).map((t) => t.name), ['fr-a', 'fr-b']);
+    assert.equal((await a.next('join'))[0].deviceId, 'fr-a');
     assert.equal((await api.login('fr-a')).gold, inviter.gold);
   });
 

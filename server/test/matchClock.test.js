@@ -74,7 +74,7 @@ describe('computer rival', () => {
     const inviter = await api.register('bot-friend');
     const waiting = await socket();
     waiting.emit('startMatch', { deviceId: 'bot-friend', matchName: `friend_${inviter.ID}` });
-    await waitForLog(server, `bot-friend waits in friend_${inviter.ID}`);
+    await waitForLog(server, `user ${inviter.ID} waits in friend_${inviter.ID}`);
     // This arena search began later, so its rival's wait ends after the friend room's would have.
     await botMatch('bot-later');
     assert.equal(waiting.pending('join'), 0);
@@ -99,15 +99,14 @@ describe('turn time-outs', () => {
     const [a, b] = [await socket(), await socket()];
     a.emit('startMatch', { deviceId: 'to-a', matchName: 'match_2_2' });
     b.emit('startMatch', { deviceId: 'to-b', matchName: 'match_2_2' });
-    const join = await a.next('join');
-    await b.next('join');
-    const [first, second] = join.map((t) => t.deviceId);
+    const joins = [await a.next('join'), await b.next('join')];
+    const second = joins[0][0].deviceId === 'to-a' ? 'to-b' : 'to-a';
     const sockets = { 'to-a': a, 'to-b': b };
     const timeOuts = [await a.next('timeOut'), await b.next('timeOut')];
-    assert.deepEqual(timeOuts[0], timeOuts[1]);
-    assert.deepEqual(timeOuts[0], { tickNumber: 1, tickType: 2, data: { deviceId: first } });
+    // Each device hears of the first player under the id it knows that player by.
+    timeOuts.forEach((tick, i) => assert.deepEqual(tick, { tickNumber: 1, tickType: 2, data: { deviceId: joins[i][0].deviceId } }));
     // The turn has passed to the second player, whose move is tick 2.
-    sockets[second].emit('move', move(join[0].matchId, second, 5, 8));
+    sockets[second].emit('move', move(joins[0][0].matchId, second, 5, 8));
     assert.equal((await a.next('move')).tickNumber, 2);
     assert.equal((await b.next('move')).tickNumber, 2);
   });

@@ -270,12 +270,12 @@ describe('REST API', () => {
   });
 
   describe('shop', () => {
-    it('credits a gold pack once per market token', async () => {
+    it('credits a gold pack once per market token; a repeat answers as the first time', async () => {
       const u = await api.register('buy-a');
       const pack = `${prefix}.goldpack2`;
       const body = { shopName: pack, token: 'market-token-1' };
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 200);
-      assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 409);
+      assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 200);
       await api.register('buy-b');
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-b', body)).status, 409);
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', { shopName: 'free_coin', token: 't2' })).status, 404);
@@ -286,7 +286,8 @@ describe('REST API', () => {
 
     it('gives free gold once per countdown and reports the countdown in the shop list', async () => {
       const u = await api.register('free-a');
-      const claim = () => api.post('/shop/claimFreeCoin', 'free-a', { shopName: 'freeCoin', token: 'g' });
+      let n = 0;
+      const claim = () => api.post('/shop/claimFreeCoin', 'free-a', { shopName: 'freeCoin', token: `free-${n += 1}` });
       const first = await claim();
       assert.equal(first.status, 200);
       assert.equal(first.json.value, server.settings.server.freeCoinSeconds);
@@ -304,8 +305,9 @@ describe('REST API', () => {
 
     it('spins the wheel once per countdown for one of its prizes; a paid spin allows one more', async () => {
       const u = await api.register('wheel-a');
+      let n = 0;
       const spin = (amount) => api.post('/shop/claimFortuneWheel', 'wheel-a',
-        { shopName: 'fortuneWheel', token: 'g', amount });
+        { shopName: 'fortuneWheel', token: `spin-${n += 1}`, amount });
       assert.equal((await spin(777)).status, 400);
       const first = await spin(250);
       assert.equal(first.status, 200);
@@ -322,7 +324,8 @@ describe('REST API', () => {
 
     it('pays the advert slots in order, starts the countdown on the first and refuses when all are claimed', async () => {
       const u = await api.register('ad-a');
-      const watch = () => api.post('/user/watchAd', 'ad-a', { shopName: 'watchAd', token: 'g' });
+      let n = 0;
+      const watch = () => api.post('/user/watchAd', 'ad-a', { shopName: 'watchAd', token: `ad-${n += 1}` });
       const adSeconds = server.settings.server.adSeconds;
       assert.equal((await watch()).json.value, adSeconds);
       clock.advance(10);
@@ -423,7 +426,7 @@ describe('REST API', () => {
 
     it('logs one line per request and never a salt, a key or an Authorization header', async () => {
       const text = server.logLines.join('\n');
-      assert.ok(server.logLines.some((l) => l.includes('GET /user/login 200 device=fresh')));
+      assert.ok(server.logLines.some((l) => /GET \/user\/login 200 device=#[0-9a-f]{8}$/.test(l)));
       for (const secret of [server.settings.hashSalt, server.settings.matchSalt, server.settings.gatewayApiKey]) {
         assert.ok(!text.includes(secret));
       }

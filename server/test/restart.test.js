@@ -4,7 +4,12 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { startServer, restClient, connect, signed, MATCH_EVENTS } = require('../testing/helpers');
+const Database = require('better-sqlite3');
+const { startServer, restClient, connect, signed, searchStarted, MATCH_EVENTS } = require('../testing/helpers');
+const { startServerProcess } = require('../testing/serverProcess');
+
+// The server as its own process, so that it can be killed outright.
+const serverProcess = (dir, database) => startServerProcess({ dir, database, server: { turnSeconds: 60, botWaitSeconds: 60 } });
 
 describe('file database', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-'));
@@ -43,5 +48,81 @@ describe('file database', () => {
     assert.equal((await api.post('/giftCode', 'keep-a', { code: 'GOLD1000' })).status, 403);
     assert.equal((await api.register('keep-c')).ID, friend.ID + 1);
     await server.close();
+  });
+});
+
+describe('live matches across a restart', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-live-'));
+  const database = path.join(dir, 'game.db');
+  const open = [];
+  after(() => {
+    for (const s of open) s.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  const socket = async (server) => {
+    const s = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
+    open.push(s);
+    return s;
+  };
+
+  // Two players seated together; each entry has its device id, socket and the join it saw.
+  async function pairUp(server, api, a, b) {
+    const users = [await api.register(a), await api.register(b)];
+    const sockets = [await socket(server), await socket(server)];
+    await searchStarted(server, () => sockets[0].emit('startMatch', { deviceId: a, matchName: 'match_2_1' }));
+    sockets[1].emit('startMatch', { deviceId: b, matchName: 'match_2_1' });
+    const joins = [await sockets[0].next('join'), await sockets[1].next('join')];
+    return { room: joins[0][0].matchId, p: [a, b].map((id, i) => ({ id, user: users[i], socket: sockets[i], join: joins[i] })) };
+  }
+
+  it('resumes a match after the server was killed, and calls off one it cannot resume with the fees refunded', async () => {
+    let server = await serverProcess(dir, database);
+    let api = restClient(server);
+    const m = await pairUp(server, api, 'live-a', 'live-b');
+    const [p0, p1] = m.p;
+    const seen = [[], []];
+    const both = async (event) => {
+      for (const i of [0, 1]) seen[i].push(await m.p[i].socket.next(event));
+    };
+    p0.socket.emit('move', signed(server, m.room, { cell: { x: 5, y: 2 }, deviceId: p0.id }));
+    await both('move');
+    // A wall right above p0, placed by p1.
+    p1.socket.emit('addWall', signed(server, m.room, { cell: { x: 5, y: 2 }, deviceId: p1.id, wallName: 'Wall-IDle', wallType: 0 }));
+    await both('addWall');
+
+    const broken = await pairUp(server, api, 'void-a', 'void-b');
+    broken.p[0].socket.emit('move', signed(server, broken.room, { cell: { x: 5, y: 2 }, deviceId: 'void-a' }));
+    await broken.p[1].socket.next('move');
+
+    server.child.kill('SIGKILL');
+    await server.exited;
+    // A stored tick that breaks the rules: that match cannot go on.
+    const db = new Database(database);
+    db.prepare('UPDATE live_ticks SET tick = ? WHERE room_id = ?')
+      .run(JSON.stringify({ tickNumber: 1, tickType: 0, data: { cell: { x: 5, y: 5 }, deviceId: 'void-a' } }), broken.room);
+    db.close();
+
+    server = await serverProcess(dir, database);
+    api = restClient(server);
+    const back = [await socket(server), await socket(server)];
+    back.forEach((s, i) => s.emit('forceJoin', { deviceId: m.p[i].id, matchName: 'match_2_1', matchId: m.room }));
+    for (const i of [0, 1]) assert.deepEqual(await back[i].next('reJoin'), seen[i]);
+    // The board came back with its wall: p0 cannot walk through it, but may step aside.
+    back[0].emit('move', signed(server, m.room, { cell: { x: 5, y: 3 }, deviceId: p0.id }));
+    back[0].emit('move', signed(server, m.room, { cell: { x: 6, y: 2 }, deviceId: p0.id }));
+    const next = [await back[0].next('move'), await back[1].next('move')];
+    assert.deepEqual(next.map((t) => [t.tickNumber, t.data.cell.x]), [[3, 6], [3, 6]]);
+    assert.deepEqual(next.map((t) => t.data.deviceId), [p0.id, p1.join[0].deviceId]);
+
+    for (const [i, player] of broken.p.entries()) {
+      const s = await socket(server);
+      s.emit('forceJoin', { deviceId: player.id, matchName: 'match_2_1', matchId: broken.room });
+      const result = await s.next('endMatch');
+      assert.deepEqual([result.deviceId, result.winState], ['', 2], `player ${i}`);
+      assert.equal((await api.login(player.id)).gold, player.user.gold);
+    }
+    server.child.kill('SIGTERM');
+    await server.exited;
   });
 });

@@ -39,7 +39,7 @@ async function startServer({ server = {}, ...options } = {}) {
 }
 
 function authorization(deviceId, body, salt) {
-  return `Basic ${Buffer.from(`${deviceId}:${sha256(deviceId + body + salt)}`, 'latin1').toString('base64')}`;
+  return `Basic ${Buffer.from(`${deviceId}:${sha256(deviceId + body + salt)}`, 'utf8').toString('base64')}`;
 }
 
 function restClient(server) {
@@ -112,16 +112,27 @@ async function connect(url, events) {
 
 // Resolves once the server has logged a line containing `text`; the server's own order of work is
 // the only signal that a search is waiting, since the protocol does not acknowledge it.
-function waitForLog(server, text) {
+function waitForLog(server, text, count = 1) {
   return new Promise((resolve, reject) => {
     const started = Date.now();
     const poll = () => {
-      if (server.logLines.some((l) => l.includes(text))) resolve();
+      if (logCount(server, text) >= count) resolve();
       else if (Date.now() - started > EVENT_WAIT_MS) reject(new Error(`the server never logged "${text}"`));
       else setTimeout(poll, 5);
     };
     poll();
   });
+}
+
+function logCount(server, text) {
+  return server.logLines.filter((l) => l.includes(text)).length;
+}
+
+// Runs `act`, which starts a search, and resolves once the server has logged one more waiting search.
+async function searchStarted(server, act) {
+  const before = logCount(server, ' waits in ');
+  act();
+  await waitForLog(server, ' waits in ', before + 1);
 }
 
 const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'disconnect'];
@@ -135,6 +146,6 @@ function signed(server, roomName, data, salt = server.settings.matchSalt) {
 }
 
 module.exports = {
-  sha256, manualClock, startServer, waitForLog, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
+  sha256, manualClock, startServer, waitForLog, searchStarted, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
   SETTINGS_FILE,
 };

@@ -220,7 +220,12 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     EXPECT_EQ(second->Text("XpLabel"), Filled("ui_add", arena["loseXp"].get<int>()));
     EXPECT_EQ(second->Text("CoinLebel"), Filled("ui_add", arena["loseGold"].get<int>()));
     const json live = first->State();
-    EXPECT_EQ(live["pawns"], second->State()["pawns"]);
+    // The same cells and goal rows; the side ids differ, since each device knows its rival by a pseudonym.
+    const auto places = [](json pawns) {
+        for (auto& p : pawns) p.erase("deviceId");
+        return pawns;
+    };
+    EXPECT_EQ(places(live["pawns"]), places(second->State()["pawns"]));
     EXPECT_EQ(live["walls"], second->State()["walls"]);
     const int ticks = live["turnNumber"];
     EXPECT_EQ(ticks, 15);

@@ -61,7 +61,9 @@ class E2eOnlineMatch : public ::testing::Test {
 
 TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(second->State()["turnType"], "RIVAL");
-    EXPECT_EQ(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
+    // A device knows its rival only by a pseudonym: the two boards name each pawn differently.
+    EXPECT_NE(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
+    EXPECT_NE(first->State()["pawns"][1]["deviceId"], second->State()["pawns"][1]["deviceId"]);
     EXPECT_TRUE(first->Shown("AddWallGo"));
 
     Move(*first, *second, {5, 1}, {5, 2});

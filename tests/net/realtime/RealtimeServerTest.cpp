@@ -88,6 +88,7 @@ struct Peer {
 
     std::unique_ptr<socketio::Client> client;
     std::vector<std::pair<std::string, Json>> seen;
+    std::string deviceId;  // the peer's own device id, set when it is seated
 };
 
 class RealtimeAgainstServer : public ::testing::Test {
@@ -186,26 +187,31 @@ class RealtimeAgainstServer : public ::testing::Test {
               const Models::User& theirs) {
         channel.StartMatch(mine.deviceId, "match_2_1");
         ASSERT_TRUE(PumpUntil([&] { return channel.isConnect; }));
+        peer.deviceId = theirs.deviceId;
         peer.client->Emit("startMatch", Json{{"deviceId", theirs.deviceId}, {"matchName", "match_2_1"}});
         ASSERT_TRUE(PumpUntil([&] { return Count("join") == 1 && peer.Count("join") == 1; }));
         ASSERT_EQ(channel.TinyUsers().size(), 2u);
     }
 
-    // One action by the side whose turn it is, sent through the channel or by the peer; waits until the
-    // peer has its tick.
+    // One action by the side whose turn it is, sent through the channel or by the peer (each under its
+    // own device id; the server checks the rules, so a pawn steps off its start cell and back); waits
+    // until the peer has its tick.
     void Act(RealtimeServerManager& channel, Peer& peer, const std::string& kind) {
-        const auto& mover = channel.TinyUsers()[turnNumber % 2].deviceId;
+        const int seat = turnNumber % 2;
+        const bool mine = channel.TinyUsers()[seat].deviceId == channel.deviceId;
+        const std::string mover = mine ? channel.deviceId : peer.deviceId;
         const int ticks = peer.Count("move") + peer.Count("addWall") + peer.Count("timeOut");
         if (kind == "move") {
-            MoveStruct move{{5, 5}, mover};
-            if (mover == channel.deviceId)
+            const bool away = steps_[seat]++ % 2 == 0;
+            MoveStruct move{{5, seat == 0 ? (away ? 2 : 1) : (away ? 8 : 9)}, mover};
+            if (mine)
                 channel.SendMove(move);
             else
                 peer.client->Emit(
                     "move", Json::parse(RealtimeServerManager::MatchMessage(Models::Write(move), true)));
         } else {
             WallStruct wall{{4, 4}, mover, "Wall-IDle", WallType::VERTICAL};
-            if (mover == channel.deviceId)
+            if (mine)
                 channel.SendWall(wall);
             else
                 peer.client->Emit(
@@ -217,23 +223,34 @@ class RealtimeAgainstServer : public ::testing::Test {
         }));
     }
 
-    // The ticks the peer received, as the channel's records would read them.
+    // The ticks the peer received, as kind and number: each side reads the other under a pseudonym,
+    // so the two sides' records agree on everything but the side ids.
     static Strings TicksSeenBy(const Peer& peer) {
         Strings ticks;
         for (const auto& [event, tick] : peer.seen) {
             if (event != "move" && event != "addWall" && event != "timeOut") continue;
-            std::string text = event;
-            if (event != "timeOut") text += " " + tick["data"]["deviceId"].get<std::string>();
-            ticks.push_back(text + " @" + std::to_string(tick["tickNumber"].get<int>()));
+            ticks.push_back(event + " @" + std::to_string(tick["tickNumber"].get<int>()));
         }
         return ticks;
+    }
+    // The channel's records of ticks (or of all events), with the side id taken out.
+    static Strings WithoutIds(const Strings& records) {
+        Strings out;
+        for (const auto& e : records) {
+            const auto space = e.find(' ');
+            const auto at = e.rfind(" @");
+            out.push_back(space != std::string::npos && at != std::string::npos && space < at
+                              ? e.substr(0, space) + e.substr(at)
+                              : e);
+        }
+        return out;
     }
     Strings TicksSeenByChannel() const {
         Strings ticks;
         for (const auto& e : events)
             if (e.rfind("move", 0) == 0 || e.rfind("addWall", 0) == 0 || e.rfind("timeOut", 0) == 0)
                 ticks.push_back(e);
-        return ticks;
+        return WithoutIds(ticks);
     }
 
     static inline std::unique_ptr<DevServer> server;
@@ -243,6 +260,7 @@ class RealtimeAgainstServer : public ::testing::Test {
 
   private:
     std::vector<std::unique_ptr<Peer>> peers_;
+    int steps_[2] = {0, 0};
     Settings saved_;
     Log::Sink previousSink_;
 };
@@ -273,10 +291,13 @@ TEST_F(RealtimeAgainstServer, PairedDevicesJoinPlaySignedActionsAndEndTheMatch) 
     EXPECT_EQ(TicksSeenByChannel(), TicksSeenBy(peer));
     EXPECT_EQ(turnNumber, peer.Last("timeOut")->at("tickNumber").get<int>());
 
-    // A surrender: the rival is named as the winner.
-    channel.SendEndMatch(channel.MakeEndMatch(theirs.deviceId));
+    // A surrender: the rival is named as the winner, under the pseudonym this side knows it by.
+    const std::string rival = players[0].deviceId == mine.deviceId ? players[1].deviceId : players[0].deviceId;
+    EXPECT_NE(rival, theirs.deviceId);
+    channel.SendEndMatch(channel.MakeEndMatch(rival));
     ASSERT_TRUE(PumpUntil([&] { return Count("endMatch") == 1 && peer.Count("endMatch") == 1; }));
-    EXPECT_EQ(Count("endMatch " + theirs.deviceId), 1);
+    EXPECT_EQ(Count("endMatch " + rival), 1);
+    EXPECT_EQ(peer.Last("endMatch")->at("deviceId"), theirs.deviceId);
     EXPECT_EQ(Count("design match:online:match_2_1:end"), 1);
     EXPECT_EQ(offMainThread, 0);
 }
@@ -296,13 +317,13 @@ TEST_F(RealtimeAgainstServer, ATickDeliveredTwiceInOneProcessIsAppliedOnce) {
     int deliveries = 0;
     for (auto* channel : {&one, &two})
         channel->socketIoComponent->On("move", [&](const Json&) { ++deliveries; });
-    const auto& opener = one.TinyUsers()[0].deviceId;
-    (opener == first.deviceId ? one : two).SendMove(MoveStruct{{5, 5}, opener});
+    // Each side moves under its own id; whichever channel applies a tick names the mover its own way.
+    const bool firstOpens = one.TinyUsers()[0].deviceId == first.deviceId;
+    (firstOpens ? one : two).SendMove(MoveStruct{{5, 2}, firstOpens ? first.deviceId : second.deviceId});
     ASSERT_TRUE(PumpUntil([&] { return deliveries == 2; }));
-    const auto& next = one.TinyUsers()[1].deviceId;
-    (next == first.deviceId ? one : two).SendMove(MoveStruct{{5, 6}, next});
+    (firstOpens ? two : one).SendMove(MoveStruct{{5, 8}, firstOpens ? second.deviceId : first.deviceId});
     ASSERT_TRUE(PumpUntil([&] { return deliveries == 4; }));
-    EXPECT_EQ(events, (Strings{"join @0", "join @0", "move " + opener + " @1", "move " + next + " @2"}));
+    EXPECT_EQ(WithoutIds(events), (Strings{"join @0", "join @0", "move @1", "move @2"}));
     EXPECT_EQ(offMainThread, 0);
 }
 
@@ -329,7 +350,7 @@ TEST_F(RealtimeAgainstServer, AConnectionCutMidMatchRejoinsAndShowsTheIndicatorM
     ASSERT_FALSE(lastLogs.empty());
     EXPECT_EQ(lastLogs[0].tickNumber, 1);
     EXPECT_EQ(lastLogs[0].tickType, TickType::MOVE);
-    EXPECT_EQ(lastLogs[0].data, peer.seen[1].second["data"]);
+    EXPECT_EQ(lastLogs[0].data["cell"], peer.seen[1].second["data"]["cell"]);
 
     // The server relays to the new connection.
     const size_t before = TicksSeenByChannel().size();

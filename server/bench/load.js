@@ -1,0 +1,110 @@
+#!/usr/bin/env node
+'use strict';
+// Load test of the in-match channel, run by hand:
+//   node bench/load.js --matches N [--interval MS] [--seconds S] [--workers W] [--server-dir DIR]
+// Starts the server (from DIR, default this one) as its own process on free loopback ports with a
+// fresh database file, registers 2N players, seats them in N matches of two scripted socket.io
+// clients, and lets each side send a signed move on every one of its turns, `interval` ms after
+// the turn began. Reports the relay latency (sending a move to the rival receiving its tick) as
+// p50 and p99, the moves whose tick never reached the rival, and the server's CPU share and RSS.
+const { fork } = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { startServerProcess } = require('../testing/serverProcess');
+
+const CLK_TCK = 100;
+
+function parseArgs(argv) {
+  const o = { matches: 10, interval: 200, seconds: 20, workers: 4, serverDir: path.join(__dirname, '..') };
+  for (let i = 0; i < argv.length; i += 2) {
+    const [flag, value] = [argv[i], argv[i + 1]];
+    if (flag === '--matches') o.matches = Number(value);
+    else if (flag === '--interval') o.interval = Number(value);
+    else if (flag === '--seconds') o.seconds = Number(value);
+    else if (flag === '--workers') o.workers = Number(value);
+    else if (flag === '--server-dir') o.serverDir = path.resolve(value);
+    else throw new Error(`unknown argument ${flag}`);
+  }
+  return o;
+}
+
+function percentile(sorted, p) {
+  if (sorted.length === 0) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+// utime + stime of a process, in seconds.
+function cpuSeconds(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / CLK_TCK;
+}
+
+function rssMb(pid) {
+  const line = fs.readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
+  return Number(line.split(/\s+/)[1]) / 1024;
+}
+
+async function main() {
+  const o = parseArgs(process.argv.slice(2));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-load-'));
+  // Nobody waits long enough for a computer rival, and no turn runs out.
+  const server = await startServerProcess({
+    dir, database: path.join(dir, 'game.db'), serverDir: o.serverDir, keepLog: false,
+    server: { botWaitSeconds: 3600, turnSeconds: 3600, identifySeconds: 3600 },
+  });
+  const pid = server.child.pid;
+  const run = crypto.randomBytes(4).toString('hex');
+  const workers = Math.max(1, Math.min(o.workers, o.matches));
+  const results = [];
+  try {
+    const children = Array.from({ length: workers }, (_, w) => {
+      const count = Math.floor(o.matches / workers) + (w < o.matches % workers ? 1 : 0);
+      const child = fork(path.join(__dirname, 'loadWorker.js'), [], { stdio: 'inherit' });
+      child.send({ settings: server.settings, matches: count, interval: o.interval, prefix: `${run}-${w}` });
+      return child;
+    });
+    const message = (child, type) => new Promise((resolve, reject) => {
+      const onMessage = (m) => {
+        if (m.type !== type) return;
+        child.off('message', onMessage);
+        resolve(m);
+      };
+      child.on('message', onMessage);
+      child.once('exit', (code) => reject(new Error(`worker exited with ${code}`)));
+    });
+    await Promise.all(children.map((c) => message(c, 'registered')));
+    let matches = 0;
+    // One worker at a time, so that no two workers' players are paired with each other.
+    for (const c of children) {
+      c.send({ type: 'seat', arena: 'match_2_1' });
+      matches += (await message(c, 'seated')).matches;
+    }
+    process.stderr.write(`${matches} matches seated; measuring for ${o.seconds} s\n`);
+    const cpu0 = cpuSeconds(pid);
+    const t0 = Date.now();
+    for (const c of children) c.send({ type: 'play' });
+    await new Promise((resolve) => setTimeout(resolve, o.seconds * 1000));
+    const cpu = (cpuSeconds(pid) - cpu0) / ((Date.now() - t0) / 1000);
+    const rss = rssMb(pid);
+    for (const c of children) c.send({ type: 'stop' });
+    results.push(...await Promise.all(children.map((c) => message(c, 'done'))));
+    const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
+    const sent = results.reduce((n, r) => n + r.sent, 0);
+    const relayed = results.reduce((n, r) => n + r.relayed, 0);
+    process.stdout.write(`${JSON.stringify({
+      matches, intervalMs: o.interval, seconds: o.seconds, moves: sent, dropped: sent - relayed,
+      p50Ms: Number(percentile(latencies, 50).toFixed(2)), p99Ms: Number(percentile(latencies, 99).toFixed(2)),
+      serverCpuPercent: Number((cpu * 100).toFixed(1)), serverRssMb: Number(rss.toFixed(1)),
+    })}\n`);
+  } finally {
+    server.child.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((err) => {
+  process.stderr.write(`load: ${err.stack || err}\n`);
+  process.exit(1);
+});
