@@ -10,7 +10,14 @@ void RealtimeMainManager::Start() {
                             ? std::make_unique<socketio::Client>(uri, socketOptions, socketEnvironment)
                             : std::make_unique<socketio::Client>(uri, socketOptions);
     auto& io = *socketIoComponent;
-    io.On("connect", [this](const socketio::Json&) { isConnect = true; });
+    io.On("connect", [this](const socketio::Json&) {
+        // The server binds a lobby connection to the device that names itself on it and closes one that
+        // stays unnamed, so every later connection announces the player again; the first connection's
+        // announcement is still waiting in SendAfterConnect.
+        if (isConnect && !_announcement.empty())
+            RealtimeWire::Emit(socketIoComponent.get(), "addPlayer", _announcement);
+        isConnect = true;
+    });
     for (const char* event : {"disconnect", "close", "error"}) {
         io.On(event, [event](const socketio::Json& args) {
             Log::Debug(std::string("Realtime lobby channel ") + event + ": " + Models::Dump(args));
@@ -59,7 +66,8 @@ Routine RealtimeMainManager::SendAfterConnect(std::string method, std::string da
 }
 
 void RealtimeMainManager::AddPlayer(const Models::User& user) {
-    Send("addPlayer", Models::Write(AddPlayerStruct{user.deviceId, user.tag, user.ID}));
+    _announcement = Models::Write(AddPlayerStruct{user.deviceId, user.tag, user.ID});
+    Send("addPlayer", _announcement);
 }
 
 void RealtimeMainManager::AddFriendRequest(const std::string& friendTag) {

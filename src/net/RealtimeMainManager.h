@@ -8,7 +8,7 @@
 // onCheckUserState each time it is rebuilt and calls Check for each friend row shown; the scene sets
 // _matchGo to the match view's root, so that "userState" questions are answered with IN_MATCH while it is
 // shown. onDesignEvent receives the analytics design events of this channel. A drop of this channel shows
-// nothing; the client reconnects by itself.
+// nothing; the client reconnects by itself and announces the player again on the new connection.
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +67,8 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
   private:
     void OnUserState(const socketio::Json& args);
 
+    // The last "addPlayer" text, sent again on every reconnection.
+    std::string _announcement;
     std::function<void(const AddFriendStruct&)> _onAddFriend;
     std::function<void(const AcceptFriendStruct&)> _onAcceptFriend;
     std::function<void(const ::StartMatch&)> _onRejectAction;

@@ -202,6 +202,12 @@ void RealtimeServerManager::OnEndMatch(const socketio::Json& args) {
     auto winner = first->is_object() ? first->find("deviceId") : first->end();
     if (!first->is_object() || winner == first->end() || !winner->is_string() ||
         winner->get_ref<const std::string&>().empty()) {
+        // The server calls off a match it cannot resume (fees refunded, nobody won) by answering the
+        // rejoin with a result that names no winner.
+        if (_rejoining) {
+            LoseMatch("the server called off match ");
+            return;
+        }
         Log::Warning("Realtime: \"endMatch\" without a winner dropped");
         return;
     }
@@ -217,15 +223,19 @@ void RealtimeServerManager::OnEndMatch(const socketio::Json& args) {
 
 void RealtimeServerManager::OnReject() {
     if (_rejoining) {
-        _rejoining = false;
-        Log::Warning("Realtime: the server does not know match " + ROOM_NAME + " any more");
-        ROOM_NAME.clear();
-        if (onMatchLost) onMatchLost();
+        LoseMatch("the server does not know any more match ");
         return;
     }
     GameConstant::LastStartMatch.reset();
     if (onReject) onReject();
     DesignEvent("match:online:" + GameConstant::MatchName + ":reject");
+}
+
+void RealtimeServerManager::LoseMatch(const std::string& why) {
+    _rejoining = false;
+    Log::Warning("Realtime: " + why + ROOM_NAME);
+    ROOM_NAME.clear();
+    if (onMatchLost) onMatchLost();
 }
 
 void RealtimeServerManager::OnReJoin(const socketio::Json& args) {

@@ -104,6 +104,8 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void OnAddWall(const socketio::Json& args);
     void OnTimeOut(const socketio::Json& args);
     void OnEndMatch(const socketio::Json& args);
+    // Ends a live match this device can no longer play: its rejoin was refused or called off.
+    void LoseMatch(const std::string& why);
     void OnReject();
     void OnReJoin(const socketio::Json& args);
     void OnChat(const socketio::Json& args);

@@ -116,7 +116,7 @@ TEST_F(RealtimeLobbyChannel, BadServerDataIsLoggedAndDropped) {
     EXPECT_EQ(seen, Strings{R"(state {"id":7,"firstId":42,"state":2})"});
 }
 
-TEST_F(RealtimeLobbyChannel, MessagesBeforeTheFirstConnectionAreAllEmittedOnceItConnects) {
+TEST_F(RealtimeLobbyChannel, MessagesBeforeTheFirstConnectionWaitForItAndEveryReconnectionAnnouncesAgain) {
     Frame();
     auto& link = env->Last();
     channel->AddPlayer(Models::User::Instance());
@@ -130,7 +130,7 @@ TEST_F(RealtimeLobbyChannel, MessagesBeforeTheFirstConnectionAreAllEmittedOnceIt
               (Strings{R"(addPlayer {"deviceId":"D","userTag":"#K7Q2MXD","userId":42})",
                        R"(check {"userId":42,"checkId":7})", R"(check {"userId":42,"checkId":8})"}));
 
-    // A drop is only logged: no re-announcement on the next connection.
+    // A drop is only logged; the next connection announces the player again, and nothing else.
     link.Fail("transport close");
     Frame();
     env->clock.Advance(std::chrono::seconds(10));
@@ -138,7 +138,7 @@ TEST_F(RealtimeLobbyChannel, MessagesBeforeTheFirstConnectionAreAllEmittedOnceIt
     ASSERT_EQ(env->links.size(), 2u);
     env->Last().Handshake();
     Frame();
-    EXPECT_TRUE(Events(env->Last()).empty());
+    EXPECT_EQ(Events(env->Last()), Strings{R"(addPlayer {"deviceId":"D","userTag":"#K7Q2MXD","userId":42})"});
     EXPECT_TRUE(seen.empty());
 }
 

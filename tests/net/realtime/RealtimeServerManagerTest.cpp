@@ -321,7 +321,7 @@ TEST_F(RealtimeMatchChannel, ReconnectionAsksForTheMatchAgainAndTheIndicatorFoll
 }
 
 // The server's answer to "forceJoin": the log, the result of a match settled meanwhile, or "reject" for a
-// match it does not know, which ends the match here. Any later "reject" is a search's again.
+// match it does not know or a result without a winner for one it called off, which end the match here. Any later "reject" is a search's again.
 TEST_F(RealtimeMatchChannel, ARefusedRejoinLosesTheMatchAndOtherAnswersResumeIt) {
     channel->onMatchLost = [this] { seen.push_back("lost"); };
     struct Case {
@@ -332,6 +332,8 @@ TEST_F(RealtimeMatchChannel, ARefusedRejoinLosesTheMatchAndOtherAnswersResumeIt)
         {"reJoin", "[[]]", {"logs []", "reject"}},
         {"endMatch", R"([{"deviceId":"E"}])", {"end E", "design match:online:match_2_1:end", "reject"}},
         {"reject", "[{}]", {"lost", "reject"}},
+        // A match the server called off names no winner.
+        {"endMatch", R"([{"deviceId":"","winState":2}])", {"lost", "reject"}},
     };
     auto* link = &Connect();
     for (const auto& c : cases) {
@@ -348,7 +350,8 @@ TEST_F(RealtimeMatchChannel, ARefusedRejoinLosesTheMatchAndOtherAnswersResumeIt)
         Emit(*link, "reject", "[{}]");
         seen.erase(std::remove(seen.begin(), seen.end(), "design match:online:match_2_1:reject"), seen.end());
         EXPECT_EQ(seen, c.seen);
-        EXPECT_EQ(RealtimeServerManager::ROOM_NAME, std::string(c.event) == "reject" ? "" : "R");
+        const bool lost = c.seen.front() == "lost";
+        EXPECT_EQ(RealtimeServerManager::ROOM_NAME, lost ? "" : "R");
     }
     // A lost match is forgotten: the next drop asks for nothing.
     link->Fail("transport close");
