@@ -9,6 +9,7 @@ const { Store } = require('./store');
 const { restApp } = require('./rest');
 const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
+const { adminApp } = require('./admin');
 const { makeLogger } = require('./logger');
 
 const HOST = '127.0.0.1';
@@ -47,6 +48,7 @@ function effectiveSettings(settings, ports) {
     lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby),
     gatewayUri: follow(settings.gatewayUri),
     gatewayRedirectUri: keepQueryEnd(settings.gatewayRedirectUri),
+    server: { ...settings.server, adminPort: ports.admin },
   };
 }
 
@@ -84,6 +86,7 @@ async function start(options = {}) {
   const restServer = http.createServer(restApp({ store, settings, log, now }));
   const matchHttp = http.createServer();
   const lobbyHttp = http.createServer();
+  const adminServer = http.createServer(adminApp({ store, log }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
   const match = new MatchChannel({ io: matchIo, store, settings, log });
@@ -97,10 +100,10 @@ async function start(options = {}) {
     await Promise.all([
       new Promise((resolve) => matchIo.close(() => resolve())),
       new Promise((resolve) => lobbyIo.close(() => resolve())),
-      new Promise((resolve) => {
-        restServer.close(() => resolve());
-        restServer.closeAllConnections();
-      }),
+      ...[restServer, adminServer].map((s) => new Promise((resolve) => {
+        s.close(() => resolve());
+        s.closeAllConnections();
+      })),
     ]);
     store.close();
     log('server', 'stopped');
@@ -111,11 +114,13 @@ async function start(options = {}) {
       rest: await listen(restServer, pick('rest', 'serverUri')),
       match: await listen(matchHttp, pick('match', 'matchSocketUri')),
       lobby: await listen(lobbyHttp, pick('lobby', 'lobbySocketUri')),
+      admin: await listen(adminServer, wanted.admin !== undefined ? wanted.admin : settings.server.adminPort),
     };
     log('server', `listening: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    log('admin', `listening on http://${HOST}:${ports.admin}`);
     return { ports, settings: effectiveSettings(settings, ports), store, close };
   } catch (err) {
-    for (const s of [restServer, matchHttp, lobbyHttp]) if (s.listening) s.close();
+    for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
     store.close();
     throw err;
   }

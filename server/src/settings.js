@@ -16,6 +16,8 @@ const SERVER_DEFAULTS = {
   adSeconds: 12 * 3600,
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
+  adminPort: 0,
 };
 
 function loadSettingsFile(file) {
@@ -76,6 +78,9 @@ function normalise(raw) {
     positiveNumber(server[key], key);
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
+  if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {
+    throw new Error('setting server.adminPort must be a port number');
+  }
   settings.server = server;
   return settings;
 }

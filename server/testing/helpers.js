@@ -7,7 +7,7 @@ const ioClient = require('socket.io-client');
 const { start } = require('../src');
 
 const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
-const FREE_PORTS = { rest: 0, match: 0, lobby: 0 };
+const FREE_PORTS = { rest: 0, match: 0, lobby: 0, admin: 0 };
 const EVENT_WAIT_MS = 5000;
 
 function sha256(text) {

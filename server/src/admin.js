@@ -1,0 +1,74 @@
+'use strict';
+// The admin listener: lets a person running the dev server, or a test, put a message into a
+// player's inbox. It has no signature check, so it only ever binds to the loopback address and
+// also refuses any peer that is not loopback.
+const express = require('express');
+const catalog = require('./catalog');
+const { shape, isUint, isText } = require('./validate');
+const { giftRoutes } = require('./giftAdmin');
+
+const BODY_LIMIT = '16kb';
+const TITLE_MAX = 128;
+const MESSAGE_MAX = 4000;
+const URL_MAX = 2048;
+const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
+
+const messageShape = {
+  title: (v) => isText(v, TITLE_MAX),
+  message: (v) => typeof v === 'string' && v.length <= MESSAGE_MAX,
+  url: (v) => v === undefined || v === null || (typeof v === 'string' && v.length <= URL_MAX),
+};
+
+// The addressee by `userId` or by `tag`; undefined when neither names an account.
+function addressee(store, body) {
+  if (isUint(body.userId)) return store.userById(body.userId);
+  if (typeof body.tag === 'string') return store.userByTag(body.tag);
+  return undefined;
+}
+
+function adminApp({ store, log }) {
+  const app = express();
+  app.disable('x-powered-by');
+  app.use((req, res, next) => {
+    if (!LOOPBACK.has(req.socket.remoteAddress)) {
+      res.status(403).type('text/plain').send('loopback only');
+      return;
+    }
+    next();
+  });
+  app.use(express.json({ limit: BODY_LIMIT, type: () => true }));
+
+  // POST /admin/inbox {userId | tag, title, message, url?}: a plain message, or a link message
+  // when `url` is given. The link is stored as it is: the game decides what it opens.
+  app.post('/admin/inbox', (req, res) => {
+    const b = shape(req.body, messageShape);
+    if (!b) {
+      res.status(400).json({ error: 'needs title (text), message (text) and an optional url (text)' });
+      return;
+    }
+    const user = addressee(store, b);
+    if (!user) {
+      res.status(404).json({ error: 'no player with that userId or tag' });
+      return;
+    }
+    const link = typeof b.url === 'string' && b.url !== '';
+    store.addMessage(user.id, {
+      title: b.title, message: b.message, url: link ? b.url : null,
+      inboxType: link ? catalog.InboxType.URL : catalog.InboxType.DEFAULT,
+    });
+    log('admin', `inbox message for user ${user.id}`);
+    res.status(200).json({ userId: user.id });
+  });
+
+  giftRoutes(app, { store, log });
+
+  app.use((req, res) => res.status(404).json({ error: 'unknown admin route' }));
+  // Bodies that are not JSON or too big end here, as a status, never as a crash.
+  // Express knows an error handler by its four parameters.
+  app.use((err, req, res, next) => {
+    res.status(err.status && err.status < 500 ? err.status : 400).json({ error: 'bad request body' });
+  });
+  return app;
+}
+
+module.exports = { adminApp };
