@@ -5,7 +5,7 @@
 
 #include "avatar/AvatarModel.h"
 #include "economy/TimeManager.h"
-#include "engine/Preferences.h"
+#include "engine/Audio.h"
 #include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -17,6 +17,8 @@
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
+#include "scenes/SettingPanel.h"
+#include "scenes/TutorialPanel.h"
 
 namespace MenuScene {
 namespace {
@@ -170,10 +172,20 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
                                   {"HistoryButton", "HistoryPanel", &history},
                                   {"SettingButton", "SettingPanel", &setting}};
+    // Loaded before the registration panel, which a new device sees on top of it.
+    UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
+    SceneObject& tutorialGo = tutorial.root();
+    TutorialPanel::Build(tutorial, *main._mainGo);
+    main._tutorialGo = &tutorialGo;
+
     for (const auto& p : panels) {
-        SceneObject& panel = Panel(mainGo, p.panel, main).root();
+        UiScreen screen = Panel(mainGo, p.panel, main);
+        SceneObject& panel = screen.root();
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
+        if (p.field == &setting)
+            SettingPanel::Build(screen, root.AddChild("SettingManager"),
+                                [&main, &tutorialGo] { main.ChangeGo(&tutorialGo, main._mainGo); });
         menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
     }
 
@@ -184,17 +196,15 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     main._requestMatchFriend = &invitation;
     WireSearchPanel(mainGo, main, invitation);
 
-    UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
-    SceneObject& tutorialGo = tutorial.root();
-    // Leaving the tutorial counts as having seen it.
-    tutorial.OnClick("TutorialGoCloseButton", [&main, &tutorialGo] {
-        Preferences::SetInt("tutorial", 1);
-        main.ChangeGo(main._mainGo, &tutorialGo);
-    });
-    main._tutorialGo = &tutorialGo;
     main._rateUsGo = &Panel(mainGo, "RateUsGo", main).root();
 
     particles._effectParent = &mainGo.AddChild("EffectParent");
+
+    auto& music = mainGo.AddChild("MenuMusic").AddComponent<AudioSource>();
+    music.clip = "music";
+    music.mixerGroup = "music";
+    music.loop = true;
+    music.playOnEnable = true;
 }
 
 }  // namespace MenuScene
