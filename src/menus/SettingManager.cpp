@@ -15,6 +15,9 @@
 #include "rules/GameSceneManager.h"
 
 namespace {
+// Where the gift's coins fly from: the middle of the reference screen (our world's origin is its corner).
+constexpr Vector3 kScreenCentre{540, 960, 0};
+
 float Clamped(float value) {
     return value > 0 ? std::min(value, 1.0f) : 0.0f;
 }
@@ -89,7 +92,7 @@ void SettingManager::SendGiftCode(const std::string& value) {
             if (auto* main = MainManager::Instance())
                 main->SetGold(Models::User::Instance().gold + gift.amount);
             AnalyticsManager::NewDesignEvent("gift:" + gift.code + ":succeed");
-            if (auto* particles = ParticleManager::Instance()) particles->SetCoin({0, 0, 0}, gift.amount);
+            if (auto* particles = ParticleManager::Instance()) particles->SetCoin(kScreenCentre, gift.amount);
         },
         [settled, value] {
             settled();

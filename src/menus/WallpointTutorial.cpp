@@ -22,15 +22,20 @@ bool WallpointTutorial::RightOfAnchor() const {
 void WallpointTutorial::Update(float) {
     mousePos = {Input::touchPosition.x, Input::touchPosition.y, 0};
     if (!_wallPointAnimation) return;
+    SceneObject& highlight = _wallPointAnimation->gameObject();
+    Sprite* arrow = highlight.childCount() > 0 ? highlight.child(0).GetComponent<Sprite>() : nullptr;
+    if (arrow && _arrowDepth < 0) _arrowDepth = arrow->depth;
     bool right = RightOfAnchor();
     if (right)
         _wallPointAnimation->Select();
     else
         _wallPointAnimation->Deselect();
-    // The arrow's depth alone does not show on an empty page: it also brightens.
-    SceneObject& arrow = _wallPointAnimation->gameObject();
-    if (arrow.childCount() > 0)
-        if (auto* sprite = arrow.child(0).GetComponent<Sprite>()) sprite->SetAlpha(right ? 1.0f : 0.35f);
+    // The highlight's depths are the board's, below this panel: the arrow keeps its own depth and
+    // brightens instead.
+    if (arrow) {
+        arrow->depth = _arrowDepth;
+        arrow->SetAlpha(right ? 1.0f : 0.35f);
+    }
 }
 
 void WallpointTutorial::DragEnd(SceneObject*) {

@@ -30,4 +30,5 @@ class WallpointTutorial : public Behaviour {
   private:
     bool RightOfAnchor() const;
     int _dragEndHandler = 0;
+    int _arrowDepth = -1;
 };

@@ -129,6 +129,10 @@ TEST_F(MenusTutorial, TheDragExerciseEndsOnAReleaseToTheRightOfTheAnchor) {
     Input::PointerMove({Find("WallPoint")->WorldPosition().x + 100, 700});
     Frames(1);
     EXPECT_TRUE(arrow->selected()) << "highlighted while the pointer is to the right";
+    auto* arrowSprite = arrow->gameObject().child(0).GetComponent<Sprite>();
+    EXPECT_FLOAT_EQ(arrowSprite->alpha(), 1);
+    EXPECT_GT(arrowSprite->depth, Find("TutorialGoBackdrop")->GetComponent<Sprite>()->depth)
+        << "drawn above the page";
     Input::PointerMove({Find("WallPoint")->WorldPosition().x - 100, 700});
     Frames(1);
     EXPECT_FALSE(arrow->selected());
