@@ -6,6 +6,7 @@
 #include "avatar/AvatarModel.h"
 #include "economy/TimeManager.h"
 #include "engine/Audio.h"
+#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -104,6 +105,7 @@ SceneObject& FriendRow(SceneObject& parent) {
     view._offlineGo = &row.Object("OfflineGo");
     view._inMatchGo = &row.Object("InMatchGo");
     view.Offline();
+    row.Add<MirroredRow>("");
     return row.root();
 }
 
