@@ -159,7 +159,7 @@ TEST_F(UiFileTest, AnchorsPlaceObjectsAtTheEdgesOfTheirParent) {
 
 TEST_F(UiFileTest, TemplatesAreClonedAsFreshCopiesAndMayBeInstancedInsideAFile) {
     Write("templates/Row.json", R"({"name": "Row", "kind": "button", "sprite": "Panel", "size": [900, 140],
-        "position": [3, 4], "children": [{"name": "NameLabel", "kind": "label"}]})");
+        "position": [3, 4], "rotation": 90, "children": [{"name": "NameLabel", "kind": "label"}]})");
     Write("list.json", R"({"name": "List", "children": [
         {"name": "First", "template": "templates/Row.json", "position": [0, 500], "active": false},
         {"name": "Second", "template": "templates/Row.json"}]})");
@@ -174,6 +174,7 @@ TEST_F(UiFileTest, TemplatesAreClonedAsFreshCopiesAndMayBeInstancedInsideAFile) 
 
     UiScreen list = Load("list.json");
     EXPECT_EQ(list.Object("First").transform.localPosition, (Vector3{0, 500}));
+    EXPECT_EQ(list.Object("First").transform.localRotation, 90) << "moving an instance keeps its turn";
     EXPECT_FALSE(list.Object("First").activeSelf());
     EXPECT_EQ(list.Object("Second").transform.localPosition, (Vector3{3, 4}));
     EXPECT_NE(list.Object("Second/NameLabel").GetComponent<Label>(), nullptr);
