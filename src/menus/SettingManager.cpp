@@ -1,5 +1,6 @@
 #include "menus/SettingManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "scenes/TutorialPanel.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/SceneObject.h"
