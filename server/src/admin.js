@@ -5,6 +5,7 @@
 const express = require('express');
 const catalog = require('./catalog');
 const { shape, isUint, isText } = require('./validate');
+const { giftRoutes } = require('./giftAdmin');
 
 const BODY_LIMIT = '16kb';
 const TITLE_MAX = 128;
@@ -58,6 +59,8 @@ function adminApp({ store, log }) {
     log('admin', `inbox message for user ${user.id}`);
     res.status(200).json({ userId: user.id });
   });
+
+  giftRoutes(app, { store, log });
 
   app.use((req, res) => res.status(404).json({ error: 'unknown admin route' }));
   // Bodies that are not JSON or too big end here, as a status, never as a crash.

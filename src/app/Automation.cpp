@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/LayoutCheck.h"
 #include "engine/SceneManager.h"
+#include "engine/TextDirection.h"
 #include "engine/Time.h"
 #include "engine/Widgets.h"
 #include "rules/GridNormal.h"
@@ -53,6 +54,18 @@ json Findings(const std::vector<LayoutFinding>& findings) {
     return out;
 }
 
+// A label's alignment as it is drawn in the current language.
+const char* AlignName(Label::Alignment alignment) {
+    switch (alignment) {
+        case Label::Alignment::Left:
+            return "left";
+        case Label::Alignment::Right:
+            return "right";
+        default:
+            return "center";
+    }
+}
+
 }  // namespace
 
 namespace AutomationState {
@@ -67,8 +80,11 @@ json Describe(const SceneObject& o) {
     json widgets = json::array();
     for (auto& c : o.components()) {
         if (auto* l = dynamic_cast<Label*>(c.get())) {
-            widgets.push_back(
-                {{"type", "Label"}, {"text", l->text}, {"key", l->key}, {"color", Col(l->color)}});
+            widgets.push_back({{"type", "Label"},
+                               {"text", l->text},
+                               {"key", l->key},
+                               {"color", Col(l->color)},
+                               {"align", AlignName(TextDirection::Aligned(l->alignment))}});
         } else if (auto* s = dynamic_cast<Sprite*>(c.get())) {
             widgets.push_back({{"type", "Sprite"}, {"sprite", s->spriteName}, {"color", Col(s->color)}});
         } else if (auto* t = dynamic_cast<TextureWidget*>(c.get())) {

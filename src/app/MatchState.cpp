@@ -1,5 +1,7 @@
 #include "app/Automation.h"
+#include "engine/Audio.h"
 #include "engine/DialogBox.h"
+#include "engine/Localization.h"
 #include "engine/SceneManager.h"
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
@@ -34,6 +36,8 @@ json Match() {
     if (auto* box = DialogBox::Instance(); box && box->IsOpen())
         j["dialog"] = {{"text", box->descriptionLabel ? box->descriptionLabel->text : ""},
                        {"mode", box->IsYesNo() ? "yesno" : "ok"}};
+    j["language"] = Localization::Language();
+    j["mixer"] = {{"music", AudioMixer::GetFloat("music")}, {"sfx", AudioMixer::GetFloat("sfx")}};
     GameManager* gm = GameManager::Instance();
     bool running = gm && gm->gameObject().activeInHierarchy();
     j["match"] = running;

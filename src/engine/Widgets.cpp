@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 
@@ -36,10 +37,24 @@ void Button::OnClick() {
 }
 
 void Slider::SetValue(float v) {
-    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    v = v > 0 ? (v > 1 ? 1 : v) : 0;
     if (v == value) return;
     value = v;
     onChange.Invoke(v);
+}
+
+void Slider::OnPress(bool pressed) {
+    if (pressed) FollowPointer();
+}
+
+void Slider::OnDrag(Vector2) {
+    FollowPointer();
+}
+
+void Slider::FollowPointer() {
+    if (size.x <= 0) return;
+    Vector2 local = gameObject().WorldToLocal(Input::touchPosition);
+    SetValue(local.x / size.x + 0.5f);
 }
 
 namespace {

@@ -91,7 +91,14 @@ class Slider : public Widget {
   public:
     float value = 0;  // 0 to 1
     Event<float> onChange;
+    // Clamps to 0..1 (a value that is not a number counts as 0) and raises onChange when it changes.
     void SetValue(float v);
+    // A press or a drag sets the value from where the pointer stands along the bar.
+    void OnPress(bool pressed) override;
+    void OnDrag(Vector2 delta) override;
+
+  private:
+    void FollowPointer();
 };
 
 class InputField : public Widget {

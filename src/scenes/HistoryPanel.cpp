@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/SceneObject.h"
+#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "net/ServerManager.h"
 #include "rules/GameSceneManager.h"
@@ -29,6 +30,7 @@ SceneObject& LogRow(SceneObject& parent) {
     view._playerOneState = &row.Get<Label>("PlayerOneState");
     view._playerTwoName = &row.Get<Label>("PlayerTwoName");
     view._playerTwoState = &row.Get<Label>("PlayerTwoState");
+    row.Add<MirroredRow>("");
     return row.root();
 }
 

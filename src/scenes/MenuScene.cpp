@@ -5,7 +5,8 @@
 
 #include "avatar/AvatarModel.h"
 #include "economy/TimeManager.h"
-#include "engine/Preferences.h"
+#include "engine/Audio.h"
+#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -18,6 +19,8 @@
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/SocialPanels.h"
+#include "scenes/SettingPanel.h"
+#include "scenes/TutorialPanel.h"
 
 namespace MenuScene {
 namespace {
@@ -103,6 +106,7 @@ SceneObject& FriendRow(SceneObject& parent) {
     view._offlineGo = &row.Object("OfflineGo");
     view._inMatchGo = &row.Object("InMatchGo");
     view.Offline();
+    row.Add<MirroredRow>("");
     return row.root();
 }
 
@@ -171,11 +175,21 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
                                   {"HistoryButton", "HistoryPanel", &history},
                                   {"SettingButton", "SettingPanel", &setting}};
+    // Loaded before the registration panel, which a new device sees on top of it.
+    UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
+    SceneObject& tutorialGo = tutorial.root();
+    TutorialPanel::Build(tutorial, *main._mainGo);
+    main._tutorialGo = &tutorialGo;
+
     auto frame = [&](const PanelButton& p) -> SceneObject& {
         if (p.field == &main._playerInfoPanel) return SocialPanels::PlayerInfo(mainGo, main);
         if (p.field == &inbox) return SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo"));
         if (p.field == &leaderboard) return SocialPanels::Leaderboard(mainGo, main);
-        return Panel(mainGo, p.panel, main).root();
+        UiScreen screen = Panel(mainGo, p.panel, main);
+        if (p.field == &setting)
+            SettingPanel::Build(screen, root.AddChild("SettingManager"),
+                                [&main, &tutorialGo] { main.ChangeGo(&tutorialGo, main._mainGo); });
+        return screen.root();
     };
     for (const auto& p : panels) {
         SceneObject& panel = frame(p);
@@ -195,17 +209,15 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     main._requestMatchFriend = &invitation;
     WireSearchPanel(mainGo, main, invitation);
 
-    UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
-    SceneObject& tutorialGo = tutorial.root();
-    // Leaving the tutorial counts as having seen it.
-    tutorial.OnClick("TutorialGoCloseButton", [&main, &tutorialGo] {
-        Preferences::SetInt("tutorial", 1);
-        main.ChangeGo(main._mainGo, &tutorialGo);
-    });
-    main._tutorialGo = &tutorialGo;
     main._rateUsGo = &Panel(mainGo, "RateUsGo", main).root();
 
     particles._effectParent = &mainGo.AddChild("EffectParent");
+
+    auto& music = mainGo.AddChild("MenuMusic").AddComponent<AudioSource>();
+    music.clip = "music";
+    music.mixerGroup = "music";
+    music.loop = true;
+    music.playOnEnable = true;
 }
 
 }  // namespace MenuScene

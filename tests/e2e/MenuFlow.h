@@ -60,6 +60,7 @@ inline void WaitForMenu(GameProcess& game) {
     ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
     if (game.Shown("TutorialGo")) {
         ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
+        ASSERT_TRUE(game.Tap("YesButton")["ok"]);
     }
     ASSERT_TRUE(game.Shown("ShowWhenLoginGo"));
 }

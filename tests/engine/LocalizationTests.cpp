@@ -59,6 +59,11 @@ TEST_F(EngineLocalization, LanguageChoiceIsStoredAndUnknownOnesIgnored) {
     EXPECT_EQ(Preferences::GetString("Language"), "English");
     Localization::Load(dir.pathString());
     EXPECT_EQ(Localization::Language(), "English");
+
+    // A stored language that the tables do not have (an edited file, a language since removed).
+    Preferences::SetString("Language", "Klingon");
+    Localization::Load(dir.pathString());
+    EXPECT_EQ(Localization::Language(), "Persian");
 }
 
 TEST_F(EngineLocalization, LabelsWithAKeyFollowTheLanguage) {

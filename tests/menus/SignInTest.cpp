@@ -186,9 +186,11 @@ TEST_F(MenusSignIn, FreshTutorialHidesTheMainMenu) {
     Frames(1);
     EXPECT_TRUE(Shown("TutorialGo"));
     EXPECT_FALSE(Shown("MainMenuGo"));
-    SceneObject* leave = Find("TutorialGoCloseButton");
-    ASSERT_NE(leave, nullptr);
-    for (auto& action : leave->GetComponent<Button>()->onClick) action();
+    for (const char* control : {"TutorialGoCloseButton", "YesButton"}) {
+        SceneObject* button = Find(control);
+        ASSERT_NE(button, nullptr) << control;
+        for (auto& action : button->GetComponent<Button>()->onClick) action();
+    }
     EXPECT_TRUE(Shown("MainMenuGo"));
     EXPECT_FALSE(Shown("TutorialGo"));
     EXPECT_TRUE(Preferences::HasKey("tutorial"));

@@ -3,7 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -78,5 +83,28 @@ TEST_F(FrontEndAudioDevice, AnUnknownClipIsSilentAndLoggedOnce) {
     Log::SetSink(previous);
     EXPECT_TRUE(Playing().empty());
     EXPECT_EQ(lines.size(), 1u);
+}
+TEST_F(FrontEndAudioDevice, TheCommittedMusicLoopsReplaceTheSynthesisedOnesAndADamagedOneDoesNot) {
+    audio.Close();
+    ASSERT_TRUE(audio.Open(std::string(PW_SOURCE_DIR) + "/assets/audio"));
+    EXPECT_EQ(audio.clipsFromFiles(), (std::set<std::string>{"match_music", "music"}));
+    AudioMixer::SetFloat("music", -6.0206f);
+    auto& menu = Source("music");
+    menu.clip = "music";
+    menu.loop = true;
+    menu.Play();
+    EXPECT_EQ(Playing(), std::vector<int>{MIX_MAX_VOLUME / 2});
+    menu.Stop();
+
+    const auto dir = std::filesystem::temp_directory_path() / ("pw-audio-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "music.ogg") << "OggS but not really";
+    audio.Close();
+    ASSERT_TRUE(audio.Open(dir.string()));
+    EXPECT_TRUE(audio.clipsFromFiles().empty());
+    menu.Play();
+    EXPECT_EQ(Playing().size(), 1u) << "the synthesised loop plays instead";
+    menu.Stop();
+    std::filesystem::remove_all(dir);
 }
 }  // namespace

@@ -171,7 +171,8 @@ bool FrontEnd::Open(const Options& options) {
                         }});
     if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         audio_ = std::make_unique<SdlAudio>();
-        if (!audio_->Open()) audio_.reset();
+        std::string assets = options_.assetsDir.empty() ? Settings::Current().assetsDir : options_.assetsDir;
+        if (!audio_->Open(assets + "/audio")) audio_.reset();
     } else if (options_.audio) {
         Log::Warning(std::string("front end: no sound: ") + SDL_GetError());
     }

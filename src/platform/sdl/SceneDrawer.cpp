@@ -7,6 +7,7 @@
 
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/TextDirection.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -183,7 +184,8 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
     Color ink = empty ? Color{0.45f, 0.45f, 0.45f, field.color.a} : Color{0.08f, 0.08f, 0.1f, field.color.a};
     Placement inner = p;
     inner.w = p.w * 0.92f;
-    bool rtl = TextLayout::IsRightToLeft(shown) || shown.empty();
+    // Typed text reads in its own direction; an empty field starts at the interface's reading side.
+    bool rtl = shown.empty() ? TextDirection::RightToLeft() : TextLayout::IsRightToLeft(shown);
     DrawText(canvas, inner, shown, p.h * 0.45f, rtl ? TextLayout::Align::Right : TextLayout::Align::Left,
              ink);
     if (field.selected && (frame / 30) % 2 == 0) {
@@ -332,7 +334,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
-            DrawText(canvas, p, label->text, px, AlignOf(label->alignment), w.color);
+            DrawText(canvas, p, label->text, px, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             DrawBar(canvas, p, slider->value, w.color, true);
         } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {

@@ -1,7 +1,10 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -38,7 +41,7 @@ std::vector<std::string> SdlAudio::ClipNames() {
     return {"move", "wall", "music", "match_music"};
 }
 
-bool SdlAudio::Open() {
+bool SdlAudio::Open(const std::string& clipDirectory) {
     if (open_) return true;
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         Log::Warning(std::string("audio: no sound device: ") + Mix_GetError());
@@ -48,6 +51,7 @@ bool SdlAudio::Open() {
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     Synthesise(44100, 2);
+    if (!clipDirectory.empty()) LoadMusic(clipDirectory);
     AudioBackend::current = this;
     return true;
 }
@@ -61,6 +65,7 @@ void SdlAudio::Close() {
     for (Mix_Chunk* chunk : chunks) Mix_FreeChunk(chunk);
     clips_.clear();
     buffers_.clear();
+    fromFiles_.clear();
     Mix_CloseAudio();
     open_ = false;
 }
@@ -99,6 +104,25 @@ void SdlAudio::Synthesise(int rate, int channels) {
             return 0.25 * melody + 0.2 * low;
         }));
     if (auto it = clips_.find("music"); it != clips_.end()) clips_["match_music"] = it->second;
+}
+
+void SdlAudio::LoadMusic(const std::string& clipDirectory) {
+    for (const char* name : {"music", "match_music"}) {
+        const std::string path = clipDirectory + "/" + name + ".ogg";
+        if (!std::filesystem::exists(path)) continue;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            Log::Warning("audio: cannot read " + path + ": " + Mix_GetError() +
+                         "; the synthesised loop plays");
+            continue;
+        }
+        // The synthesised loop may serve under both names: it goes once neither name uses it.
+        Mix_Chunk* replaced = std::exchange(clips_[name], chunk);
+        bool used =
+            std::any_of(clips_.begin(), clips_.end(), [&](const auto& c) { return c.second == replaced; });
+        if (replaced && !used) Mix_FreeChunk(replaced);
+        fromFiles_.insert(name);
+    }
 }
 
 int SdlAudio::Volume(const std::string& group, float volume) const {

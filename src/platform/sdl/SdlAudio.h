@@ -8,13 +8,14 @@
 
 #include "engine/Audio.h"
 
-// Plays the game's clips through SDL2_mixer. The clips ("move", "wall", and the match music under the names
-// "music" and "match_music") are synthesised when the device opens. Each playing clip follows the volume of
-// its source's mixer parameter (decibels) every Update, so moving a volume slider is heard at once.
+// Plays the game's clips through SDL2_mixer. The clips ("move", "wall", and the music under the names
+// "music" for the menu and "match_music" for a match) are synthesised when the device opens; a music loop
+// found as <clip directory>/<name>.ogg takes the place of the synthesised one. Each playing clip follows the
+// volume of its source's mixer parameter (decibels) every Update, so moving a volume slider is heard at once.
 class SdlAudio : public AudioBackend {
   public:
     ~SdlAudio() override;
-    bool Open();
+    bool Open(const std::string& clipDirectory = "");
     void Close();
     bool isOpen() const { return open_; }
     void Update();
@@ -26,9 +27,12 @@ class SdlAudio : public AudioBackend {
     static float DecibelsToGain(float decibels);
     // The names of the clips made at start.
     static std::vector<std::string> ClipNames();
+    // The clips that were read from files rather than synthesised.
+    const std::set<std::string>& clipsFromFiles() const { return fromFiles_; }
 
   private:
     void Synthesise(int frequency, int channels);
+    void LoadMusic(const std::string& clipDirectory);
     int Volume(const std::string& group, float volume) const;
 
     struct Channel {
@@ -41,4 +45,5 @@ class SdlAudio : public AudioBackend {
     std::vector<std::vector<Sint16>> buffers_;
     std::vector<Channel> channels_;
     std::set<std::string> missing_;
+    std::set<std::string> fromFiles_;
 };

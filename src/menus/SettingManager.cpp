@@ -1,0 +1,113 @@
+#include "menus/SettingManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/MainManager.h"
+#include "menus/ParticleManager.h"
+#include "net/ServerManager.h"
+#include "net/models/User.h"
+#include "rules/GameSceneManager.h"
+
+namespace {
+// Where the gift's coins fly from: the middle of the reference screen (our world's origin is its corner).
+constexpr Vector3 kScreenCentre{540, 960, 0};
+
+float Clamped(float value) {
+    return value > 0 ? std::min(value, 1.0f) : 0.0f;
+}
+
+// A stored volume: 1 when missing or not a number (stored so from then on), clamped to 0..1 otherwise.
+float StoredVolume(const char* key) {
+    float value = Preferences::GetFloat(key, NAN);
+    if (std::isnan(value)) {
+        int whole = Preferences::GetInt(key, INT_MIN);
+        if (whole != INT_MIN) return Clamped(static_cast<float>(whole));
+        Preferences::SetFloat(key, 1);
+        return 1;
+    }
+    return Clamped(value);
+}
+
+void ShowError(const std::string& key) {
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Get(key));
+}
+}  // namespace
+
+float SettingManager::Decibels(float value) {
+    return 20 * std::log10(Clamped(value) + 0.001f);
+}
+
+void SettingManager::Start() {
+    ChangeMusic(StoredVolume(kMusic));
+    ChangeSfx(StoredVolume(kSfx));
+    SetText(_languageLabel, Localization::Get("Language"));
+}
+
+void SettingManager::ChangeMusic(float value) {
+    ChangeVolume(_musicSlider, kMusic, value);
+}
+
+void SettingManager::ChangeSfx(float value) {
+    ChangeVolume(_sfxSlider, kSfx, value);
+}
+
+void SettingManager::ChangeVolume(Slider* slider, const char* parameter, float value) {
+    value = Clamped(value);
+    // Set directly: the slider's own change event leads here.
+    if (slider) slider->value = value;
+    AudioMixer::SetFloat(parameter, Decibels(value));
+}
+
+void SettingManager::Save() {
+    if (_sfxSlider) Preferences::SetFloat(kSfx, _sfxSlider->value);
+    if (_musicSlider) Preferences::SetFloat(kMusic, _musicSlider->value);
+}
+
+void SettingManager::ChangeLanguage(const std::string& lang) {
+    auto languages = Localization::Languages();
+    if (std::find(languages.begin(), languages.end(), lang) == languages.end()) return;
+    Localization::SetLanguage(lang);
+    SetText(_languageLabel, Localization::Get("Language"));
+    if (auto* scenes = GameSceneManager::Instance()) scenes->Refresh();
+    AnalyticsManager::NewDesignEvent("setting:language:" + lang);
+}
+
+void SettingManager::SendGiftCode(const std::string& value) {
+    if (value.empty() || _giftInFlight) return;
+    _giftInFlight = true;
+    auto self = WeakRef<SettingManager>();
+    auto settled = [self] {
+        if (auto* s = self.get()) s->_giftInFlight = false;
+    };
+    ServerManager::Instance()->GiftCode(
+        value,
+        [settled](::GiftCode gift) {
+            settled();
+            if (auto* main = MainManager::Instance())
+                main->SetGold(Models::User::Instance().gold + gift.amount);
+            AnalyticsManager::NewDesignEvent("gift:" + gift.code + ":succeed");
+            if (auto* particles = ParticleManager::Instance()) particles->SetCoin(kScreenCentre, gift.amount);
+        },
+        [settled, value] {
+            settled();
+            AnalyticsManager::NewDesignEvent("gift:" + value + ":consumed");
+            ShowError("gift_has_been_consume");
+        },
+        [settled, value] {
+            settled();
+            AnalyticsManager::NewDesignEvent("gift:" + value + ":notFound");
+            ShowError("gift_not_found");
+        },
+        [settled, value] {
+            settled();
+            AnalyticsManager::NewDesignEvent("gift:" + value + ":error");
+            ShowError("gift_error");
+        });
+}

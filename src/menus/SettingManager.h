@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Widgets.h"
+
+// The settings panel: music and sound-effect volumes (applied to the mixer at once, stored by Save()),
+// the interface language, and gift codes redeemed on the server. The stored volumes take effect when
+// the component starts, with the main scene.
+class SettingManager : public Behaviour {
+  public:
+    static constexpr const char* kMusic = "music";
+    static constexpr const char* kSfx = "sfx";
+
+    // The mixer level for a slider value: 20 · log10(value + 0.001) dB, so 0 is -60 dB and 1 about 0 dB.
+    static float Decibels(float value);
+
+    void Start() override;
+    void ChangeMusic(float value);
+    void ChangeSfx(float value);
+    void Save();
+    void ChangeLanguage(const std::string& lang);
+    // Redeems a code as typed; ignored while it is empty or while an earlier code waits for its answer.
+    void SendGiftCode(const std::string& value);
+    bool giftInFlight() const { return _giftInFlight; }
+
+    // Scene wiring.
+    Slider* _sfxSlider = nullptr;
+    Slider* _musicSlider = nullptr;
+    Label* _languageLabel = nullptr;
+
+  private:
+    void ChangeVolume(Slider* slider, const char* parameter, float value);
+    bool _giftInFlight = false;
+};

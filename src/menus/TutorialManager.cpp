@@ -1,0 +1,59 @@
+#include "menus/TutorialManager.h"
+
+#include <string>
+
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "engine/SceneObject.h"
+#include "menus/AnalyticsManager.h"
+
+void TutorialManager::OnEnable() {
+    ShowPage(0);
+}
+
+void TutorialManager::ShowPage(int index) {
+    if (index < 0 || index >= static_cast<int>(_pages.size())) return;
+    _page = index;
+    // Hide first, so the page that is shown is the last to report itself.
+    for (int i = 0; i < static_cast<int>(_pages.size()); ++i)
+        if (i != index) _pages[i]->SetActive(false);
+    _pages[index]->SetActive(true);
+}
+
+void TutorialManager::Next() {
+    ShowPage(_page + 1);
+}
+
+void TutorialManager::End() {
+    Preferences::SetInt(kPreference, 1);
+    if (_mainGo) _mainGo->SetActive(true);
+    gameObject().SetActive(false);
+}
+
+void TutorialManager::SetStep(int index) {
+    AnalyticsManager::NewDesignEvent(Localization::FormatText("Tutorial:Step:{0}", {std::to_string(index)}));
+}
+
+void TutorialManager::Exit() {
+    auto* dialog = DialogBox::Instance();
+    if (!dialog) return;
+    auto self = WeakRef<TutorialManager>();
+    dialog->ShowYesDialog(
+        Localization::Get("dialog_exit_tuturial"),
+        [self] {
+            if (auto* d = DialogBox::Instance()) d->Close();
+            auto* tutorial = self.get();
+            if (!tutorial) return;
+            bool seenBefore = Preferences::HasKey(kPreference) && Preferences::GetInt(kPreference) != 0;
+            tutorial->End();
+            AnalyticsManager::NewDesignEvent(seenBefore ? "Tutorial:Exit:More" : "Tutorial:Exit:FirstTime");
+        },
+        [] {
+            if (auto* d = DialogBox::Instance()) d->Close();
+        });
+}
+
+void TutorialPage::OnEnable() {
+    if (_tutorialManager) _tutorialManager->SetStep(index);
+}

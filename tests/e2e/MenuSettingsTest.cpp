@@ -1,0 +1,144 @@
+#include <curl/curl.h>
+
+#include <cmath>
+
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+
+namespace {
+
+// Makes a gift code through the dev server's admin listener; the HTTP status.
+long CreateGiftCode(const DevServer& server, const std::string& code, int amount) {
+    const std::string uri =
+        "http://127.0.0.1:" + std::to_string(server.settings()["server"].value("adminPort", 0)) +
+        "/admin/giftCode";
+    const std::string body = nlohmann::json{{"code", code}, {"amount", amount}}.dump();
+    CURL* curl = curl_easy_init();
+    if (!curl) return 0;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+nlohmann::json Widget(GameProcess& game, const std::string& path, const std::string& type) {
+    auto found = game.Find(path);
+    for (const auto& w : found["object"]["widgets"])
+        if (w.value("type", "") == type) return w;
+    return nullptr;
+}
+
+float X(GameProcess& game, const std::string& path) {
+    return game.Find(path)["object"]["position"][0].get<float>();
+}
+
+void OpenSettings(GameProcess& game) {
+    ASSERT_TRUE(game.Tap("SettingButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("SettingPanel"); }));
+    game.Step(30);  // the panel's fade-in
+}
+
+float Decibels(float value) {
+    return 20 * std::log10(value + 0.001f);
+}
+
+}  // namespace
+
+TEST(E2eMenuSettings, AGiftCodeCreditsItsGoldOnceAndThenReadsAsUsed) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    ASSERT_EQ(CreateGiftCode(server, "E2E-SPRING", 500), 200);
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    ASSERT_EQ(game.Text("GoldLabel"), "1000");
+    OpenSettings(game);
+
+    ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "GiftCodeInput"}, {"text", "E2E-SPRING"}})["ok"]);
+    ASSERT_TRUE(game.Tap("GiftButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Text("GoldLabel") == "1500"; }));
+    EXPECT_TRUE(HasEvent(game, "gift:E2E-SPRING:succeed"));
+    EXPECT_EQ(game.Text("CoinAmount"), "+500");
+    EXPECT_FALSE(game.Shown("ErrorPanelGo"));
+
+    ASSERT_TRUE(game.Tap("GiftButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ErrorPanelGo"); }));
+    EXPECT_EQ(game.Text("ErrorLabel"), Localized("gift_has_been_consume"));
+    EXPECT_TRUE(HasEvent(game, "gift:E2E-SPRING:consumed"));
+    EXPECT_EQ(game.Text("GoldLabel"), "1500");
+
+    // A code of ten thousand letters reaches the server cut to the field's limit, which knows no such code.
+    ASSERT_TRUE(
+        game.Send({{"cmd", "type"}, {"path", "GiftCodeInput"}, {"text", std::string(10000, 'Q')}})["ok"]);
+    ASSERT_TRUE(game.Tap("GiftButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return HasEvent(game, "gift:" + std::string(64, 'Q') + ":notFound"); }));
+    EXPECT_EQ(game.Text("ErrorLabel"), Localized("gift_not_found"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(E2eMenuSettings, EnglishRedrawsTheMenuLeftToRightAndSurvivesARestart) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    TempDir device;
+    {
+        GameProcess game(Args(server), device.dataDir());
+        Register(game, "Zuz");
+        OpenSettings(game);
+        EXPECT_EQ(game.Text("SettingTitle"), Localized("ui_settings"));
+        EXPECT_EQ(Widget(game, "MusicTitle", "Label")["align"], "right");
+        const float persianSlider = X(game, "MusicSlider");
+        const float persianTitle = X(game, "MusicTitle");
+
+        ASSERT_TRUE(game.Tap("EnglishButton")["ok"]);
+        game.Step(2);
+        EXPECT_EQ(game.State()["language"], "English");
+        EXPECT_TRUE(HasEvent(game, "setting:language:English"));
+        EXPECT_EQ(game.Text("SettingTitle"), "Settings");
+        EXPECT_EQ(game.Text("PlayLabel"), "Play online");
+        EXPECT_EQ(Widget(game, "MusicTitle", "Label")["align"], "left");
+        // The row is mirrored about its middle: the title goes to the left, the slider to the right.
+        EXPECT_LT(X(game, "MusicTitle"), X(game, "MusicSlider"));
+        EXPECT_NEAR(X(game, "MusicSlider") - 540, -(persianSlider - 540), 1);
+        EXPECT_NEAR(X(game, "MusicTitle") - 540, -(persianTitle - 540), 1);
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    GameProcess again(Args(server), device.dataDir());
+    WaitForMenu(again);
+    EXPECT_EQ(again.State()["language"], "English");
+    EXPECT_EQ(again.Text("PlayLabel"), "Play online");
+    EXPECT_EQ(again.Quit(), 0);
+}
+
+TEST(E2eMenuSettings, VolumeSlidersSetTheMixerAtOnceAndAreStoredWhenThePanelCloses) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    EXPECT_NEAR(game.State()["mixer"]["music"].get<float>(), Decibels(1), 0.01);
+    OpenSettings(game);
+
+    auto music = game.Find("MusicSlider")["object"]["position"];
+    const float x = music[0], y = music[1];
+    // From the bar's middle to a quarter of its width from its left end (the bar is 520 wide).
+    ASSERT_TRUE(game.Send({{"cmd", "drag"}, {"from", {x, y}}, {"to", {x - 130, y}}})["ok"]);
+    game.Step(1);
+    const float value = Widget(game, "MusicSlider", "Slider")["value"];
+    EXPECT_NEAR(value, 0.25, 0.02);
+    EXPECT_NEAR(game.State()["mixer"]["music"].get<float>(), Decibels(value), 0.01);
+    EXPECT_NEAR(game.State()["mixer"]["sfx"].get<float>(), Decibels(1), 0.01);
+    EXPECT_NEAR(Preferences(game).value("music", -1.0), 1, 1e-6) << "not stored before the panel closes";
+
+    ASSERT_TRUE(game.Tap("SettingPanelCloseButton")["ok"]);
+    game.Step(1);
+    EXPECT_NEAR(Preferences(game).value("music", -1.0), value, 1e-4);
+    EXPECT_NEAR(Preferences(game).value("sfx", -1.0), 1, 1e-6);
+    EXPECT_EQ(game.Quit(), 0);
+}
