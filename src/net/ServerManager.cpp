@@ -162,10 +162,15 @@ void ServerManager::SelectAsset(std::uint32_t assetId, AssetType assetType, Acti
 }
 
 void ServerManager::PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
-                                 Action onError) {
+                                 Action onError, Action onRefused) {
+    auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::POST, "/shop/purchaseCoin",
          Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         ExpectOk(std::move(onSucceed), std::move(onError)));
+         [expect = std::move(expect), onRefused = std::move(onRefused)](std::int64_t status,
+                                                                        const std::string& body) {
+             if (onRefused && status >= 400 && status < 500) return Run(onRefused);
+             expect(status, body);
+         });
 }
 
 void ServerManager::ClaimFreeCoin(const std::string& shopName, const std::string& token,

@@ -52,8 +52,9 @@ class ServerManager : public SceneSingleton<ServerManager> {
     void SaveAvatar(const std::vector<Models::UserAvatar>& avatars, Action onSucceed, Action onError);
     void PurchaseAsset(std::uint32_t assetId, Handler<Models::UserAsset> onSucceed, Action onError);
     void SelectAsset(std::uint32_t assetId, AssetType assetType, Action onSucceed, Action onError);
-    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
-                      Action onError);
+    // onRefused, when given, runs for a 4xx answer: the server has turned the token down for good.
+    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed, Action onError,
+                      Action onRefused = {});
     void ClaimFreeCoin(const std::string& shopName, const std::string& token,
                        Handler<Models::Config> onSucceed, Action onError);
     void ClaimFortuneWheel(const std::string& shopName, const std::string& token, std::int32_t amount,
