@@ -17,6 +17,7 @@
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
+#include "scenes/AvatarEditor.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/ShopPanel.h"
 
@@ -179,7 +180,12 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         if (p.field == &history) HistoryPanel::Build(panel);
         if (p.field == &main._shopPanel) {
             ShopManager& shop = ShopPanel::Build(screen, main);
+            AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
             menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
+            // The header's avatar opens the editor too.
+            menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {
+                shop.ShowAvatar();
+            });
             continue;
         }
         menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
