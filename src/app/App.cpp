@@ -58,6 +58,10 @@ bool App::SetUp() {
     Preferences::Open(settings.dataDir + "/preferences.json");
     AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
     PendingPurchases::SetFile(settings.dataDir + "/pending-purchases.json");
+    if (auto market = GameConstant::MarketFromName(settings.market))
+        GameConstant::Market = *market;
+    else
+        Log::Warning("unknown market \"" + settings.market + "\"; selling through the web gateway");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();
