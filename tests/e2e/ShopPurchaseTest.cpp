@@ -187,4 +187,39 @@ TEST(E2eShop, PaidTokensTheServerNeverConfirmedAreCreditedOnceAtTheNextSignIn) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// What a browser does with the payment page: read it, then send its Pay form.
+std::string Curl(const std::string& args) {
+    std::string out;
+    if (FILE* p = popen(("curl -s " + args).c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(E2eShop, WebPaymentPaidOnTheGatewayPageByAPostIsCreditedOnce) {
+    DevServer server(Options(true));
+    ASSERT_EQ(server.error(), "");
+    TempDir device;
+    GameProcess game(Args(server), device.dataDir(), true);
+    Register(game, "Pia");
+    const int start = Gold(server, "Pia");
+    OpenShop(game);
+    ASSERT_TRUE(game.Tap("ShopCoin2")["ok"]);
+    const std::string marker = "no link handler for ";
+    ASSERT_TRUE(game.RunUntil([&] { return game.LogText().find(marker) != std::string::npos; }));
+    const std::string log = game.LogText();
+    const auto from = log.find(marker) + marker.size();
+    const std::string page = log.substr(from, log.find('\n', from) - from);
+    ASSERT_EQ(page.rfind(server.settings()["gatewayUri"].get<std::string>() + "/pg/", 0), 0u) << page;
+    EXPECT_FALSE(game.Shown("StoreSheet")) << "the web build has no market sheet";
+
+    EXPECT_NE(Curl("'" + page + "'").find("/pay"), std::string::npos);
+    EXPECT_EQ(Gold(server, "Pia"), start) << "reading the page pays nothing";
+    for (int i = 0; i < 2; ++i) Curl("-X POST -o /dev/null '" + page + "/pay'");
+    EXPECT_EQ(Gold(server, "Pia"), start + 1000);
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace
