@@ -222,4 +222,45 @@ TEST(E2eShop, WebPaymentPaidOnTheGatewayPageByAPostIsCreditedOnce) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// The pawns of the board that show the skin: indices of Piece0/Piece1 whose picture is on and named so.
+std::vector<int> PawnsWithSkin(GameProcess& game, const std::string& skin) {
+    std::vector<int> found;
+    for (int i = 0; i < 2; ++i) {
+        auto pic = game.Find("Piece" + std::to_string(i) + "/Pic");
+        if (!pic.value("ok", false) || !pic["object"].value("active", false)) continue;
+        for (const auto& w : pic["object"]["widgets"])
+            if (w.value("sprite", "") == skin) found.push_back(i);
+    }
+    return found;
+}
+
+TEST(E2eShop, SelectedSkinIsDrawnOnTheNextMatchsBoardOnBothDevices) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess ava(Args(server));
+    GameProcess bea(Args(server));
+    Register(ava, "Ava");
+    OpenShop(ava);
+    ASSERT_TRUE(ava.Tap("PieceTab")["ok"]);
+    ASSERT_TRUE(ava.Tap("Mohre-Gold")["ok"]);
+    ASSERT_TRUE(ava.Tap("PurchaseButton")["ok"]);
+    ASSERT_TRUE(ava.RunUntil([&] { return !ava.Shown("ShopVerifyPanel"); }));
+    ava.Tap("OkButton");
+    ASSERT_TRUE(ava.Tap("Mohre-Gold")["ok"]);
+    ASSERT_TRUE(ava.RunUntil([&] { return ava.Shown("Mohre-Gold/SelectedGo"); }));
+    ASSERT_TRUE(ava.Tap("ShopPanelCloseButton")["ok"]);
+
+    Register(bea, "Bea");
+    PickArena(ava, "match_2_1");
+    PickArena(bea, "match_2_1");
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return !PawnsWithSkin(ava, "Mohre-Gold").empty(); }));
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return !PawnsWithSkin(bea, "Mohre-Gold").empty(); }));
+    const auto onAvas = PawnsWithSkin(ava, "Mohre-Gold");
+    EXPECT_EQ(onAvas.size(), 1u) << "only Ava's pawn wears it";
+    EXPECT_EQ(PawnsWithSkin(bea, "Mohre-Gold"), onAvas) << "both boards dress the same pawn";
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
 }  // namespace
