@@ -11,6 +11,7 @@ int areaVersion = 0;
 Vector2 Fraction(Anchor::Side side) {
     switch (side) {
         case Anchor::Side::Centre:
+        case Anchor::Side::Fill:
             return {0.5f, 0.5f};
         case Anchor::Side::Top:
             return {0.5f, 1};
@@ -38,6 +39,9 @@ Rect Anchor::ScreenArea() {
 }
 
 void Anchor::SetScreenArea(Rect area) {
+    if (area.x == screenArea.x && area.y == screenArea.y && area.width == screenArea.width &&
+        area.height == screenArea.height)
+        return;
     screenArea = area;
     ++areaVersion;
 }
@@ -63,7 +67,14 @@ void Anchor::Apply() {
     Vector2 f = Fraction(side);
     Vector2 point{box.x + box.width * f.x, box.y + box.height * f.y};
     Vector2 own;
-    if (auto* w = gameObject().GetComponent<Widget>()) own = w->size;
+    auto* widget = gameObject().GetComponent<Widget>();
+    if (side == Side::Fill) {
+        if (widget) widget->size = {box.width, box.height};
+        if (auto* collider = gameObject().GetComponent<BoxCollider>())
+            collider->size = {box.width, box.height};
+    } else if (widget) {
+        own = widget->size;
+    }
     // Pull the object's own box inside the edge: its matching side meets the parent's.
     Vector2 pull{(0.5f - f.x) * own.x, (0.5f - f.y) * own.y};
     Vector2 at = point + pull + offset;

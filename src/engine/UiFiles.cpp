@@ -113,10 +113,4 @@ std::vector<std::string> All() {
     return files;
 }
 
-std::vector<std::string> Loaded() {
-    std::vector<std::string> files;
-    for (const auto& [file, node] : Cache()) files.push_back(file);
-    return files;
-}
-
 }  // namespace UiFiles

@@ -23,7 +23,5 @@ void Reload();
 bool Revert();
 // Every file in the folder, sorted.
 std::vector<std::string> All();
-// The files read so far.
-std::vector<std::string> Loaded();
 
 }  // namespace UiFiles

@@ -26,7 +26,8 @@ Anchor::Side SideNamed(const std::string& s, bool& ok) {
                                                                  {"topLeft", Anchor::Side::TopLeft},
                                                                  {"topRight", Anchor::Side::TopRight},
                                                                  {"bottomLeft", Anchor::Side::BottomLeft},
-                                                                 {"bottomRight", Anchor::Side::BottomRight}};
+                                                                 {"bottomRight", Anchor::Side::BottomRight},
+                                                                 {"fill", Anchor::Side::Fill}};
     for (const auto& [name, side] : sides)
         if (s == name) return side;
     ok = false;
@@ -148,18 +149,23 @@ class Parser {
 
   private:
     void Placement(const Reader& r, UiNode& node) {
+        Position(r, node);
+        node.rotation = r.Number("rotation", 0);
+        node.scale = r.Pair("scale", {1, 1});
+        node.active = r.Bool("active", true);
+    }
+
+    static void Position(const Reader& r, UiNode& node) {
         node.position = r.Pair("position", {});
+        node.anchor.reset();
         if (r.Has("anchor")) {
             bool ok = true;
             node.anchor = SideNamed(r.String("anchor"), ok);
             if (!ok)
                 r.Fail(
                     "member \"anchor\" must be centre, top, bottom, left, right, topLeft, topRight, "
-                    "bottomLeft or bottomRight");
+                    "bottomLeft, bottomRight or fill");
         }
-        node.rotation = r.Number("rotation", 0);
-        node.scale = r.Pair("scale", {1, 1});
-        node.active = r.Bool("active", true);
     }
 
     void Members(const Reader& r, UiNode& node) {
@@ -257,10 +263,7 @@ class Parser {
         auto node = std::make_shared<UiNode>(*source);
         node->name = r.String("name");
         node->path = r.path();
-        if (r.Has("position") || r.Has("anchor")) {
-            node->anchor.reset();
-            Placement(r, *node);
-        }
+        if (r.Has("position") || r.Has("anchor")) Position(r, *node);
         node->active = r.Bool("active", source->active);
         return node;
     }

@@ -135,7 +135,8 @@ TEST_F(UiFileTest, AnchorsPlaceObjectsAtTheEdgesOfTheirParent) {
         {"name": "Middle", "anchor": "centre"},
         {"name": "Box", "kind": "sprite", "position": [300, 300], "size": [200, 100], "children": [
             {"name": "Badge", "anchor": "topLeft", "position": [5, -5]}]},
-        {"name": "Group", "position": [100, 100], "children": [{"name": "Inner", "anchor": "top"}]}]})");
+        {"name": "Group", "position": [100, 100], "children": [{"name": "Inner", "anchor": "top"}]},
+        {"name": "Backdrop", "kind": "sprite", "anchor": "fill", "collider": true}]})");
     UiScreen s = Load("anchors.json");
     auto at = [&](const char* path) { return s.Object(path).WorldPosition().xy(); };
     EXPECT_EQ(at("Header"), (Vector2{540, 1820}));
@@ -143,17 +144,22 @@ TEST_F(UiFileTest, AnchorsPlaceObjectsAtTheEdgesOfTheirParent) {
     EXPECT_EQ(at("Middle"), (Vector2{540, 960}));
     EXPECT_EQ(at("Box/Badge"), (Vector2{200 + 5, 350 - 5}));
     EXPECT_EQ(at("Group/Inner"), (Vector2{540, 1920}));
+    EXPECT_EQ(at("Backdrop"), (Vector2{540, 960}));
+    EXPECT_EQ(s.Get<Sprite>("Backdrop").size, (Vector2{1080, 1920}));
 
     // A taller window shows more of the screen: the top edge moves and the header follows.
     Anchor::SetScreenArea({0, -100, 1080, 2120});
     Step();
     EXPECT_EQ(at("Header"), (Vector2{540, 1920}));
     EXPECT_EQ(at("Corner"), (Vector2{1020, -30}));
+    EXPECT_EQ(s.Get<Sprite>("Backdrop").size, (Vector2{1080, 2120}));
+    EXPECT_EQ(s.Get<BoxCollider>("Backdrop").size, (Vector2{1080, 2120}));
+    EXPECT_EQ(at("Backdrop"), (Vector2{540, 960}));
 }
 
 TEST_F(UiFileTest, TemplatesAreClonedAsFreshCopiesAndMayBeInstancedInsideAFile) {
     Write("templates/Row.json", R"({"name": "Row", "kind": "button", "sprite": "Panel", "size": [900, 140],
-        "position": [3, 4], "children": [{"name": "NameLabel", "kind": "label"}]})");
+        "position": [3, 4], "rotation": 90, "children": [{"name": "NameLabel", "kind": "label"}]})");
     Write("list.json", R"({"name": "List", "children": [
         {"name": "First", "template": "templates/Row.json", "position": [0, 500], "active": false},
         {"name": "Second", "template": "templates/Row.json"}]})");
@@ -168,6 +174,7 @@ TEST_F(UiFileTest, TemplatesAreClonedAsFreshCopiesAndMayBeInstancedInsideAFile) 
 
     UiScreen list = Load("list.json");
     EXPECT_EQ(list.Object("First").transform.localPosition, (Vector3{0, 500}));
+    EXPECT_EQ(list.Object("First").transform.localRotation, 90) << "moving an instance keeps its turn";
     EXPECT_FALSE(list.Object("First").activeSelf());
     EXPECT_EQ(list.Object("Second").transform.localPosition, (Vector3{3, 4}));
     EXPECT_NE(list.Object("Second/NameLabel").GetComponent<Label>(), nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndFixture.h"
+#include "engine/Anchor.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 
@@ -358,3 +359,25 @@ TEST_F(FrontEndRender, AWindowRendersAndItsScreenshotHasTheWindowSize) {
     SDL_FreeSurface(png);
 }
 }  // namespace
+
+// A taller output than the reference screen: the bars above and below it belong to the screen's edges, so
+// a header anchored to the top is drawn at the output's top and a filling backdrop covers the bars too.
+TEST_F(FrontEndRender, AnchoredObjectsUseTheWholeOutputOfAnotherShape) {
+    WriteSprite("red", "#ff0000");
+    WriteSprite("blue", "#0000ff");
+    OpenOffscreen(540, 1170);
+    Sprite& backdrop = AddSprite("Backdrop", "blue", {}, {1080, 1920});
+    backdrop.depth = -1;
+    backdrop.gameObject().AddComponent<Anchor>().side = Anchor::Side::Fill;
+    Sprite& header = AddSprite("Header", "red", {}, {1080, 100});
+    header.gameObject().AddComponent<Anchor>().side = Anchor::Side::Top;
+    frontEnd.Render();
+    SceneManager::Frame(1 / 60.f);
+    frontEnd.Render();
+    const int bar = (1170 - 960) / 2;
+    EXPECT_TRUE(IsRed(PixelAt(frontEnd.surface(), 270, 2)));
+    EXPECT_TRUE(IsBlue(PixelAt(frontEnd.surface(), 270, bar + 60)));
+    EXPECT_TRUE(IsBlue(PixelAt(frontEnd.surface(), 270, 1170 - 2)));
+    EXPECT_EQ(Anchor::ScreenArea().height, 1920 + 2 * bar * 2);
+    Anchor::SetScreenArea({0, 0, 1080, 1920});
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Anchor.h"
+
 namespace {
 // Textures unused for this many frames are released.
 constexpr long kKeepFrames = 120;
@@ -74,6 +76,8 @@ void Canvas::Begin(Color background) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     map_ = ScreenMap::For(w, h);
+    // Objects anchored to the screen's edges use the whole output; the rest keep the reference screen.
+    Anchor::SetScreenArea(map_.VisibleWorld());
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect world = map_.WorldRect();

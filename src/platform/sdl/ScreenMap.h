@@ -29,6 +29,8 @@ struct ScreenMap {
     Vector2 ToWorld(float px, float py) const {
         return {(px - offsetX) / scale, kWorldHeight - (py - offsetY) / scale};
     }
+    // The whole output in world units: the reference screen and the bars around it.
+    Rect VisibleWorld() const { return {-offsetX / scale, -offsetY / scale, width / scale, height / scale}; }
     // The reference screen's area in pixels.
     SDL_Rect WorldRect() const {
         return {static_cast<int>(offsetX + 0.5f), static_cast<int>(offsetY + 0.5f),
