@@ -7,6 +7,7 @@
 
 #include "app/Automation.h"
 #include "economy/PendingPurchases.h"
+#include "engine/Application.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -20,6 +21,7 @@
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
+#include "platform/OpenUrl.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
@@ -58,6 +60,10 @@ bool App::SetUp() {
     Preferences::Open(settings.dataDir + "/preferences.json");
     AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
     PendingPurchases::SetFile(settings.dataDir + "/pending-purchases.json");
+    if (auto market = GameConstant::MarketFromName(settings.market))
+        GameConstant::Market = *market;
+    else
+        Log::Warning("unknown market \"" + settings.market + "\"; selling through the web gateway");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();
@@ -65,6 +71,8 @@ bool App::SetUp() {
     options.headless = cl_.headless;
     options.offscreen = !cl_.screenshotFile.empty();
     if (!frontEnd_->Open(options)) return false;
+    // Without a window nothing opens a browser; the address only goes to the debug log.
+    if (!cl_.headless) Application::openUrlHandler = [](const std::string& url) { return OpenUrl(url); };
     Scenes::RegisterAll();
     if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {

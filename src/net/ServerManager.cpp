@@ -1,5 +1,7 @@
 #include "net/ServerManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
@@ -171,6 +173,18 @@ void ServerManager::PurchaseCoin(const std::string& shopName, const std::string&
              if (onRefused && status >= 400 && status < 500) return Run(onRefused);
              expect(status, body);
          });
+}
+
+void ServerManager::MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed,
+                                   Action onError) {
+    Call(RequestMethod::POST, "/market/purchase", nlohmann::json{{"sku", sku}}.dump(),
+         Expect<Models::MarketReceipt>("/market/purchase", std::move(onSucceed), std::move(onError)));
+}
+
+void ServerManager::MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed,
+                                  Action onError) {
+    Call(RequestMethod::POST, "/market/consume", nlohmann::json{{"token", token}}.dump(),
+         Expect<Models::MarketReceipt>("/market/consume", std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::ClaimFreeCoin(const std::string& shopName, const std::string& token,

@@ -61,6 +61,10 @@ class ServerManager : public SceneSingleton<ServerManager> {
                            Handler<Models::Config> onSucceed, Action onError);
     void WatchAd(const std::string& shopName, const std::string& token, Handler<Models::Config> onSucceed,
                  Action onError);
+    // The dev server acting as a phone market: a purchase issues a token for the product and this
+    // device, a consume marks it used; the game server credits only consumed tokens.
+    void MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed, Action onError);
+    void MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed, Action onError);
     // The 200 reply body is the payment token, passed on exactly as it came.
     void GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError);
 

@@ -20,6 +20,7 @@
 #include "scenes/AvatarEditor.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/ShopPanel.h"
+#include "scenes/StorePanel.h"
 
 namespace MenuScene {
 namespace {
@@ -181,6 +182,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         if (p.field == &main._shopPanel) {
             ShopManager& shop = ShopPanel::Build(screen, main);
             AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
+            StorePanel::Build(root, mainGo, shop, main);
             menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
             // The header's avatar opens the editor too.
             menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {

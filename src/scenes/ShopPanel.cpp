@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "economy/PurchaseCredit.h"
 #include "menus/AssetObject.h"
 #include "menus/MainManager.h"
 #include "menus/ShopCoinObject.h"
@@ -61,7 +60,6 @@ ShopManager& Build(const UiScreen& panel, MainManager& main) {
     panel.OnClick("ShopVerifyPanel/ShopVerifyCloseButton", [&verifyGo] { verifyGo.SetActive(false); });
     shop._shopVerifyPanel = &verify;
 
-    shop.creditPurchase = PurchaseCredit::Credit;
     shop.showPanel = [&main](SceneObject* go) { main.ShowGo(go); };
     main.showShopCoin = [&shop] { shop.ShowCoin(); };
     return shop;

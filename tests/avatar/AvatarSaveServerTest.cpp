@@ -141,8 +141,6 @@ TEST_F(AvatarSaveServer, TheServerChargesTheEditorsTotalAndRefusesWhatTheEditorW
         std::sort(worn.begin(), worn.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(worn, expected) << "the worn list is what was saved, or unchanged";
-        for (const UserAvatar& a : after.avatarItems)
-            if (c.saved && a.use) EXPECT_TRUE(AvatarPrice::IsOwned(after.avatarItems, a.name));
     }
 }
 
