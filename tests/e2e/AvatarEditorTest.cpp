@@ -101,4 +101,44 @@ TEST(E2eAvatarEditor, AFreeSaveStillAsksAndTooLittleGoldOffersTheGoldTab) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// Which match portraits show a picture on a layer.
+std::vector<std::string> PortraitsWith(GameProcess& game, const std::string& layer,
+                                       const std::string& texture) {
+    std::vector<std::string> found;
+    for (const char* portrait : {"PlayerOneAvatar", "PlayerTwoAvatar"}) {
+        const std::string path = PathOf(game, portrait);
+        if (!path.empty() && Layer(game, path, layer) == texture) found.push_back(portrait);
+    }
+    return found;
+}
+
+TEST(E2eAvatarEditor, ASavedAvatarIsThePlayersPortraitOnBothDevicesInTheNextMatch) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess ava(Args(server)), bea(Args(server));
+    Register(ava, "Ava");
+    OpenFromHeader(ava);
+    ASSERT_TRUE(ava.Tap("HatContent")["ok"]);
+    ASSERT_TRUE(ava.Tap("hat_02")["ok"]);
+    ASSERT_TRUE(ava.Tap("SaveButton")["ok"]);
+    AnswerYes(ava, "dialog_buy_avatar");
+    ASSERT_TRUE(ava.RunUntil([&] { return ava.Text("GoldLabel") == "300"; }));
+    ASSERT_TRUE(ava.Tap("ShopPanelCloseButton")["ok"]);
+
+    Register(bea, "Bea");
+    PickArena(ava, "match_2_1");
+    PickArena(bea, "match_2_1");
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return InMatch(ava) && InMatch(bea); }));
+    ASSERT_TRUE(RunBoth(ava, bea, [&] {
+        return PortraitsWith(ava, "Hat", "Avatar_hat_02").size() == 1 &&
+               PortraitsWith(bea, "Hat", "Avatar_hat_02").size() == 1;
+    }));
+    for (GameProcess* game : {&ava, &bea}) {
+        const auto withHat = PortraitsWith(*game, "Hat", "Avatar_hat_02");
+        EXPECT_EQ(PortraitsWith(*game, "Hair", "Avatar_hair_01-d"), withHat) << "the hair under the hat";
+    }
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
 }  // namespace
