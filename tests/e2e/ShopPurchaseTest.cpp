@@ -263,4 +263,34 @@ TEST(E2eShop, SelectedSkinIsDrawnOnTheNextMatchsBoardOnBothDevices) {
     EXPECT_EQ(bea.Quit(), 0);
 }
 
+TEST(E2eShop, FreePackIsClaimedOnceAndAgainOnlyAfterItsCountdown) {
+    DevServer::Options options = Options(true);
+    options.server["freeCoinSeconds"] = 2;
+    DevServer server(options);
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Ida");
+    const int start = Gold(server, "Ida");
+    OpenShop(game);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ShopCoin0/InfoGo"); }));
+    ASSERT_TRUE(game.Tap("ShopCoin0")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ShopCoin0/ClaimGo"); }));
+    EXPECT_EQ(Gold(server, "Ida"), start + 100);
+    const std::string countdown = game.Text("ShopCoin0/PriceLabel");
+    EXPECT_NE(countdown.find(':'), std::string::npos) << countdown;
+    ASSERT_TRUE(game.Tap("ShopCoin0")["ok"]);
+    ASSERT_TRUE(game.Send({{"cmd", "run"}, {"seconds", 0.3}})["ok"]);
+    EXPECT_EQ(Gold(server, "Ida"), start + 100) << "no second claim while the countdown runs";
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ShopCoin0/InfoGo"); }));
+    EXPECT_EQ(game.Text("ShopCoin0/PriceLabel"), Localized("ui_main_shop_free"));
+    // Available at 0; a claim goes out once the countdown is below zero.
+    ASSERT_TRUE(game.RunUntil([&] {
+        game.Tap("ShopCoin0");
+        game.Send({{"cmd", "run"}, {"seconds", 0.2}});
+        return Gold(server, "Ida") == start + 200;
+    }));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace
