@@ -20,6 +20,8 @@ const SERVER_DEFAULTS = {
   // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
   adminPort: 0,
   identifySeconds: 10,
+  // The market stand-in fails at this step: '' (never), 'purchase' or 'consume'.
+  marketFail: '',
 };
 
 function loadSettingsFile(file) {
@@ -78,6 +80,9 @@ function normalise(raw) {
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
     'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds']) {
     positiveNumber(server[key], key);
+  }
+  if (!['', 'purchase', 'consume'].includes(server.marketFail)) {
+    throw new Error("setting server.marketFail must be '', 'purchase' or 'consume'");
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');

@@ -7,6 +7,8 @@
 #include "app/Automation.h"
 #include "app/SaveNotice.h"
 #include "app/WindowMemory.h"
+#include "economy/PendingPurchases.h"
+#include "engine/Application.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -20,6 +22,7 @@
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
+#include "platform/OpenUrl.h"
 #include "platform/ProgramFiles.h"
 #include "platform/UserSettingsFile.h"
 #include "platform/sdl/FrontEnd.h"
@@ -62,7 +65,12 @@ bool App::SetUp() {
     } else {
         Preferences::Open(settings.dataDir + "/preferences.json");
         AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
+        PendingPurchases::SetFile(settings.dataDir + "/pending-purchases.json");
     }
+    if (auto market = GameConstant::MarketFromName(settings.market))
+        GameConstant::Market = *market;
+    else
+        Log::Warning("unknown market \"" + settings.market + "\"; selling through the web gateway");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();
@@ -72,6 +80,8 @@ bool App::SetUp() {
     if (own) options.placement = WindowMemory::Read(*own);
     placement_ = options.placement;
     if (!frontEnd_->Open(options)) return false;
+    // Without a window nothing opens a browser; the address only goes to the debug log.
+    if (!cl_.headless) Application::openUrlHandler = [](const std::string& url) { return OpenUrl(url); };
     Scenes::RegisterAll();
     if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/PurchaseCredit.h"
 #include "economy/TimeManager.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
@@ -61,6 +62,21 @@ void MainManager::Login() {
         return;
     }
     auto self = WeakRef<MainManager>();
+    if (_realtimeServerManager) {
+        _realtimeServerManager->OnJoinRecieve = [self] {
+            if (auto* m = self.get()) m->LoadMatch();
+        };
+        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
+    }
+    // Paid purchases the server has not confirmed go first, so the user record then read holds their gold
+    // and the header shows it arriving.
+    PurchaseCredit::ResendPending([self] {
+        if (auto* m = self.get()) m->RequestLogin();
+    });
+}
+
+void MainManager::RequestLogin() {
+    auto self = WeakRef<MainManager>();
     ServerManager::Instance()->Login(
         [self](Models::User user) {
             if (auto* m = self.get()) m->OnLoginSucceed(std::move(user));
@@ -75,12 +91,6 @@ void MainManager::Login() {
         [self] {
             if (auto* m = self.get()) m->StartRetry();
         });
-    if (_realtimeServerManager) {
-        _realtimeServerManager->OnJoinRecieve = [self] {
-            if (auto* m = self.get()) m->LoadMatch();
-        };
-        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
-    }
 }
 
 void MainManager::LoginOffline() {
@@ -361,6 +371,20 @@ void MainManager::SetGold(std::int32_t newGold) {
     user.gold = newGold;
     Models::User::SetInstance(std::move(user));
     RefreshUI(true);
+}
+
+void MainManager::ReloadUser() {
+    if (GameConstant::OfflineMode) return;
+    auto self = WeakRef<MainManager>();
+    ServerManager::Instance()->Login(
+        [self](Models::User user) {
+            auto* m = self.get();
+            if (!m) return;
+            Models::User::SetInstance(std::move(user));
+            Preferences::SetString("user", Models::Write(Models::User::Instance()));
+            m->RefreshUI(false);
+        },
+        [] {}, [] {});
 }
 
 void MainManager::RefreshAvatar(const std::vector<Models::UserAvatar>& avatars) {

@@ -14,13 +14,17 @@
 #include "menus/MatchPanelManager.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
+#include "menus/ShopManager.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
+#include "scenes/AvatarEditor.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/SocialPanels.h"
 #include "scenes/SettingPanel.h"
 #include "scenes/TutorialPanel.h"
+#include "scenes/ShopPanel.h"
+#include "scenes/StorePanel.h"
 
 namespace MenuScene {
 namespace {
@@ -192,6 +196,19 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         return screen.root();
     };
     for (const auto& p : panels) {
+        if (p.field == &main._shopPanel) {
+            UiScreen screen = Panel(mainGo, p.panel, main);
+            main._shopPanel = &screen.root();
+            ShopManager& shop = ShopPanel::Build(screen, main);
+            AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
+            StorePanel::Build(root, mainGo, shop, main);
+            menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
+            // The header's avatar opens the editor too.
+            menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {
+                shop.ShowAvatar();
+            });
+            continue;
+        }
         SceneObject& panel = frame(p);
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
+#include "engine/WindowFocus.h"
 #include "platform/Clipboard.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLocator.h"
@@ -400,6 +401,9 @@ void FrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            WindowFocus::Gained();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A release outside an unfocused window never arrives; end the press here instead.

@@ -1,0 +1,252 @@
+#include "avatar/AvatarManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "avatar/AvatarColor.h"
+#include "avatar/AvatarContent.h"
+#include "avatar/AvatarItem.h"
+#include "avatar/AvatarPrice.h"
+#include "avatar/HtmlColor.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "net/GameConstant.h"
+#include "net/ServerManager.h"
+#include "net/models/User.h"
+
+namespace {
+
+bool IsHatVariant(const std::string& name) {
+    return name.find(AvatarPrice::kHatVariant) != std::string::npos;
+}
+
+void ClearViews(Grid* grid) {
+    if (grid) grid->gameObject().DestroyChildren();
+}
+
+void Relayout(Grid* grid) {
+    if (grid) grid->repositionNow = true;
+}
+
+// A view cloned from a template into a grid, named after what it shows.
+template <class View>
+View* AddView(const Prefab& prefab, Grid* grid, const std::string& name) {
+    if (!prefab || !grid) return nullptr;
+    SceneObject& row = prefab(grid->gameObject());
+    row.name = name;
+    return row.GetComponent<View>();
+}
+
+std::int32_t Subtract(std::int32_t gold, std::int32_t price) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(gold) - price,
+                                                            std::numeric_limits<std::int32_t>::min()));
+}
+
+}  // namespace
+
+void AvatarManager::Start() {
+    ResetPrice();
+    SortAvatar();
+    SelectContent(AvatarContentType::HAIR);
+    AddContent();
+    SetFirstAvatar();
+}
+
+void AvatarManager::ResetPrice() {
+    _price = 0;
+    SetText(_priceLabel, "0");
+}
+
+void AvatarManager::SortAvatar() {
+    for (Models::AvatarContent& category : GameConstant::Avatars)
+        std::sort(category.avatarItems.begin(), category.avatarItems.end(),
+                  [](const Models::AvatarItem& a, const Models::AvatarItem& b) {
+                      return a.price != b.price ? a.price < b.price : a.name < b.name;
+                  });
+}
+
+void AvatarManager::SelectContent(AvatarContentType contentType) {
+    ClearViews(_itemGrid);
+    ClearViews(_colorGrid);
+    if (SceneObject* scroll = _itemGrid ? _itemGrid->gameObject().parent() : nullptr)
+        if (auto* view = scroll->GetComponent<ScrollView>()) view->ResetPosition();
+    _selectedItem = _avatarModel ? _avatarModel->GetAvatarItemAsset(contentType) : nullptr;
+    AddItems(contentType);
+    AddColors(contentType);
+}
+
+void AvatarManager::AddContent() {
+    ClearViews(_contentGrid);
+    for (const Models::AvatarContent& category : GameConstant::Avatars)
+        if (auto* view = AddView<::AvatarContent>(_contentObject, _contentGrid, category.name + "Content"))
+            view->Set(category.name, category.contentType);
+    Relayout(_contentGrid);
+}
+
+void AvatarManager::AddItems(AvatarContentType contentType) {
+    const Models::AvatarContent* category = AvatarPrice::Category(GameConstant::Avatars, contentType);
+    if (category) {
+        const auto& owned = Models::User::Instance().avatarItems;
+        for (const Models::AvatarItem& item : category->avatarItems) {
+            if (auto* view = AddView<::AvatarItem>(_itemObject, _itemGrid, item.name))
+                view->Set(item.name, contentType, item.price > 0 && !AvatarPrice::IsOwned(owned, item.name));
+        }
+    }
+    Relayout(_itemGrid);
+}
+
+void AvatarManager::AddColors(AvatarContentType contentType) {
+    // White unless a colour of the category parses; a code that does not parse gets no swatch.
+    _lastColor = Color::White();
+    if (const Models::AvatarContent* category = AvatarPrice::Category(GameConstant::Avatars, contentType)) {
+        for (const Models::AvatarColor& record : category->avatarColors) {
+            auto color = HtmlColor::Parse(record.code);
+            if (!color) {
+                Log::Warning("avatar editor: colour \"" + record.name + "\" has no colour code: \"" +
+                             record.code + "\"");
+                continue;
+            }
+            if (auto* view = AddView<::AvatarColor>(_colorObject, _colorGrid, record.name + "Color"))
+                view->Set(*color);
+            _lastColor = *color;
+        }
+    }
+    Relayout(_colorGrid);
+}
+
+void AvatarManager::SetFirstAvatar() {
+    if (!_avatarModel) return;
+    const auto& owned = Models::User::Instance().avatarItems;
+    for (AvatarItemAsset& layer : _avatarModel->Assets()) {
+        if (layer.avatarType != AvatarContentType::BODY) layer.Clear();
+        for (const Models::UserAvatar& entry : owned) {
+            if (!entry.use || entry.contentType != layer.avatarType) continue;
+            // A worn part whose stored colour is unreadable still shows, in white.
+            AvatarModel::ShowPicture(layer, entry.name,
+                                     HtmlColor::Parse("#" + entry.color).value_or(Color::White()));
+        }
+    }
+    FixHair();
+}
+
+void AvatarManager::Build(const std::string& spriteName, AvatarContentType contentType, Color color) {
+    if (!_avatarModel) return;
+    _avatarModel->Build(spriteName, contentType, color);
+    _lastColor = color;
+    // The hair follows the hat before the total is taken, so the total prices the pictures that are saved.
+    FixHair();
+    _price = AvatarPrice::Total(_avatarModel->GetProperty(), Models::User::Instance().avatarItems,
+                                GameConstant::Avatars);
+    SetText(_priceLabel, std::to_string(_price));
+}
+
+void AvatarManager::TapColor(Color color) {
+    if (_selectedItem && _selectedItem->HasPicture())
+        Build(_selectedItem->pictureName(), _selectedItem->avatarType, color);
+}
+
+bool AvatarManager::HasHat() const {
+    const AvatarItemAsset* hat =
+        _avatarModel ? _avatarModel->GetAvatarItemAsset(AvatarContentType::HAT) : nullptr;
+    if (!hat || !hat->HasPicture()) return false;
+    std::string name = hat->pictureName().substr(0, 3);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "hat";
+}
+
+void AvatarManager::FixHair() {
+    if (!_avatarModel) return;
+    const bool hat = HasHat();
+    for (AvatarItemAsset& layer : _avatarModel->Assets()) {
+        if (layer.avatarType != AvatarContentType::HAIR || !layer.HasPicture()) continue;
+        const std::string name = layer.pictureName();
+        if (hat && !IsHatVariant(name))
+            AvatarModel::ShowPicture(layer, name + std::string(AvatarPrice::kHatVariant), layer.tint());
+        else if (!hat && IsHatVariant(name))
+            AvatarModel::ShowPicture(layer, AvatarPrice::ItemName(name), layer.tint());
+    }
+}
+
+void AvatarManager::Save() {
+    auto* dialog = DialogBox::Instance();
+    if (!dialog || !_avatarModel || _saving) return;
+    std::vector<Models::UserAvatar> list = _avatarModel->GetProperty();
+    auto self = WeakRef<AvatarManager>();
+    auto close = [] {
+        if (auto* d = DialogBox::Instance()) d->Close();
+    };
+    if (_price > 0 && Models::User::Instance().gold < _price) {
+        dialog->ShowYesDialog(
+            Localization::Get("dialog_low_coin"),
+            [self, close] {
+                close();
+                if (auto* m = self.get(); m && m->showGoldTab) m->showGoldTab();
+            },
+            close);
+        return;
+    }
+    const bool paid = _price > 0;
+    dialog->ShowYesDialog(
+        Localization::Get("dialog_buy_avatar"),
+        [self, close, list, paid] {
+            close();
+            if (auto* m = self.get()) m->Send(list, paid);
+        },
+        close);
+}
+
+void AvatarManager::Send(std::vector<Models::UserAvatar> list, bool paid) {
+    auto* server = ServerManager::Instance();
+    auto* dialog = DialogBox::Instance();
+    if (!server || _saving) return;
+    if (dialog) dialog->ShowLoading();
+    _saving = true;
+    const std::int32_t charged = paid ? _price : 0;
+    auto self = WeakRef<AvatarManager>();
+    server->SaveAvatar(
+        list,
+        [self, list, charged] {
+            if (auto* d = DialogBox::Instance()) d->CloseLoading();
+            if (auto* m = self.get()) m->OnSaved(list, charged);
+        },
+        [self] {
+            // Nothing was charged or stored: the preview, the total and the player's record stay.
+            if (auto* d = DialogBox::Instance()) d->CloseLoading();
+            if (auto* m = self.get()) m->_saving = false;
+        });
+}
+
+void AvatarManager::OnSaved(const std::vector<Models::UserAvatar>& list, std::int32_t charged) {
+    _saving = false;
+    AddAvatar(list);
+    if (charged > 0 && setGold)
+        setGold(Subtract(Models::User::Instance().gold, charged));
+    else if (refreshHeader)
+        refreshHeader();
+    ResetPrice();
+    Reset();
+    std::vector<Models::UserAvatar> worn = list;
+    for (Models::UserAvatar& entry : worn) entry.use = true;
+    if (refreshAvatar) refreshAvatar(worn);
+}
+
+void AvatarManager::AddAvatar(const std::vector<Models::UserAvatar>& list) {
+    auto& owned = Models::User::Instance().avatarItems;
+    for (Models::UserAvatar& entry : owned) entry.use = false;
+    for (const Models::UserAvatar& entry : list) {
+        auto it = std::find_if(owned.begin(), owned.end(),
+                               [&entry](const Models::UserAvatar& a) { return a.name == entry.name; });
+        if (it == owned.end()) it = owned.insert(owned.end(), entry);
+        // The colour is saved with the part, as the server keeps it.
+        it->color = entry.color;
+        it->use = true;
+    }
+}
+
+void AvatarManager::Reset() {
+    if (!_selectedItem) return;
+    ClearViews(_itemGrid);
+    AddItems(_selectedItem->avatarType);
+}

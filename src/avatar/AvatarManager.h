@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "avatar/AvatarModel.h"
+#include "engine/Prefab.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Widgets.h"
+#include "net/models/Avatar.h"
+
+// The avatar editor: categories, their items and colours in three grids, a large preview of what the
+// player tries on and the gold the worn items not yet owned would cost. Saving asks first, sends the
+// whole avatar to the server and, only once it agreed, charges the total and marks the items owned and
+// worn. The lists are built from the catalogue when the editor first starts.
+class AvatarManager : public SceneSingleton<AvatarManager> {
+  public:
+    void Start() override;
+
+    void SelectContent(AvatarContentType contentType);
+    void Build(const std::string& spriteName, AvatarContentType contentType, Color color);
+    // A swatch tap: repaints the picture of the part being edited; nothing when it shows none.
+    void TapColor(Color color);
+    void Save();
+    // Lock markers again for the part being edited, after ownership changed.
+    void Reset();
+    void ResetPrice();
+    void ChangeContent(AvatarItemAsset* item) { _selectedItem = item; }
+
+    void SortAvatar();
+    void AddContent();
+    void AddItems(AvatarContentType contentType);
+    void AddColors(AvatarContentType contentType);
+    void SetFirstAvatar();
+    void FixHair();
+    bool HasHat() const;
+    // Marks the saved list as owned and exactly it as worn.
+    static void AddAvatar(const std::vector<Models::UserAvatar>& list);
+
+    AvatarItemAsset* SelectedItem() const { return _selectedItem; }
+    Color LastColor() const { return _lastColor; }
+    std::int32_t price() const { return _price; }
+    bool saving() const { return _saving; }
+
+    // Seams to the menu and the shop, set by the scene: the shop's gold-pack tab, the header's gold
+    // (through the menu's one way of changing it), a forced header redraw and the header's avatar.
+    std::function<void()> showGoldTab;
+    std::function<void(std::int32_t)> setGold;
+    std::function<void()> refreshHeader;
+    std::function<void(const std::vector<Models::UserAvatar>&)> refreshAvatar;
+
+    // Scene wiring.
+    AvatarModel* _avatarModel = nullptr;
+    Prefab _contentObject, _itemObject, _colorObject;
+    Grid* _contentGrid = nullptr;
+    Grid* _itemGrid = nullptr;
+    Grid* _colorGrid = nullptr;
+    Label* _priceLabel = nullptr;
+
+  private:
+    void Send(std::vector<Models::UserAvatar> list, bool paid);
+    void OnSaved(const std::vector<Models::UserAvatar>& list, std::int32_t charged);
+
+    std::int32_t _price = 0;
+    AvatarItemAsset* _selectedItem = nullptr;
+    Color _lastColor = Color::White();
+    // A save is on its way to the server; another one waits until it is answered.
+    bool _saving = false;
+};
