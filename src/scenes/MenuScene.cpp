@@ -13,10 +13,12 @@
 #include "menus/MatchPanelManager.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
+#include "menus/ShopManager.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
 #include "scenes/HistoryPanel.h"
+#include "scenes/ShopPanel.h"
 
 namespace MenuScene {
 namespace {
@@ -171,9 +173,15 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
                                   {"HistoryButton", "HistoryPanel", &history},
                                   {"SettingButton", "SettingPanel", &setting}};
     for (const auto& p : panels) {
-        SceneObject& panel = Panel(mainGo, p.panel, main).root();
+        UiScreen screen = Panel(mainGo, p.panel, main);
+        SceneObject& panel = screen.root();
         *p.field = &panel;
         if (p.field == &history) HistoryPanel::Build(panel);
+        if (p.field == &main._shopPanel) {
+            ShopManager& shop = ShopPanel::Build(screen, main);
+            menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
+            continue;
+        }
         menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
     }
 

@@ -1,0 +1,84 @@
+#include "menus/AssetObject.h"
+
+#include "engine/SceneObject.h"
+
+#include <filesystem>
+#include <set>
+
+#include "economy/GoldMath.h"
+#include "economy/NumberFormat.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/MainManager.h"
+
+namespace {
+
+constexpr const char* PlaceholderPicture = "Lock";
+
+bool PictureExists(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(Settings::Current().assetsDir) / "sprites";
+    std::error_code ec;
+    return std::filesystem::exists(dir / (name + ".svg"), ec) ||
+           std::filesystem::exists(dir / (name + ".png"), ec);
+}
+
+}  // namespace
+
+std::string AssetObject::PriceText(std::int32_t price) {
+    if (price <= 0) return Localization::Get("ui_main_shop_free");
+    return Localization::Format("ui_main_asset_price", NumberFormat::Grouped(price));
+}
+
+std::string AssetObject::PictureOf(const std::string& name) {
+    // A name with a path separator never names a picture of the sprite folder.
+    if (!name.empty() && name.find_first_of("/\\") == std::string::npos && PictureExists(name)) return name;
+    static std::set<std::string> logged;
+    if (logged.insert(name).second)
+        Log::Warning("skin picture \"" + name + "\" not found; a placeholder is shown");
+    return PlaceholderPicture;
+}
+
+void AssetObject::Set(const Models::Asset& asset, bool isPurchased, bool isSelected,
+                      std::function<void()> onClick) {
+    _asset = asset;
+    _isPurchased = isPurchased;
+    _isSelected = isSelected;
+    SetText(_price, PriceText(asset.price));
+    const std::string picture = PictureOf(asset.name);
+    if (_picSprite) _picSprite->spriteName = picture;
+    if (asset.assetType == AssetType::PIECE) {
+        if (_backSprite) {
+            _backSprite->gameObject().SetActive(true);
+            _backSprite->spriteName = asset.name == "Mohre-Idle" ? "Free_blue" : "Idle-Gold";
+        }
+    } else if (_backSprite) {
+        _backSprite->gameObject().SetActive(false);
+    }
+    if (_foreSprite) _foreSprite->spriteName = picture;
+    SetShown(_unboughtGo, !isPurchased);
+    SetShown(_selectedGo, isSelected);
+    if (_button) _button->onClick = {std::move(onClick)};
+}
+
+void AssetObject::Purchase() {
+    _isPurchased = true;
+    SetShown(_unboughtGo, false);
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
+    if (auto* main = MainManager::Instance())
+        main->SetGold(AddGold(Models::User::Instance().gold, -std::int64_t{_asset.price}));
+}
+
+void AssetObject::Select() {
+    _isSelected = true;
+    SetShown(_selectedGo, true);
+    if (auto* main = MainManager::Instance()) main->RefreshUI(false);
+    AnalyticsManager::NewDesignEvent("asset:select:" + _asset.name);
+}
+
+void AssetObject::Deselect() {
+    _isSelected = false;
+    SetShown(_selectedGo, false);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/Widgets.h"
+#include "net/models/Catalogue.h"
+
+// One skin of the shop's pawn or wall tab: its picture, price, and whether it is owned and selected.
+class AssetObject : public Behaviour {
+  public:
+    void Set(const Models::Asset& asset, bool isPurchased, bool isSelected, std::function<void()> onClick);
+    // Marks the skin owned, tells the player and takes its price from the gold.
+    void Purchase();
+    // Marks the skin selected, redraws the menu and records the choice.
+    void Select();
+    void Deselect();
+
+    const Models::Asset& Asset() const { return _asset; }
+    SceneObject* PicGo() const { return _picGo; }
+    bool IsPurchased() const { return _isPurchased; }
+    bool IsSelected() const { return _isSelected; }
+
+    // The price text of a skin: free at 0 or less.
+    static std::string PriceText(std::int32_t price);
+    // The sprite to show for a skin's picture: its own, or a placeholder when no such picture exists
+    // (logged once per name).
+    static std::string PictureOf(const std::string& name);
+
+    // Scene wiring.
+    Label* _price = nullptr;
+    Sprite* _picSprite = nullptr;
+    SceneObject* _selectedGo = nullptr;
+    SceneObject* _unboughtGo = nullptr;
+    Button* _button = nullptr;
+    Sprite* _backSprite = nullptr;
+    Sprite* _foreSprite = nullptr;
+    SceneObject* _picGo = nullptr;
+
+  private:
+    Models::Asset _asset;
+    bool _isPurchased = false;
+    bool _isSelected = false;
+};

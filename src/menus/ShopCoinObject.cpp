@@ -1,0 +1,130 @@
+#include "menus/ShopCoinObject.h"
+
+#include "engine/SceneObject.h"
+
+#include "economy/GoldMath.h"
+#include "economy/NumberFormat.h"
+#include "economy/TimeManager.h"
+#include "economy/UnixTimeStamp.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/MainManager.h"
+#include "menus/ParticleManager.h"
+#include "net/GameConstant.h"
+#include "net/ServerManager.h"
+#include "platform/DeviceId.h"
+
+namespace {
+
+// The countdown of an offer; an offer without an entry counts as not waiting.
+float Remaining(const std::string& name) {
+    auto* time = TimeManager::Instance();
+    if (!time) return 0;
+    auto& map = time->ShopRemainingTime();
+    auto it = map.find(name);
+    return it == map.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+Models::ShopCoin* ShopCoinObject::ShopCoin() const {
+    if (!_bound || _index >= GameConstant::ShopCoin.size()) return nullptr;
+    return &GameConstant::ShopCoin[_index];
+}
+
+void ShopCoinObject::Set(std::size_t index) {
+    _index = index;
+    _bound = true;
+    Set();
+}
+
+void ShopCoinObject::Set() {
+    const Models::ShopCoin* coin = ShopCoin();
+    if (!coin) return;
+    switch (coin->shopType) {
+        case ShopType::DEFAULT:
+            SetText(_amountLabel,
+                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
+            SetText(_priceLabel,
+                    Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(coin->price)));
+            break;
+        case ShopType::FREE:
+            SetText(_amountLabel,
+                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
+            SetText(_priceLabel, Localization::Get("ui_main_shop_free"));
+            break;
+        case ShopType::FORTUNE:
+            SetText(_amountLabel, "");
+            SetText(_priceLabel, "");
+            break;
+    }
+    SetShown(_claimGo, coin->hasPurchased);
+    SetShown(_infoGo, !coin->hasPurchased);
+    _startTime = coin->hasPurchased;
+}
+
+void ShopCoinObject::Update(float) {
+    if (!_startTime) return;
+    Models::ShopCoin* coin = ShopCoin();
+    if (!coin) return;
+    const float remaining = Remaining(coin->name);
+    if (remaining > 0) {
+        SetText(_priceLabel, UnixTimeStamp::SecondToStringDate(static_cast<std::int32_t>(remaining)));
+        return;
+    }
+    coin->hasPurchased = false;
+    _startTime = false;
+    Set();
+}
+
+void ShopCoinObject::OnClick() {
+    const Models::ShopCoin* coin = ShopCoin();
+    if (!coin) return;
+    switch (coin->shopType) {
+        case ShopType::FREE:
+            ClaimFreeCoin();
+            break;
+        case ShopType::DEFAULT:
+            if (onPurchase) onPurchase(*this);
+            break;
+        case ShopType::FORTUNE:
+            if (onFortune) onFortune(*this);
+            break;
+    }
+}
+
+void ShopCoinObject::ClaimFreeCoin() {
+    if (!(Remaining(FreeCoinKey) < 0)) return;
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+    auto self = WeakRef<ShopCoinObject>();
+    ServerManager::Instance()->ClaimFreeCoin(
+        "freeCoin", DeviceId::NewUuid(),
+        [self](Models::Config config) {
+            auto* view = self.get();
+            if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+            if (!view) return;
+            Models::ShopCoin* coin = view->ShopCoin();
+            if (!coin) return;
+            SetShown(view->_infoGo, false);
+            const std::int32_t amount = coin->amount;
+            if (auto* main = MainManager::Instance())
+                main->SetGold(AddGold(Models::User::Instance().gold, amount));
+            coin->hasPurchased = true;
+            if (auto* time = TimeManager::Instance())
+                time->ChangeShopRemainingTime(FreeCoinKey, static_cast<float>(config.value));
+            view->Set();
+            if (auto* particles = ParticleManager::Instance())
+                particles->SetCoin(view->gameObject().WorldPosition(), amount);
+            AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "free",
+                                               "free coin");
+        },
+        [] {
+            if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+        });
+}
+
+void ShopCoinObject::ClaimForce() {
+    SetShown(_claimGo, true);
+    SetShown(_infoGo, false);
+}

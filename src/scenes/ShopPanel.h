@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/UiScreen.h"
+
+class MainManager;
+class ShopManager;
+
+namespace ShopPanel {
+
+// Attaches the shop to its loaded panel (ShopPanel.json, its pack slots from templates/ShopCoinObject.json
+// and its skin views from templates/AssetObject.json) and wires the menu's ways into it. Throws UiError when
+// a file cannot be used.
+ShopManager& Build(const UiScreen& panel, MainManager& main);
+
+}  // namespace ShopPanel

@@ -1,0 +1,256 @@
+#include <limits>
+
+#include "MenuFixture.h"
+#include "economy/GoldMath.h"
+#include "economy/NumberFormat.h"
+#include "economy/TimeManager.h"
+#include "economy/UnixTimeStamp.h"
+#include "menus/AssetObject.h"
+#include "menus/ShopCoinObject.h"
+#include "menus/ShopManager.h"
+
+namespace {
+
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
+
+TEST(ShopNumbers, GroupedInThreesWithNoDigitForZero) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, ""},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {12000, "12,000"},
+        {-1234, "-1,234"},
+        {Max32, "2,147,483,647"},
+        {Min32, "-2,147,483,648"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(NumberFormat::Grouped(value), text) << value;
+}
+
+TEST(ShopNumbers, GoldArithmeticSaturatesAtTheLimits) {
+    EXPECT_EQ(AddGold(Max32 - 5, 100), Max32);
+    EXPECT_EQ(AddGold(Min32 + 5, -100), Min32);
+    EXPECT_EQ(AddGold(1000, -1000), 0);
+    EXPECT_EQ(AddGold(Max32, Max32), Max32);
+}
+
+class Shop : public MenuFixture {
+  protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        LoadMain();
+        Frames(1);
+    }
+
+    static std::vector<Models::ShopCoin> Packs() {
+        return {{"free_coin", 100, 0, false, -1, ShopType::FREE},
+                {"pkg.fortuneWheel", 0, 3000, false, -1, ShopType::FORTUNE},
+                {"pkg.goldpack1", 12000, 5000, false, 0, ShopType::DEFAULT},
+                {"pkg.goldpack2", 2500, 0, false, 0, ShopType::DEFAULT},
+                {"pkg.goldpack3", 6000, 20000, false, 0, ShopType::DEFAULT},
+                {"pkg.goldpack4", 15000, 45000, false, 0, ShopType::DEFAULT},
+                {"pkg.extra", 1, 1, false, 0, ShopType::DEFAULT}};
+    }
+    static std::vector<Models::Asset> Skins() {
+        return {{1, AssetType::PIECE, 0, "Mohre-Idle"},    {2, AssetType::PIECE, 500, "Mohre-Gold"},
+                {3, AssetType::PIECE, 1500, "Mohre-Fire"}, {11, AssetType::WALL, 0, "Wall-IDle"},
+                {12, AssetType::WALL, 400, "Wall-Stone"},  {5, AssetType::PIECE, 50, "No-Such-Skin"}};
+    }
+    void Open(std::int32_t gold, std::vector<Models::UserAsset> owned = {{1, 1}, {2, 11}, {3, 3}}) {
+        auto user = SomeUser();
+        user.gold = gold;
+        user.userAssets = std::move(owned);
+        user.pieceId = 1;
+        user.wallId = 11;
+        SignIn(user, Packs(), Skins());
+        Tap("ShopButton");
+        Frames(1);
+        shop = ShopManager::Instance();
+        ASSERT_NE(shop, nullptr);
+    }
+    void Tap(const std::string& path) {
+        auto* o = SceneManager::Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        for (auto& c : o->components()) c->OnClick();
+    }
+    std::vector<std::string> Rows(const std::string& parent) const {
+        std::vector<std::string> names;
+        for (auto* o : Find(parent)->children()) names.push_back(o->name);
+        return names;
+    }
+    AssetObject& Skin(const std::string& name) const { return *Find(name)->GetComponent<AssetObject>(); }
+    ShopCoinObject& Pack(int slot) const {
+        return *Find("ShopCoin" + std::to_string(slot))->GetComponent<ShopCoinObject>();
+    }
+    std::size_t SentCount() const { return transport->sent.size(); }
+    DialogBox& Dialog() const { return *DialogBox::Instance(); }
+
+    ShopManager* shop = nullptr;
+};
+
+TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
+    Open(1000);
+    EXPECT_TRUE(Shown("CoinPage"));
+    struct Case {
+        int slot;
+        std::string amount, price;
+    };
+    const Case cases[] = {
+        {0, Localization::Format("ui_main_shop_coin_amount", "100"), Localization::Get("ui_main_shop_free")},
+        {1, "", ""},
+        {2, Localization::Format("ui_main_shop_coin_amount", "12,000"),
+         Localization::Format("ui_main_shop_coin_price", "5,000")},
+        {3, Localization::Format("ui_main_shop_coin_amount", "2,500"),
+         Localization::Format("ui_main_shop_coin_price", "")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pack(c.slot)._amountLabel->text, c.amount) << c.slot;
+        EXPECT_EQ(Pack(c.slot)._priceLabel->text, c.price) << c.slot;
+        EXPECT_TRUE(Pack(c.slot)._infoGo->activeSelf());
+        EXPECT_FALSE(Pack(c.slot)._claimGo->activeSelf());
+    }
+    EXPECT_EQ(Pack(5).ShopCoin()->name, "pkg.goldpack4");
+}
+
+TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
+    Open(1000);
+    EXPECT_EQ(Rows("PieceParent"),
+              (std::vector<std::string>{"Mohre-Idle", "Mohre-Fire", "No-Such-Skin", "Mohre-Gold"}));
+    EXPECT_EQ(Rows("WallParent"), (std::vector<std::string>{"Wall-IDle", "Wall-Stone"}));
+    EXPECT_TRUE(Skin("Mohre-Idle")._selectedGo->activeSelf());
+    EXPECT_FALSE(Skin("Mohre-Fire")._selectedGo->activeSelf());
+    EXPECT_TRUE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
+    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_main_shop_free"));
+    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Format("ui_main_asset_price", "1,500"));
+    EXPECT_EQ(Skin("Mohre-Idle")._backSprite->spriteName, "Free_blue");
+    EXPECT_EQ(Skin("Mohre-Gold")._backSprite->spriteName, "Idle-Gold");
+    EXPECT_FALSE(Skin("Wall-Stone")._backSprite->gameObject().activeSelf());
+    EXPECT_EQ(Skin("No-Such-Skin")._foreSprite->spriteName, "Lock")
+        << "a missing picture shows the placeholder";
+}
+
+TEST_F(Shop, OfflineModeLeavesTheShopUnfilled) {
+    GameConstant::OfflineMode = true;
+    Frames(1);
+    GameConstant::ShopCoin = Packs();
+    GameConstant::Assets = Skins();
+    ShopManager::Instance()->ShowCoin();
+    Frames(1);
+    EXPECT_TRUE(Rows("PieceParent").empty());
+    EXPECT_EQ(Pack(0).ShopCoin(), nullptr);
+    GameConstant::OfflineMode = false;
+}
+
+TEST_F(Shop, ShortOfGoldASkinTapOffersTheGoldTab) {
+    Open(499);
+    shop->ShowPiece();
+    EXPECT_TRUE(Shown("PiecePage"));
+    Tap("Mohre-Gold");
+    ASSERT_TRUE(Dialog().IsYesNo());
+    EXPECT_EQ(Dialog().descriptionLabel->text, Localization::Get("dialog_low_coin"));
+    for (auto& action : Dialog().yesButton->onClick) action();
+    EXPECT_FALSE(Dialog().IsOpen());
+    EXPECT_TRUE(Shown("CoinPage"));
+    EXPECT_FALSE(Shown("ShopVerifyPanel"));
+}
+
+TEST_F(Shop, BuyingASkinWithExactlyItsPriceTakesTheGoldOnceTheServerAgrees) {
+    Open(500);
+    shop->ShowPiece();
+    Tap("Mohre-Gold");
+    ASSERT_TRUE(Shown("ShopVerifyPanel"));
+    EXPECT_EQ(Text("VerifyPriceLabel"), Localization::Format("ui_main_asset_price", "500"));
+    EXPECT_EQ(Find("PicParent")->childCount(), 1u);
+    const std::size_t before = SentCount();
+    Tap("PurchaseButton");
+    Tap("PurchaseButton");
+    EXPECT_EQ(SentCount(), before + 1) << "two taps buy once";
+    EXPECT_EQ(LastPath(), "/asset/purchase");
+    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["assetId"], 2);
+    EXPECT_EQ(Models::User::Instance().gold, 500) << "nothing changes before the answer";
+    Answer(200, R"({"ID":9,"assetId":2})");
+    EXPECT_EQ(Models::User::Instance().gold, 0);
+    EXPECT_TRUE(Skin("Mohre-Gold").IsPurchased());
+    EXPECT_FALSE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
+    EXPECT_FALSE(Shown("ShopVerifyPanel"));
+    EXPECT_EQ(Models::User::Instance().userAssets.back().assetId, 2u);
+    EXPECT_EQ(Rows("PieceParent").back(), "Mohre-Gold") << "it keeps its place until the next load";
+}
+
+TEST_F(Shop, RefusedSkinPurchaseKeepsThePanelAndTheGold) {
+    Open(500);
+    shop->ShowPiece();
+    Tap("Mohre-Gold");
+    Tap("PurchaseButton");
+    Answer(403, "not enough gold");
+    EXPECT_EQ(Models::User::Instance().gold, 500);
+    EXPECT_FALSE(Skin("Mohre-Gold").IsPurchased());
+    EXPECT_TRUE(Shown("ShopVerifyPanel"));
+    const std::size_t before = SentCount();
+    Tap("PurchaseButton");
+    EXPECT_EQ(SentCount(), before + 1) << "a failed purchase may be tried again";
+}
+
+TEST_F(Shop, SelectingAnOwnedSkinMovesTheMarkAndTheSelectedOneSendsNothing) {
+    Open(1000);
+    shop->ShowWall();
+    Tap("Wall-IDle");
+    const std::size_t before = SentCount();
+    EXPECT_EQ(SentCount(), before);
+    shop->ShowPiece();
+    Tap("Mohre-Idle");
+    EXPECT_EQ(SentCount(), before) << "the selected skin sends nothing";
+    Tap("Mohre-Fire");
+    EXPECT_EQ(LastPath(), "/asset/select");
+    Answer(200, "{}");
+    EXPECT_EQ(Models::User::Instance().pieceId, 3u);
+    EXPECT_TRUE(Skin("Mohre-Fire")._selectedGo->activeSelf());
+    EXPECT_FALSE(Skin("Mohre-Idle")._selectedGo->activeSelf());
+    EXPECT_EQ(Models::User::Instance().wallId, 11u);
+}
+
+TEST_F(Shop, FreePackIsClaimedOnlyBelowZeroAndThenCountsDown) {
+    Open(1000);
+    auto& time = *TimeManager::Instance();
+    time.ChangeShopRemainingTime("free_coin", 0);
+    const std::size_t before = SentCount();
+    Tap("ShopCoin0");
+    EXPECT_EQ(SentCount(), before) << "a countdown of exactly 0 is not yet over";
+
+    time.ChangeShopRemainingTime("free_coin", -1);
+    Tap("ShopCoin0");
+    ASSERT_EQ(LastPath(), "/shop/claimFreeCoin");
+    const auto body = nlohmann::json::parse(transport->Last().body);
+    EXPECT_EQ(body["shopName"], "freeCoin");
+    EXPECT_EQ(body["token"].get<std::string>().size(), 36u);
+    Answer(200, R"({"key":"free_coin","value":90})");
+    EXPECT_EQ(Models::User::Instance().gold, 1100);
+    EXPECT_TRUE(Pack(0)._claimGo->activeSelf());
+    EXPECT_FALSE(Pack(0)._infoGo->activeSelf());
+    Frames(1);
+    EXPECT_EQ(Pack(0)._priceLabel->text, UnixTimeStamp::SecondToStringDate(90));
+
+    const std::size_t claimed = SentCount();
+    Tap("ShopCoin0");
+    EXPECT_EQ(SentCount(), claimed) << "no second claim while the countdown runs";
+
+    time.ChangeShopRemainingTime("free_coin", 0);
+    Frames(1);
+    EXPECT_FALSE(Pack(0).Counting());
+    EXPECT_TRUE(Pack(0)._infoGo->activeSelf());
+    EXPECT_EQ(Pack(0)._priceLabel->text, Localization::Get("ui_main_shop_free"));
+}
+
+TEST_F(Shop, RefusedFreeClaimChangesNothing) {
+    Open(1000);
+    TimeManager::Instance()->ChangeShopRemainingTime("free_coin", -5);
+    Tap("ShopCoin0");
+    Answer(403, "countdown running");
+    EXPECT_EQ(Models::User::Instance().gold, 1000);
+    EXPECT_FALSE(Pack(0)._claimGo->activeSelf());
+    EXPECT_EQ(TimeManager::Instance()->ShopRemainingTime()["free_coin"], -5);
+}
+
+}  // namespace
