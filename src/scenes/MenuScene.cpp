@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "avatar/AvatarModel.h"
+#include "economy/RateUs.h"
+#include "economy/RateUsManager.h"
 #include "economy/TimeManager.h"
 #include "engine/Preferences.h"
 #include "engine/UiScreen.h"
@@ -135,6 +137,19 @@ RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, SceneObject& channe
     return invitation;
 }
 
+void WireRateUsPanel(SceneObject& mainGo, MainManager& main) {
+    UiScreen panel = Panel(mainGo, "RateUsGo", main);
+    SceneObject& rateUsGo = panel.root();
+    main._rateUsGo = &rateUsGo;
+    auto& rateUs = panel.Add<RateUsManager>("");
+    for (const char* star : {"Star1", "Star2", "Star3", "Star4", "Star5"})
+        rateUs._rateObjects.push_back(&panel.Add<RateUs>(std::string("RateObjects/") + star));
+    panel.OnClick("SubmitButton", [&main, &rateUs, &rateUsGo] {
+        rateUs.Submit();
+        main.CloseGo(&rateUsGo);
+    });
+}
+
 }  // namespace
 
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
@@ -200,7 +215,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         main.ChangeGo(main._mainGo, &tutorialGo);
     });
     main._tutorialGo = &tutorialGo;
-    main._rateUsGo = &Panel(mainGo, "RateUsGo", main).root();
+    WireRateUsPanel(mainGo, main);
 
     particles._effectParent = &mainGo.AddChild("EffectParent");
 }

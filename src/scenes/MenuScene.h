@@ -21,8 +21,8 @@ class SceneObject;
 // "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with "CancelSearchButton";
 // "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; the empty panels "ShopPanel",
 // "PlayerInfoPanel", "InboxPanel", "LeaderboardPanel", "HistoryPanel", "SettingPanel", "TutorialGo"
-// and "RateUsGo"; every panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and
-// experience flights.
+// and "RateUsGo" (stars "Star1".."Star5" under "RateObjects", "SubmitButton", which also closes it);
+// every panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
 namespace MenuScene {
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo);
 }
