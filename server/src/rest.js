@@ -6,6 +6,7 @@ const records = require('./records');
 const { verifyRequest } = require('./signing');
 const { shape, isUint, isInt, text } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
+const { adNetworkRoutes } = require('./adNetwork');
 
 const BODY_LIMIT = '64kb';
 const LEADERBOARD_SIZE = 10;
@@ -72,6 +73,7 @@ function restApp({ store, settings, log, now }) {
 
   // The stand-in gateway and the payment-result page are browser pages, not signed requests.
   gatewayRoutes(app, { store, settings, onPaid: (userToken, amount) => completeWebPayment(userToken, amount) });
+  adNetworkRoutes(app, settings);
 
   const api = express.Router();
 

@@ -19,6 +19,7 @@
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
+#include "scenes/EconomyPanels.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/ShopPanel.h"
 
@@ -216,6 +217,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     });
     main._tutorialGo = &tutorialGo;
     WireRateUsPanel(mainGo, main);
+    EconomyPanels::Build(root, mainGo, menu, main);
 
     particles._effectParent = &mainGo.AddChild("EffectParent");
 }

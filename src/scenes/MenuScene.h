@@ -13,8 +13,8 @@ class SceneObject;
 // "RealtimeMainManager" (root); under mainGo: "ShowWhenLoginGo" (inactive) with the header ("NameLabel",
 // "GoldLabel", "TrophyLabel", "XoProgress", "LevelLabel", "AvatarModel", "NewLevelGo" with
 // "NewLevelLabel" and "NewLevelCloseButton") and "ShopInfoGo"; "MainMenuGo" (the main menu) with
-// "PlayButton", "FriendMatchButton", "OfflineMatchButton", "ShopButton", "ProfileButton",
-// "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
+// "PlayButton", "FriendMatchButton", "OfflineMatchButton", "FreeCoinButton", "FortuneButton", "ShopButton",
+// "ProfileButton", "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
 // "InputNameLabel" and "RegisterButton"; "MatchPanel" (arena rows under "MatchGrid", each named after
 // its matchName with "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel"); "FriendMatchPanel"
 // (rows under "FriendGrid", named after the friend, with "NameLabel", "OnlineGo", "OfflineGo",
