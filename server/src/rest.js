@@ -7,6 +7,7 @@ const { verifyRequest } = require('./signing');
 const { shape, isUint, isInt, text } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
 const { adNetworkRoutes } = require('./adNetwork');
+const { Market, marketRoutes } = require('./market');
 
 const BODY_LIMIT = '64kb';
 const LEADERBOARD_SIZE = 10;
@@ -58,6 +59,7 @@ function restApp({ store, settings, log, now }) {
   const salt = settings.hashSalt;
   const server = settings.server;
   const nowSeconds = () => now() / 1000;
+  const market = new Market(store.db, server.marketFail);
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
@@ -233,6 +235,7 @@ function restApp({ store, settings, log, now }) {
     const b = body(req, { shopName: text(128), token: text(4096) });
     const coin = store.shopCoin(b.shopName);
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
+    if (!market.accepts(user.id, b.token, coin.name)) throw new HttpError(403, 'not a consumed purchase of this pack');
     const credited = store.transaction(() => {
       if (!store.useMarketToken(user.id, b.token, coin.name)) return false;
       creditPurchase(store, user.id, coin);
@@ -241,6 +244,8 @@ function restApp({ store, settings, log, now }) {
     if (!credited) throw new HttpError(409, 'token credited before');
     sendJson(res, 200, {});
   });
+
+  marketRoutes(route, { market, currentUser, body, text, sendJson, HttpError });
 
   route('post', '/shop/claimFreeCoin', (req, res) => {
     const user = currentUser(req);

@@ -16,6 +16,8 @@ const SERVER_DEFAULTS = {
   adSeconds: 12 * 3600,
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  // The market stand-in fails at this step: '' (never), 'purchase' or 'consume'.
+  marketFail: '',
 };
 
 function loadSettingsFile(file) {
@@ -74,6 +76,9 @@ function normalise(raw) {
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
     'pingIntervalMs', 'pingTimeoutMs']) {
     positiveNumber(server[key], key);
+  }
+  if (!['', 'purchase', 'consume'].includes(server.marketFail)) {
+    throw new Error("setting server.marketFail must be '', 'purchase' or 'consume'");
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
   settings.server = server;

@@ -270,18 +270,46 @@ describe('REST API', () => {
   });
 
   describe('shop', () => {
+    // A purchase at the market stand-in: the token it issued and consumed for this device.
+    const marketToken = async (device, sku) => {
+      const issued = await api.post('/market/purchase', device, { sku });
+      assert.equal(issued.status, 200);
+      assert.equal((await api.post('/market/consume', device, { token: issued.json.token })).status, 200);
+      return issued.json.token;
+    };
+
     it('credits a gold pack once per market token', async () => {
       const u = await api.register('buy-a');
       const pack = `${prefix}.goldpack2`;
-      const body = { shopName: pack, token: 'market-token-1' };
+      const body = { shopName: pack, token: await marketToken('buy-a', pack) };
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 200);
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 409);
       await api.register('buy-b');
-      assert.equal((await api.post('/shop/purchaseCoin', 'buy-b', body)).status, 409);
+      assert.equal((await api.post('/shop/purchaseCoin', 'buy-b', body)).status, 403);
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', { shopName: 'free_coin', token: 't2' })).status, 404);
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', { shopName: pack, token: '' })).status, 400);
       assert.equal((await api.login('buy-a')).gold, u.gold + 2500);
       assert.equal((await api.login('buy-b')).gold, u.gold);
+    });
+
+    it('refuses a token the market never issued, issued for another pack or device, or not consumed', async () => {
+      const u = await api.register('rcpt-a');
+      await api.register('rcpt-b');
+      const pack = `${prefix}.goldpack1`;
+      const other = `${prefix}.goldpack3`;
+      const unconsumed = (await api.post('/market/purchase', 'rcpt-a', { sku: pack })).json.token;
+      const cases = [
+        ['never issued', 'rcpt-a', pack, 'made-up-token'],
+        ['another pack', 'rcpt-a', other, await marketToken('rcpt-a', pack)],
+        ['another device', 'rcpt-b', pack, await marketToken('rcpt-a', pack)],
+        ['not consumed', 'rcpt-a', pack, unconsumed],
+      ];
+      for (const [what, device, shopName, token] of cases) {
+        assert.equal((await api.post('/shop/purchaseCoin', device, { shopName, token })).status, 403, what);
+      }
+      assert.equal((await api.post('/market/consume', 'rcpt-b', { token: unconsumed })).status, 409,
+        'another device cannot consume it');
+      assert.equal((await api.login('rcpt-a')).gold, u.gold);
     });
 
     it('gives free gold once per countdown and reports the countdown in the shop list', async () => {
@@ -311,8 +339,9 @@ describe('REST API', () => {
       assert.equal(first.status, 200);
       assert.equal(first.json.value, server.settings.server.wheelSeconds);
       assert.equal((await spin(250)).status, 403);
+      const wheelSku = `${prefix}.fortuneWheel`;
       assert.equal((await api.post('/shop/purchaseCoin', 'wheel-a',
-        { shopName: `${prefix}.fortuneWheel`, token: 'wheel-token' })).status, 200);
+        { shopName: wheelSku, token: await marketToken('wheel-a', wheelSku) })).status, 200);
       assert.equal((await spin(500)).status, 200);
       assert.equal((await spin(500)).status, 403);
       const wheel = (await api.get('/shop/coins', 'wheel-a')).json.find((c) => c.shopType === 1);
@@ -448,4 +477,29 @@ describe('REST API under a path prefix', () => {
       await server.close();
     }
   });
+});
+
+describe('market stand-in set to fail', () => {
+  for (const failAt of ['purchase', 'consume']) {
+    it(`fails at ${failAt} and credits nothing`, async () => {
+      const server = await startServer({ server: { marketFail: failAt } });
+      try {
+        const api = restClient(server);
+        const u = await api.register('fail-a');
+        const sku = `${server.settings.packagePrefix}.goldpack1`;
+        const issued = await api.post('/market/purchase', 'fail-a', { sku });
+        if (failAt === 'purchase') {
+          assert.equal(issued.status, 402);
+        } else {
+          assert.equal(issued.status, 200);
+          assert.equal((await api.post('/market/consume', 'fail-a', { token: issued.json.token })).status, 409);
+          assert.equal((await api.post('/shop/purchaseCoin', 'fail-a',
+            { shopName: sku, token: issued.json.token })).status, 403);
+        }
+        assert.equal((await api.login('fail-a')).gold, u.gold);
+      } finally {
+        server.close();
+      }
+    });
+  }
 });

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "economy/PendingPurchases.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -56,6 +57,11 @@ bool App::SetUp() {
     ServerManager::DefaultDeviceId = DeviceId::Get();
     Preferences::Open(settings.dataDir + "/preferences.json");
     AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
+    PendingPurchases::SetFile(settings.dataDir + "/pending-purchases.json");
+    if (auto market = GameConstant::MarketFromName(settings.market))
+        GameConstant::Market = *market;
+    else
+        Log::Warning("unknown market \"" + settings.market + "\"; selling through the web gateway");
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();

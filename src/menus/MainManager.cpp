@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/PurchaseCredit.h"
 #include "economy/TimeManager.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
@@ -56,6 +57,19 @@ void MainManager::Login() {
         return;
     }
     auto self = WeakRef<MainManager>();
+    if (_realtimeServerManager)
+        _realtimeServerManager->OnJoinRecieve = [self] {
+            if (auto* m = self.get()) m->LoadMatch();
+        };
+    // Paid purchases the server has not confirmed go first, so the user record then read holds their gold
+    // and the header shows it arriving.
+    PurchaseCredit::ResendPending([self] {
+        if (auto* m = self.get()) m->RequestLogin();
+    });
+}
+
+void MainManager::RequestLogin() {
+    auto self = WeakRef<MainManager>();
     ServerManager::Instance()->Login(
         [self](Models::User user) {
             if (auto* m = self.get()) m->OnLoginSucceed(std::move(user));
@@ -70,10 +84,6 @@ void MainManager::Login() {
         [self] {
             if (auto* m = self.get()) m->StartRetry();
         });
-    if (_realtimeServerManager)
-        _realtimeServerManager->OnJoinRecieve = [self] {
-            if (auto* m = self.get()) m->LoadMatch();
-        };
 }
 
 void MainManager::LoginOffline() {

@@ -81,6 +81,7 @@ class MainManager : public SceneSingleton<MainManager> {
     ParticleManager* _particleManager = nullptr;
 
   private:
+    void RequestLogin();
     void LoginOffline();
     void OnLoginSucceed(Models::User user);
     void CompleteSignIn();

@@ -1,5 +1,7 @@
 #include "net/ServerManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
@@ -162,10 +164,27 @@ void ServerManager::SelectAsset(std::uint32_t assetId, AssetType assetType, Acti
 }
 
 void ServerManager::PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
-                                 Action onError) {
+                                 Action onError, Action onRefused) {
+    auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::POST, "/shop/purchaseCoin",
          Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         ExpectOk(std::move(onSucceed), std::move(onError)));
+         [expect = std::move(expect), onRefused = std::move(onRefused)](std::int64_t status,
+                                                                        const std::string& body) {
+             if (onRefused && status >= 400 && status < 500) return Run(onRefused);
+             expect(status, body);
+         });
+}
+
+void ServerManager::MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed,
+                                   Action onError) {
+    Call(RequestMethod::POST, "/market/purchase", nlohmann::json{{"sku", sku}}.dump(),
+         Expect<Models::MarketReceipt>("/market/purchase", std::move(onSucceed), std::move(onError)));
+}
+
+void ServerManager::MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed,
+                                  Action onError) {
+    Call(RequestMethod::POST, "/market/consume", nlohmann::json{{"token", token}}.dump(),
+         Expect<Models::MarketReceipt>("/market/consume", std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::ClaimFreeCoin(const std::string& shopName, const std::string& token,

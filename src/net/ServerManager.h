@@ -52,14 +52,19 @@ class ServerManager : public SceneSingleton<ServerManager> {
     void SaveAvatar(const std::vector<Models::UserAvatar>& avatars, Action onSucceed, Action onError);
     void PurchaseAsset(std::uint32_t assetId, Handler<Models::UserAsset> onSucceed, Action onError);
     void SelectAsset(std::uint32_t assetId, AssetType assetType, Action onSucceed, Action onError);
-    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
-                      Action onError);
+    // onRefused, when given, runs for a 4xx answer: the server has turned the token down for good.
+    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed, Action onError,
+                      Action onRefused = {});
     void ClaimFreeCoin(const std::string& shopName, const std::string& token,
                        Handler<Models::Config> onSucceed, Action onError);
     void ClaimFortuneWheel(const std::string& shopName, const std::string& token, std::int32_t amount,
                            Handler<Models::Config> onSucceed, Action onError);
     void WatchAd(const std::string& shopName, const std::string& token, Handler<Models::Config> onSucceed,
                  Action onError);
+    // The dev server acting as a phone market: a purchase issues a token for the product and this
+    // device, a consume marks it used; the game server credits only consumed tokens.
+    void MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed, Action onError);
+    void MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed, Action onError);
     // The 200 reply body is the payment token, passed on exactly as it came.
     void GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError);
 

@@ -22,6 +22,7 @@
 #include "scenes/EconomyPanels.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/ShopPanel.h"
+#include "scenes/StorePanel.h"
 
 namespace MenuScene {
 namespace {
@@ -195,6 +196,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         if (p.field == &history) HistoryPanel::Build(panel);
         if (p.field == &main._shopPanel) {
             ShopManager& shop = ShopPanel::Build(screen, main);
+            StorePanel::Build(root, mainGo, shop);
             menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
             continue;
         }

@@ -1,8 +1,13 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "MenuFixture.h"
 #include "economy/GoldMath.h"
 #include "economy/NumberFormat.h"
+#include "economy/PendingPurchases.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
 #include "menus/AssetObject.h"
@@ -251,6 +256,113 @@ TEST_F(Shop, RefusedFreeClaimChangesNothing) {
     EXPECT_EQ(Models::User::Instance().gold, 1000);
     EXPECT_FALSE(Pack(0)._claimGo->activeSelf());
     EXPECT_EQ(TimeManager::Instance()->ShopRemainingTime()["free_coin"], -5);
+}
+
+}  // namespace
+
+namespace {
+
+class ShopMarket : public Shop {
+  protected:
+    // A market that charges at once with the given token, or fails when it is empty.
+    void MarketAnswers(std::string token) {
+        shop->marketPurchase = [token](const std::string& sku, ShopManager::SucceedFn ok,
+                                       ShopManager::FailFn fail) {
+            if (token.empty())
+                fail();
+            else
+                ok(sku, token);
+        };
+    }
+};
+
+TEST_F(ShopMarket, PaidPackIsStoredBeforeItIsSentAndForgottenOnlyOnceCredited) {
+    Open(1000);
+    MarketAnswers("tok-1");
+    Tap("ShopCoin2");
+    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
+    const auto body = nlohmann::json::parse(transport->Last().body);
+    EXPECT_EQ(body["shopName"], "pkg.goldpack1");
+    EXPECT_EQ(body["token"], "tok-1");
+    const std::vector<PendingPurchases::Entry> stored = {{"pkg.goldpack1", "tok-1"}};
+    EXPECT_EQ(PendingPurchases::All(), stored);
+    Answer(500, "internal error");
+    EXPECT_EQ(PendingPurchases::All(), stored) << "a server error keeps the paid token";
+    EXPECT_EQ(Models::User::Instance().gold, 1000);
+
+    MarketAnswers("tok-2");
+    Tap("ShopCoin2");
+    Answer(200, "{}");
+    EXPECT_EQ(PendingPurchases::All(), stored) << "only the credited token goes";
+    EXPECT_EQ(Models::User::Instance().gold, 13000);
+}
+
+TEST_F(ShopMarket, RefusedTokenIsDroppedAndAMarketFailureSendsNothing) {
+    Open(1000);
+    MarketAnswers("forged");
+    Tap("ShopCoin2");
+    Answer(403, "token not issued");
+    EXPECT_TRUE(PendingPurchases::All().empty());
+    EXPECT_EQ(Models::User::Instance().gold, 1000);
+
+    MarketAnswers("");
+    const std::size_t before = SentCount();
+    Tap("ShopCoin2");
+    EXPECT_EQ(SentCount(), before);
+    EXPECT_TRUE(PendingPurchases::All().empty());
+}
+
+TEST_F(ShopMarket, SecondTapWhileTheMarketSheetIsOpenBuysNothingMore) {
+    Open(1000);
+    int started = 0;
+    shop->marketPurchase = [&started](const std::string&, ShopManager::SucceedFn, ShopManager::FailFn) {
+        ++started;
+    };
+    const Market saved = GameConstant::Market;
+    GameConstant::Market = Market::CAFE_BAZAAR;
+    Tap("ShopCoin2");
+    Tap("ShopCoin2");
+    GameConstant::Market = saved;
+    EXPECT_EQ(started, 1);
+}
+
+class ShopResend : public MenuFixture {};
+
+TEST_F(ShopResend, StoredTokensAreSentBeforeTheLoginAndKeptWhenTheServerIsAway) {
+    PendingPurchases::Add({"pkg.goldpack1", "tok-a"});
+    PendingPurchases::Add({"pkg.goldpack2", "tok-b"});
+    LoadMain();
+    Frames(1);
+    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
+    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "tok-a");
+    Answer(200, "{}");
+    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
+    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "tok-b");
+    Answer(0, "");
+    const std::vector<PendingPurchases::Entry> left = {{"pkg.goldpack2", "tok-b"}};
+    EXPECT_EQ(PendingPurchases::All(), left);
+    EXPECT_EQ(LastPath(), "/user/login") << "the sign-in goes on";
+}
+
+TEST(PendingPurchasesFile, SurvivesARestartAndADamagedFileIsKeptAside) {
+    const std::string dir = ::testing::TempDir() + "pending-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/pending-purchases.json";
+    PendingPurchases::SetFile(file);
+    PendingPurchases::Add({"pkg.goldpack1", "tok-1"});
+    PendingPurchases::Add({"pkg.goldpack1", "tok-1"});
+    PendingPurchases::Add({"pkg.goldpack3", "tok-3"});
+    PendingPurchases::Remove("tok-1");
+    PendingPurchases::SetFile(file);
+    const std::vector<PendingPurchases::Entry> kept = {{"pkg.goldpack3", "tok-3"}};
+    EXPECT_EQ(PendingPurchases::All(), kept);
+
+    std::ofstream(file) << "{not json";
+    PendingPurchases::SetFile(file);
+    EXPECT_TRUE(PendingPurchases::All().empty());
+    EXPECT_TRUE(std::filesystem::exists(file + ".damaged"));
+    PendingPurchases::SetFile("");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -282,13 +282,22 @@ TEST_F(ServerIntegration, PaidOffersAndAvatar) {
                              [](const auto& c) { return c.shopType == ShopType::DEFAULT; });
     ASSERT_NE(pack, coins.value->end());
 
+    Result<Models::MarketReceipt> issued, consumed;
+    server->MarketPurchase(pack->name, issued.Succeed(), issued.Mark("error"));
+    Settle();
+    ASSERT_TRUE(issued.value);
+    EXPECT_EQ(issued.value->sku, pack->name);
+    server->MarketConsume(issued.value->token, consumed.Succeed(), consumed.Mark("error"));
+    Settle();
+    ASSERT_TRUE(consumed.value);
+    const std::string marketToken = consumed.value->token;
+
     Result<> unknownPack, purchase, replayed, avatar;
     Result<std::string> token, badSku;
-    server->PurchaseCoin("no.such.pack", "market-token-0", unknownPack.Mark("succeed"),
-                         unknownPack.Mark("error"));
-    server->PurchaseCoin(pack->name, "market-token-1", purchase.Mark("succeed"), purchase.Mark("error"));
+    server->PurchaseCoin("no.such.pack", marketToken, unknownPack.Mark("succeed"), unknownPack.Mark("error"));
+    server->PurchaseCoin(pack->name, marketToken, purchase.Mark("succeed"), purchase.Mark("error"));
     Settle();
-    server->PurchaseCoin(pack->name, "market-token-1", replayed.Mark("succeed"), replayed.Mark("error"));
+    server->PurchaseCoin(pack->name, marketToken, replayed.Mark("succeed"), replayed.Mark("error"));
     server->GetPayIrToken(pack->name, token.Succeed(), token.Mark("error"));
     server->GetPayIrToken("no.such.pack", badSku.Succeed(), badSku.Mark("error"));
     server->SaveAvatar(user.avatarItems, avatar.Mark("succeed"), avatar.Mark("error"));

@@ -119,7 +119,20 @@ struct Config {
     }
 };
 
+// A purchase at the market stand-in: the product and the purchase token the market issued for it.
+struct MarketReceipt {
+    std::string sku;
+    std::string token;
+
+    template <class S, class V>
+    static void Fields(S& s, V&& v) {
+        v("sku", s.sku);
+        v("token", s.token);
+    }
+};
+
 PW_JSON_RECORD(Match)
+PW_JSON_RECORD(MarketReceipt)
 PW_JSON_RECORD(ShopCoin)
 PW_JSON_RECORD(Asset)
 PW_JSON_RECORD(Inbox)

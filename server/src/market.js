@@ -1,0 +1,65 @@
+'use strict';
+// The dev server acting as the phone markets' billing service: it issues a purchase token for a product
+// and a device, consumes it on request, and tells the game server whether a token is one it issued for
+// that product and device and has consumed, as a real server checks a market's receipt. The setting
+// server.marketFail ('purchase' or 'consume') makes that step fail, for tests and people.
+const crypto = require('crypto');
+
+const SCHEMA = `
+CREATE TABLE IF NOT EXISTS market_tokens (
+  token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, sku TEXT NOT NULL, consumed INTEGER NOT NULL DEFAULT 0
+);`;
+
+class Market {
+  constructor(db, failAt) {
+    db.exec(SCHEMA);
+    this.failAt = failAt;
+    this.q = {
+      insert: db.prepare('INSERT INTO market_tokens (token, user_id, sku) VALUES (?, ?, ?)'),
+      get: db.prepare('SELECT * FROM market_tokens WHERE token = ?'),
+      consume: db.prepare('UPDATE market_tokens SET consumed = 1 WHERE token = ?'),
+    };
+  }
+
+  // A new token for this user's purchase of sku; null when the market is set to fail here.
+  issue(userId, sku) {
+    if (this.failAt === 'purchase') return null;
+    const token = crypto.randomBytes(16).toString('hex');
+    this.q.insert.run(token, userId, sku);
+    return token;
+  }
+
+  // The consumed purchase, or null: unknown token, another user's, or the market set to fail here.
+  consume(userId, token) {
+    if (this.failAt === 'consume') return null;
+    const row = this.q.get.get(token);
+    if (!row || row.user_id !== userId) return null;
+    this.q.consume.run(token);
+    return { sku: row.sku, token };
+  }
+
+  accepts(userId, token, sku) {
+    const row = this.q.get.get(token);
+    return Boolean(row && row.user_id === userId && row.sku === sku && row.consumed === 1);
+  }
+}
+
+function marketRoutes(route, { market, currentUser, body, text, sendJson, HttpError }) {
+  route('post', '/market/purchase', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { sku: text(128) });
+    const token = market.issue(user.id, b.sku);
+    if (token === null) throw new HttpError(402, 'the market refused the purchase');
+    sendJson(res, 200, { sku: b.sku, token });
+  });
+
+  route('post', '/market/consume', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { token: text(4096) });
+    const consumed = market.consume(user.id, b.token);
+    if (consumed === null) throw new HttpError(409, 'the market could not consume the purchase');
+    sendJson(res, 200, consumed);
+  });
+}
+
+module.exports = { Market, marketRoutes };
