@@ -87,7 +87,7 @@ class MenusFreeCoin : public MenuFixture {
 
 TEST_F(MenusFreeCoin, WatchedAdvertsClaimTheRewardsInOrderAndOnlyTheFirstStartsTheCountdown) {
     Open(0, -1);
-    EXPECT_FALSE(Shown("TimerGo"));
+    EXPECT_FALSE(Shown("FreeCoinPanel/TimerGo"));
     const int before = Gold();
     int credited = 0;
     struct Step {
@@ -211,8 +211,8 @@ TEST_F(MenusFreeCoin, CountdownShowsUntilItIsNoLongerAboveZeroThenOpensEveryRewa
     for (auto [label, open] : {Step{"01:00:00", false}, Step{"00:00:00", false}, Step{"", true}}) {
         SCOPED_TRACE(label);
         Frames(1);
-        EXPECT_EQ(Text("TimeLabel"), label);
-        EXPECT_EQ(Shown("TimerGo"), !open);
+        EXPECT_EQ(Text("FreeCoinPanel/TimerGo/TimeLabel"), label);
+        EXPECT_EQ(Shown("FreeCoinPanel/TimerGo"), !open);
         const std::vector<bool> claimed =
             open ? std::vector<bool>{false, false, false} : std::vector<bool>{true, true, false};
         EXPECT_EQ(Claimed(), claimed);
@@ -224,8 +224,8 @@ TEST_F(MenusFreeCoin, CountdownShowsUntilItIsNoLongerAboveZeroThenOpensEveryRewa
 TEST_F(MenusFreeCoin, AHugeCountdownFromTheServerIsShownCapped) {
     Open(1, 1e30f);
     Frames(1);
-    EXPECT_EQ(Text("TimeLabel"), "00:00:00:999");
-    EXPECT_TRUE(Shown("TimerGo"));
+    EXPECT_EQ(Text("FreeCoinPanel/TimerGo/TimeLabel"), "00:00:00:999");
+    EXPECT_TRUE(Shown("FreeCoinPanel/TimerGo"));
 }
 
 TEST(OfferCountdown, AvailableWhenNotAboveZeroAndCappedWhenHuge) {
