@@ -125,6 +125,8 @@ void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view) {
                 list.remainingTime = static_cast<float>(config.value);
                 if (auto* time = TimeManager::Instance()) time->Setup();
                 m->_startTimer = true;
+                // The panel may have opened with no countdown running; show the one that starts now.
+                SetShown(m->_timerGo, true);
                 AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "ad",
                                                    "free coin ad");
             }
