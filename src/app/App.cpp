@@ -7,6 +7,7 @@
 
 #include "app/Automation.h"
 #include "economy/PendingPurchases.h"
+#include "engine/Application.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -20,6 +21,7 @@
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
+#include "platform/OpenUrl.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
@@ -69,6 +71,8 @@ bool App::SetUp() {
     options.headless = cl_.headless;
     options.offscreen = !cl_.screenshotFile.empty();
     if (!frontEnd_->Open(options)) return false;
+    // Links open in the desktop's browser only when someone can see it.
+    if (!cl_.headless) Application::openUrlHandler = OpenUrl;
     Scenes::RegisterAll();
     if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {

@@ -99,6 +99,35 @@ TEST(E2eFortuneWheel, FreeSpinStopsOnTheClaimedPrizeThenOffersThePaidSpinUntilTh
     EXPECT_EQ(Gold(game), afterFirst + WheelPrizes[PrizeUnderPointer(game)]);
 }
 
+TEST(E2eFortuneWheel, PaidSpinIsBoughtOnTheStoreSheetAndThenTurns) {
+    DevServer server(MenuFlow::Options());
+    ASSERT_EQ(server.error(), "");
+    // A phone market's build: the paid spin is sold on the store sheet.
+    MenuFlow::TempDir dir;
+    nlohmann::json settings = server.settings();
+    settings["market"] = "CAFE_BAZAAR";
+    const std::string settingsFile = dir.dataDir() + "/settings.json";
+    std::ofstream(settingsFile) << settings.dump();
+    GameProcess game({"--settings", settingsFile});
+    MenuFlow::Register(game, "Buyer");
+    ASSERT_TRUE(game.Tap("FortuneButton")["ok"]);
+    game.Step(1);
+    const int before = Gold(game);
+    ASSERT_TRUE(game.Tap("SpinButton")["ok"]);
+    ASSERT_TRUE(StepUntil(
+        game, [&] { return game.Text("SpinButton/SpinLabel").find("3,000") != std::string::npos; }, 40));
+    const int afterFree = Gold(game);
+    ASSERT_GT(afterFree, before);
+
+    ASSERT_TRUE(game.Tap("SpinButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("StoreSheet"); }, 10));
+    ASSERT_TRUE(game.Tap("StoreBuyButton")["ok"]);
+    ASSERT_TRUE(StepUntil(
+        game, [&] { return Gold(game) != afterFree; }, 40))
+        << "the paid spin turned";
+    EXPECT_EQ(Gold(game), afterFree + WheelPrizes[PrizeUnderPointer(game)]);
+}
+
 TEST(E2eFreeCoin, ThreeWatchedAdvertsClaimTheRewardsInOrderAndAClosedOneClaimsNothing) {
     auto options = MenuFlow::Options();
     options.server["adPlaySeconds"] = 1;
