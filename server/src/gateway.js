@@ -1,7 +1,7 @@
 'use strict';
 // A stand-in for the web payment gateway: "/pg/send" opens a payment, "/pg/<token>" is the page
-// where the player pays, and the payment-result page shows how it ended. Paying calls onPaid
-// with the user token taken from the payment's redirect address.
+// where the player pays or cancels (each a POST from the page), and the payment-result page shows how
+// it ended. Paying calls onPaid with the user token taken from the payment's redirect address.
 const express = require('express');
 const { shape, isInt, text } = require('./validate');
 const { sameText } = require('./signing');
@@ -60,17 +60,36 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
       res.status(404).type('text/html').send(page('Payment not found', []));
       return;
     }
-    if (store.closeGatewayPayment(payment.token)) {
-      const userToken = userTokenOf(payment.redirect);
-      const outcome = userToken === null ? 'unknown' : onPaid(userToken, payment.amount);
-      req.refusal = outcome === 'paid' ? undefined : `payment ${outcome}`;
-    }
-    const back = encodeURI(payment.redirect);
-    res.status(200).type('text/html').send(page('Payment complete', [
+    // Looking at the page never pays: paying and cancelling are the page's two forms, sent as POST.
+    const token = encodeURIComponent(payment.token);
+    const open = payment.state === 'open';
+    res.status(200).type('text/html').send(page(open ? 'Payment' : 'Payment closed', [
       `Amount: ${payment.amount}`,
-      `<a href="${back.replace(/"/g, '%22')}">Back to the game</a>`,
+      ...(open ? [`<form method="post" action="${token}/pay"><button name="pay" type="submit">Pay</button></form>`,
+        `<form method="post" action="${token}/cancel"><button name="cancel" type="submit">Cancel</button></form>`]
+        : []),
     ]));
   });
+
+  // Both end the payment page once and send the browser on to the payment-result page.
+  const finish = (outcome) => (req, res) => {
+    const payment = store.gatewayPayment(req.params.token);
+    if (!payment) {
+      res.status(404).type('text/html').send(page('Payment not found', []));
+      return;
+    }
+    if (outcome === 'pay' && store.closeGatewayPayment(payment.token)) {
+      const userToken = userTokenOf(payment.redirect);
+      const result = userToken === null ? 'unknown' : onPaid(userToken, payment.amount);
+      req.refusal = result === 'paid' ? undefined : `payment ${result}`;
+    } else if (outcome === 'cancel') {
+      cancelPayment.run(payment.token);
+    }
+    res.redirect(303, payment.redirect);
+  };
+  const cancelPayment = store.db.prepare("UPDATE gateway_payments SET state = 'cancelled' WHERE token = ? AND state = 'open'");
+  gateway.post('/pg/:token/pay', finish('pay'));
+  gateway.post('/pg/:token/cancel', finish('cancel'));
 
   app.use(pathOf(settings.gatewayUri) || '/', gateway);
 

@@ -401,7 +401,15 @@ describe('REST API', () => {
       assert.equal(res.status, 200);
       const { status, token: pgToken } = await res.json();
       assert.equal(status, 1);
-      for (let i = 0; i < 2; i += 1) assert.equal((await gateway(`/pg/${pgToken}`)).status, 200);
+      const shown = await gateway(`/pg/${pgToken}`);
+      assert.equal(shown.status, 200);
+      assert.match(await shown.text(), /method="post" action="[0-9a-f]+\/pay"/);
+      assert.equal((await api.login('pay-a')).gold, u.gold, 'looking at the page pays nothing');
+      for (let i = 0; i < 2; i += 1) {
+        const paid = await gateway(`/pg/${pgToken}/pay`, { method: 'POST', redirect: 'manual' });
+        assert.equal(paid.status, 303);
+        assert.equal(paid.headers.get('location'), server.settings.gatewayRedirectUri + token.text);
+      }
       assert.equal((await api.login('pay-a')).gold, u.gold + 1000);
       const result = await fetch(server.settings.gatewayRedirectUri + token.text);
       assert.match(await result.text(), /Payment received/);
@@ -418,8 +426,16 @@ describe('REST API', () => {
       const cheap = await (await send({
         api: server.settings.gatewayApiKey, amount: 10, redirect: server.settings.gatewayRedirectUri + token,
       })).json();
-      await gateway(`/pg/${cheap.token}`);
+      await gateway(`/pg/${cheap.token}/pay`, { method: 'POST', redirect: 'manual' });
       assert.equal((await gateway('/pg/unknown')).status, 404);
+      assert.equal((await gateway('/pg/unknown/pay', { method: 'POST', redirect: 'manual' })).status, 404);
+      const price = (await api.get('/shop/coins', 'pay-b')).json.find((c) => c.name === sku).price;
+      const token2 = (await api.post('/shop/payIr', 'pay-b', { sku })).text;
+      const right = await (await send({
+        api: server.settings.gatewayApiKey, amount: price * 10, redirect: server.settings.gatewayRedirectUri + token2,
+      })).json();
+      assert.equal((await gateway(`/pg/${right.token}/cancel`, { method: 'POST', redirect: 'manual' })).status, 303);
+      await gateway(`/pg/${right.token}/pay`, { method: 'POST', redirect: 'manual' });
       assert.equal((await api.login('pay-b')).gold, u.gold);
       assert.equal((await api.post('/shop/payIr', 'pay-b', { sku: 'free_coin' })).status, 404);
     });

@@ -71,8 +71,8 @@ bool App::SetUp() {
     options.headless = cl_.headless;
     options.offscreen = !cl_.screenshotFile.empty();
     if (!frontEnd_->Open(options)) return false;
-    // Links open in the desktop's browser only when someone can see it.
-    if (!cl_.headless) Application::openUrlHandler = OpenUrl;
+    // Without a window nothing opens a browser; the address only goes to the debug log.
+    if (!cl_.headless) Application::openUrlHandler = [](const std::string& url) { return OpenUrl(url); };
     Scenes::RegisterAll();
     if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {

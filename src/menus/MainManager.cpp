@@ -360,6 +360,20 @@ void MainManager::SetGold(std::int32_t newGold) {
     RefreshUI(true);
 }
 
+void MainManager::ReloadUser() {
+    if (GameConstant::OfflineMode) return;
+    auto self = WeakRef<MainManager>();
+    ServerManager::Instance()->Login(
+        [self](Models::User user) {
+            auto* m = self.get();
+            if (!m) return;
+            Models::User::SetInstance(std::move(user));
+            Preferences::SetString("user", Models::Write(Models::User::Instance()));
+            m->RefreshUI(false);
+        },
+        [] {}, [] {});
+}
+
 void MainManager::RefreshAvatar(const std::vector<Models::UserAvatar>& avatars) {
     if (drawAvatar) drawAvatar(avatars);
 }

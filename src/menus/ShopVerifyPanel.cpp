@@ -1,5 +1,8 @@
 #include "menus/ShopVerifyPanel.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/SceneObject.h"
 
 #include "menus/AssetObject.h"
@@ -29,6 +32,13 @@ void ShopVerifyPanel::Set(const SceneObject* picGo, std::int32_t price, std::fun
             SceneObject& copy = _picParent->AddChild(picGo->name);
             CopyPicture(*picGo, copy);
             copy.transform.localPosition = {};
+            // The copy draws just above the panel's own texts, keeping the order of its layers.
+            if (_priceLabel) {
+                auto sprites = copy.GetComponentsInChildren<Sprite>(true);
+                int lowest = std::numeric_limits<int>::max();
+                for (auto* s : sprites) lowest = std::min(lowest, s->depth);
+                for (auto* s : sprites) s->depth += _priceLabel->depth + 1 - lowest;
+            }
         }
     }
     SetText(_priceLabel, AssetObject::PriceText(price));

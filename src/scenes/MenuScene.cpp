@@ -196,7 +196,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         if (p.field == &history) HistoryPanel::Build(panel);
         if (p.field == &main._shopPanel) {
             ShopManager& shop = ShopPanel::Build(screen, main);
-            StorePanel::Build(root, mainGo, shop);
+            StorePanel::Build(root, mainGo, shop, main);
             menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
             continue;
         }

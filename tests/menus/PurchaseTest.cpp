@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MenuFixture.h"
+#include "economy/PayIrBridge.h"
 #include "economy/PendingPurchases.h"
 #include "economy/PurchaseManager.h"
 #include "economy/StoreBackend.h"
 #include "economy/StoreSheet.h"
+#include "engine/Application.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/WindowFocus.h"
 #include "menus/ShopManager.h"
 
 namespace {
@@ -165,6 +169,80 @@ TEST_F(StoreSheetFlow, CancelledOrClosedSheetAndAnUnreadableAnswerAreFailures) {
     EXPECT_EQ(Models::User::Instance().gold, 1000);
     Tap("ShopCoin0");
     EXPECT_TRUE(Shown("StoreSheet")) << "the shop is free for the next purchase";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PayIrPayment, MembersInOrderNullsWrittenAndAmountTenTimesThePrice) {
+    EXPECT_EQ(PayIrBridge::PaymentJson("k", 5000, "http://r/?user_token=u", "Buy 1,000 gold"),
+              R"({"api":"k","amount":50000,"redirect":"http://r/?user_token=u","mobile":null,)"
+              R"("factorNumber":null,"description":"Buy 1,000 gold","validCardNumber":null})");
+    const auto big = nlohmann::json::parse(PayIrBridge::PaymentJson("k", 300000000, "r", "d"));
+    EXPECT_EQ(big["amount"], std::numeric_limits<std::int32_t>::max()) << "no wrapped amount is ever sent";
+}
+
+class WebPayment : public MenuFixture {
+  protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        LoadMain();
+        Frames(1);
+        SignIn(SomeUser(), {{"pkg.goldpack1", 1000, 5000, false, 0, ShopType::DEFAULT}});
+        auto& bridge = PayIrBridge::Instance();
+        bridge.requests = &requests;
+        bridge.gatewayUri = "http://game.test";
+        bridge.apiKey = "key";
+        bridge.redirectUri = "http://game.test/payment/result?user_token=";
+        bridge.TakePageOpened();
+        Application::openUrlHandler = [this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
+    }
+    void TearDown() override {
+        Application::openUrlHandler = nullptr;
+        PayIrBridge::Instance().requests = nullptr;
+        MenuFixture::TearDown();
+    }
+    void Pay(std::int64_t gatewayStatus, const std::string& gatewayBody) {
+        PayIrBridge::Instance().Purchase("pkg.goldpack1", 5000, "Buy");
+        ASSERT_EQ(LastPath(), "/shop/payIr");
+        Answer(200, "usertok");
+        ASSERT_EQ(LastPath(), "/pg/send");
+        const auto body = nlohmann::json::parse(transport->Last().body);
+        EXPECT_EQ(body["amount"], 50000);
+        EXPECT_EQ(body["redirect"], "http://game.test/payment/result?user_token=usertok");
+        Answer(gatewayStatus, gatewayBody);
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(WebPayment, ThePageOpensInTheBrowserAndTheFocusBackReloadsTheGold) {
+    Pay(200, R"({"status":1,"token":"abc123"})");
+    EXPECT_EQ(opened, std::vector<std::string>{"http://game.test/pg/abc123"});
+    WindowFocus::Gained();
+    ASSERT_EQ(LastPath(), "/user/login");
+    auto richer = SomeUser();
+    richer.gold = 2000;
+    Answer(200, Models::Write(richer));
+    EXPECT_EQ(Models::User::Instance().gold, 2000);
+    const std::size_t after = transport->sent.size();
+    WindowFocus::Gained();
+    EXPECT_EQ(transport->sent.size(), after) << "only the first focus after a page reloads";
+}
+
+TEST_F(WebPayment, RefusedOrOddGatewayAnswersOpenNothing) {
+    const std::pair<std::int64_t, std::string> cases[] = {
+        {403, R"({"status":0,"errorCode":-2,"errorMessage":"wrong api key"})"},
+        {500, "down"},
+        {200, "not json"},
+        {200, R"({"status":1,"token":"../../elsewhere"})"},
+    };
+    for (const auto& [status, body] : cases) Pay(status, body);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(PayIrBridge::Instance().TakePageOpened());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
+#include "engine/WindowFocus.h"
 #include "platform/Clipboard.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLocator.h"
@@ -225,6 +226,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowFocus::Gained();
             // A release outside an unfocused window never arrives; end the press here instead.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || finger_ != -1)) {
                 mouseDown_ = false;
