@@ -7,6 +7,7 @@ const { verifyRequest } = require('./signing');
 const { shape, isUint, isInt, text, withinDepth } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
 const { leaderboardRows } = require('./leaderboard');
+const { adNetworkRoutes } = require('./adNetwork');
 const { Market, marketRoutes } = require('./market');
 
 const BODY_LIMIT = '64kb';
@@ -88,6 +89,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
 
   // The stand-in gateway and the payment-result page are browser pages, not signed requests.
   gatewayRoutes(app, { store, settings, onPaid: (userToken, amount) => completeWebPayment(userToken, amount) });
+  adNetworkRoutes(app, settings);
 
   const api = express.Router();
 

@@ -121,6 +121,17 @@ void TweenAlpha::Apply(float t) {
         if (auto* w = dynamic_cast<Widget*>(c.get())) w->color.a = from + (to - from) * t;
 }
 
+TweenColor& TweenColor::Begin(SceneObject& object, float duration, Color target) {
+    auto& t = Reuse<TweenColor>(object, duration);
+    auto* w = object.GetComponent<Widget>();
+    t.from = w ? w->color : Color::White();
+    t.to = target;
+    t.PlayForward();
+    t.ResetToBeginning();
+    if (duration <= 0) t.Finish();
+    return t;
+}
+
 void TweenColor::Apply(float t) {
     for (auto& c : gameObject().components())
         if (auto* w = dynamic_cast<Widget*>(c.get())) w->color = Color::Lerp(from, to, t);

@@ -67,6 +67,7 @@ class TweenAlpha : public Tween {
 class TweenColor : public Tween {
   public:
     Color from, to;
+    static TweenColor& Begin(SceneObject& object, float duration, Color target);
 
   protected:
     void Apply(float t) override;

@@ -68,10 +68,12 @@ class ServerManager : public SceneSingleton<ServerManager> {
     // The 200 reply body is the payment token, passed on exactly as it came.
     void GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError);
 
+    // The request layer its calls go through.
+    RequestManager& Requests() const;
+
   private:
     using Reply = std::function<void(std::int64_t status, const std::string& body)>;
     void Call(RequestMethod method, const char* path, const std::string& body, Reply reply);
-    RequestManager& Requests() const;
 
     RequestManager* _requests;
 };

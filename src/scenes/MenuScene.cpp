@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "avatar/AvatarModel.h"
+#include "economy/RateUs.h"
+#include "economy/RateUsManager.h"
 #include "economy/TimeManager.h"
 #include "engine/Audio.h"
 #include "engine/TextDirection.h"
@@ -19,6 +21,7 @@
 #include "net/RealtimeServerManager.h"
 #include "rules/GameManager.h"
 #include "scenes/AvatarEditor.h"
+#include "scenes/EconomyPanels.h"
 #include "scenes/HistoryPanel.h"
 #include "scenes/SocialPanels.h"
 #include "scenes/SettingPanel.h"
@@ -142,6 +145,19 @@ RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, SceneObject& channe
     return invitation;
 }
 
+void WireRateUsPanel(SceneObject& mainGo, MainManager& main) {
+    UiScreen panel = Panel(mainGo, "RateUsGo", main);
+    SceneObject& rateUsGo = panel.root();
+    main._rateUsGo = &rateUsGo;
+    auto& rateUs = panel.Add<RateUsManager>("");
+    for (const char* star : {"Star1", "Star2", "Star3", "Star4", "Star5"})
+        rateUs._rateObjects.push_back(&panel.Add<RateUs>(std::string("RateObjects/") + star));
+    panel.OnClick("SubmitButton", [&main, &rateUs, &rateUsGo] {
+        rateUs.Submit();
+        main.CloseGo(&rateUsGo);
+    });
+}
+
 }  // namespace
 
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
@@ -226,7 +242,8 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     main._requestMatchFriend = &invitation;
     WireSearchPanel(mainGo, main, invitation);
 
-    main._rateUsGo = &Panel(mainGo, "RateUsGo", main).root();
+    WireRateUsPanel(mainGo, main);
+    EconomyPanels::Build(root, mainGo, menu, main);
 
     particles._effectParent = &mainGo.AddChild("EffectParent");
 

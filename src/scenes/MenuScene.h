@@ -13,16 +13,17 @@ class SceneObject;
 // "RealtimeMainManager" (root); under mainGo: "ShowWhenLoginGo" (inactive) with the header ("NameLabel",
 // "GoldLabel", "TrophyLabel", "XoProgress", "LevelLabel", "AvatarModel", "NewLevelGo" with
 // "NewLevelLabel" and "NewLevelCloseButton") and "ShopInfoGo"; "MainMenuGo" (the main menu) with
-// "PlayButton", "FriendMatchButton", "OfflineMatchButton", "ShopButton", "ProfileButton",
-// "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
+// "PlayButton", "FriendMatchButton", "OfflineMatchButton", "FreeCoinButton", "FortuneButton", "ShopButton",
+// "ProfileButton", "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
 // "InputNameLabel" and "RegisterButton"; "MatchPanel" (arena rows under "MatchGrid", each named after
 // its matchName with "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel"); "FriendMatchPanel"
 // (rows under "FriendGrid", named after the friend, with "NameLabel", "OnlineGo", "OfflineGo",
 // "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with "CancelSearchButton";
 // "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; "PlayerInfoPanel",
 // "InboxPanel" (its badge "InfoGo" by "InboxButton") and "LeaderboardPanel", filled as SocialPanels.h
-// tells; the panels "ShopPanel", "HistoryPanel", "SettingPanel", "TutorialGo" and "RateUsGo"; every
-// panel closes with "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
+// tells; the panels "ShopPanel", "HistoryPanel", "SettingPanel", "TutorialGo" and "RateUsGo" (stars
+// "Star1".."Star5" under "RateObjects", "SubmitButton", which also closes it); every panel closes with
+// "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
 namespace MenuScene {
 void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo);
 }

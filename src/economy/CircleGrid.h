@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/Behaviour.h"
+
+// Lays its children out on a circle, evenly spaced and each turned to face outward, the whole ring turned
+// by Distance radians. The radius follows the x scale of RefScale (the wheel picture it sits on).
+class CircleGrid : public Behaviour {
+  public:
+    // The radius for a reference scale of 1, fitted to the wheel picture's rim.
+    static constexpr float RadiusPerScale = 399.54f;
+    static constexpr float RadiusOffset = 0.1906f;
+
+    void Start() override;
+    void Update(float dt) override;
+
+    float Distance() const { return _distance; }
+    void SetDistance(float radians) { _distance = radians; }
+    float radius() const { return _radius; }
+    // Places the children now (every frame does it too).
+    void Layout();
+
+    // Scene wiring.
+    SceneObject* RefScale = nullptr;
+
+  private:
+    float _radius = 0;
+    float _distance = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Behaviour.h"
+
+class RateUs;
+
+// The rate-us prompt: the player picks a number of stars and submits once. Three stars or more open the
+// game's page in the market (the "marketPage" setting, web addresses only); fewer are thanked in the game.
+// Either way the preference "rate" is stored so the prompt never comes back.
+class RateUsManager : public Behaviour {
+  public:
+    static constexpr std::int32_t MarketStars = 3;
+
+    void Start() override;
+    void SelectStar(std::int32_t index);
+    void Submit();
+    std::int32_t rate() const { return _rate; }
+
+    // Scene wiring.
+    std::vector<RateUs*> _rateObjects;
+
+  private:
+    std::int32_t _rate = 0;
+};

@@ -1,0 +1,33 @@
+#include "menus/FreeCoinVideo.h"
+
+#include "engine/Localization.h"
+#include "engine/SceneObject.h"
+
+namespace Views {
+
+Models::FreeCoinVideo* FreeCoinVideo::Record() const {
+    auto& list = Models::User::Instance().freeCoinVideoList.freeCoinVideos;
+    return _bound && _index < list.size() ? &list[_index] : nullptr;
+}
+
+void FreeCoinVideo::Set(std::size_t index) {
+    _index = index;
+    _bound = true;
+    const Models::FreeCoinVideo* record = Record();
+    gameObject().SetActive(record != nullptr);
+    if (!record) return;
+    if (_amount) _amount->text = Localization::Format("ui_free_coin_amount", record->amount);
+    SetShown(_claimGo, record->isClaim);
+}
+
+void FreeCoinVideo::Claim() {
+    if (auto* record = Record()) record->isClaim = true;
+    SetShown(_claimGo, true);
+}
+
+void FreeCoinVideo::DeClaim() {
+    if (auto* record = Record()) record->isClaim = false;
+    SetShown(_claimGo, false);
+}
+
+}  // namespace Views

@@ -1,0 +1,139 @@
+#include "menus/FreeCoinVideoManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "economy/AdManager.h"
+#include "economy/GoldMath.h"
+#include "economy/OfferCountdown.h"
+#include "economy/TimeManager.h"
+#include "engine/DialogBox.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "menus/AnalyticsManager.h"
+#include "menus/MainManager.h"
+#include "menus/ParticleManager.h"
+#include "net/ServerManager.h"
+#include "platform/DeviceId.h"
+
+namespace {
+
+float Remaining() {
+    auto* time = TimeManager::Instance();
+    return time ? time->FreeVideoCoinRemainingTime() : 0.f;
+}
+
+void ShowLoading(bool shown) {
+    auto* dialog = DialogBox::Instance();
+    if (!dialog) return;
+    if (shown)
+        dialog->ShowLoading();
+    else
+        dialog->CloseLoading();
+}
+
+}  // namespace
+
+void FreeCoinVideoManager::Start() {
+    if (OfferCountdown::Waiting(Remaining())) {
+        _startTimer = true;
+    } else {
+        SetText(_timeLabel, "");
+        SetShown(_timerGo, false);
+    }
+    Set();
+}
+
+void FreeCoinVideoManager::Set() {
+    const auto& list = Models::User::Instance().freeCoinVideoList.freeCoinVideos;
+    if (list.size() > _freeCoins.size())
+        Log::Warning("free-gold list has " + std::to_string(list.size()) + " rewards, the panel shows " +
+                     std::to_string(_freeCoins.size()));
+    for (std::size_t i = 0; i < _freeCoins.size(); ++i) _freeCoins[i]->Set(i);
+}
+
+void FreeCoinVideoManager::Update(float) {
+    if (!_startTimer) return;
+    const float remaining = Remaining();
+    if (OfferCountdown::Waiting(remaining)) {
+        SetText(_timeLabel, OfferCountdown::Text(remaining));
+        return;
+    }
+    _startTimer = false;
+    SetText(_timeLabel, "");
+    SetShown(_timerGo, false);
+    for (auto* view : _freeCoins) view->DeClaim();
+}
+
+void FreeCoinVideoManager::OnClick() {
+    if (_busy) return;
+    auto open = std::find_if(_freeCoins.begin(), _freeCoins.end(), [](Views::FreeCoinVideo* v) {
+        const auto* record = v->Record();
+        return record && !record->isClaim;
+    });
+    auto* ads = AdManager::Instance();
+    if (open == _freeCoins.end() || !ads) return;
+    _busy = true;
+    ShowLoading(true);
+    auto self = WeakRef<FreeCoinVideoManager>();
+    auto view = (*open)->WeakRef<Views::FreeCoinVideo>();
+    ads->RequestAd(
+        AdManager::FreeCoinZoneID,
+        [self, view](Advert ad) {
+            auto* ads = AdManager::Instance();
+            if (!ads) return;
+            ads->ShowAd(ad, [self, view](AdFinishResult result) {
+                ShowLoading(false);
+                Log::Debug("AD RESULT : " + result.ToJson());
+                auto* m = self.get();
+                if (!m) return;
+                m->_busy = false;
+                if (result.completed)
+                    if (auto* v = view.get()) m->AddGold(*v);
+            });
+        },
+        [self](std::string text) {
+            ShowLoading(false);
+            AnalyticsManager::NewErrorEvent("critical", "ad: " + text);
+            if (auto* m = self.get()) m->_busy = false;
+        });
+}
+
+void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view) {
+    Log::Debug("ADD GOLD");
+    ShowLoading(true);
+    _busy = true;
+    auto self = WeakRef<FreeCoinVideoManager>();
+    auto viewRef = view.WeakRef<Views::FreeCoinVideo>();
+    ServerManager::Instance()->WatchAd(
+        "watchAd", DeviceId::NewUuid(),
+        [self, viewRef](Models::Config config) {
+            ShowLoading(false);
+            auto* m = self.get();
+            auto* v = viewRef.get();
+            if (m) m->_busy = false;
+            if (!m || !v || !v->Record()) return;
+            const std::int32_t amount = v->Record()->amount;
+            if (auto* particles = ParticleManager::Instance())
+                particles->SetCoin(v->gameObject().WorldPosition(), amount);
+            if (auto* main = MainManager::Instance())
+                main->SetGold(::AddGold(Models::User::Instance().gold, amount));
+            auto& list = Models::User::Instance().freeCoinVideoList;
+            const bool first = std::none_of(list.freeCoinVideos.begin(), list.freeCoinVideos.end(),
+                                            [](const Models::FreeCoinVideo& r) { return r.isClaim; });
+            if (first) {
+                list.remainingTime = static_cast<float>(config.value);
+                if (auto* time = TimeManager::Instance()) time->Setup();
+                m->_startTimer = true;
+                // The panel may have opened with no countdown running; show the one that starts now.
+                SetShown(m->_timerGo, true);
+                AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "ad",
+                                                   "free coin ad");
+            }
+            v->Claim();
+        },
+        [self] {
+            ShowLoading(false);
+            if (auto* m = self.get()) m->_busy = false;
+        });
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "engine/Widgets.h"
+#include "menus/FreeCoinVideo.h"
+
+// The free-gold panel: each watched advert claims the next open reward of the player's list. The list's
+// countdown starts at its first claim; once it is no longer above zero every reward opens again.
+class FreeCoinVideoManager : public Behaviour {
+  public:
+    void Start() override;
+    void Update(float dt) override;
+
+    // The watch button.
+    void OnClick();
+    void AddGold(Views::FreeCoinVideo& view);
+    void Set();
+    bool counting() const { return _startTimer; }
+
+    // Scene wiring.
+    std::vector<Views::FreeCoinVideo*> _freeCoins;
+    Label* _timeLabel = nullptr;
+    SceneObject* _timerGo = nullptr;
+
+  private:
+    bool _startTimer = false;
+    // An advert or a claim is under way; a second tap waits for it.
+    bool _busy = false;
+};
