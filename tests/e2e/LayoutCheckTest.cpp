@@ -17,6 +17,10 @@ const std::string kAvaName = "AvaLongestNameOfThirtyTwoLetter";
 const std::string kBeaName = "BeaLongestNameOfThirtyTwoLetter";
 constexpr long long kMostGold = 2147483647;
 constexpr const char* kArena = "match_2_1";
+const std::string kProfile = "MainGo/PlayerInfoPanel/";
+const std::string kInboxGrid = "MainGo/InboxPanel/InboxScrollView/InboxGrid/";
+const std::string kFriendGrid = "MainGo/FriendMatchPanel/FriendScrollView/FriendGrid/";
+const std::string kBoardGrid = "MainGo/LeaderboardPanel/LeaderboardScrollView/LeaderboardGrid/";
 
 // Sets an account's gold and experience straight in the server's database file.
 bool SetAccount(const DevServer& server, const std::string& name, long long gold, int xp) {
@@ -27,6 +31,20 @@ bool SetAccount(const DevServer& server, const std::string& name, long long gold
     const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
                                 "\" '" + server.databasePath() + "' " + std::to_string(gold) + " " +
                                 std::to_string(xp) + " '" + name + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// Puts a friend request from one player into another's inbox straight in the server's database file, as
+// the server stores one.
+bool RequestFriendship(const DevServer& server, const std::string& from, const std::string& to) {
+    const std::string script =
+        "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "const u=n=>d.prepare('SELECT id, name, tag FROM users WHERE name=?').get(n);"
+        "const f=u(process.argv[2]),t=u(process.argv[3]);"
+        "d.prepare('INSERT INTO inbox (user_id, title, message, url, inbox_type, friend_id) "
+        "VALUES (?, ?, ?, NULL, 2, ?)').run(t.id,f.name,f.tag,f.id);";
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
+                                "\" '" + server.databasePath() + "' '" + from + "' '" + to + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -114,6 +132,8 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(Befriend(j.server, kAvaName, kBeaName));
              ASSERT_TRUE(SetAccount(j.server, kAvaName, kMostGold, 5000));
              ASSERT_TRUE(SetAccount(j.server, kBeaName, kMostGold, 0));
+             // Besides the welcome (plain) and news (link) messages every account starts with.
+             ASSERT_TRUE(RequestFriendship(j.server, kBeaName, kAvaName));
              WaitForMenu(j.Start(j.ava, j.avaDir));
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("NewLevelGo"); }));
              // The gold and experience gained fly to the header first.
@@ -124,8 +144,56 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->Tap("NewLevelCloseButton")["ok"]);
              j.ava->Step(30);
          }},
+        {"own profile", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("ProfileButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kProfile + "SendRequestGo"); }));
+         }},
+        {"own profile, copied notice", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap(kProfile + "CopyButton")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("InfoPanelGo"));
+             j.ava->Step(30);
+         }},
+        {"leaderboard", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("LeaderboardButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kBoardGrid + kBeaName); }));
+             ASSERT_TRUE(j.ava->Shown("MyLeaderboard"));
+         }},
+        {"another player's profile", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap(kBoardGrid + kBeaName)["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil(
+                 [&] { return j.ava->Shown("PlayerInfoPanel") && !j.ava->Shown(kProfile + "LoadingGo"); }));
+             ASSERT_EQ(j.ava->Text(kProfile + "NameLabel"), kBeaName);
+         }},
+        {"inbox", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("LeaderboardPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("InboxButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kInboxGrid + kBeaName + "/AcceptBtn"); }));
+             ASSERT_TRUE(j.ava->Shown(kInboxGrid + "welcome/ViewBtn"));
+             ASSERT_TRUE(j.ava->Shown(kInboxGrid + "news/ViewBtn"));
+         }},
+        {"inbox, plain message", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap(kInboxGrid + "welcome/ViewBtn")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("MessagePanel"));
+             ASSERT_FALSE(j.ava->Shown("MoreBtn"));
+         }},
+        {"inbox, link message", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MessagePanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap(kInboxGrid + "news/ViewBtn")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("MoreBtn"));
+         }},
         {"exit question", false,
          [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MessagePanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("InboxPanelCloseButton")["ok"]);
              ASSERT_TRUE(j.ava->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
              j.ava->Step(2);
              ASSERT_TRUE(j.ava->State()["dialog"].is_object());
@@ -147,12 +215,12 @@ const std::vector<Screen>& Screens() {
                  j.ava->Tap("FriendMatchButton");
                  RunBoth(
                      *j.ava, *j.bea, [] { return false; }, 0.3);
-                 return j.ava->Shown(kBeaName + "/OnlineGo");
+                 return j.ava->Shown(kFriendGrid + kBeaName + "/OnlineGo");
              }));
          }},
         {"invitation sent", false,
          [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap(kBeaName)["ok"]);
+             ASSERT_TRUE(j.ava->Tap(kFriendGrid + kBeaName)["ok"]);
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.bea->Shown("RequestMatchFriend"); }));
          }},
         {"invitation received", true, [](Journey&) {}},
