@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 'use strict';
-// devserver [--settings FILE] [--database PATH|:memory:] [--write-settings FILE]
+// devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]
 const fs = require('fs');
 const path = require('path');
 const { start } = require('./index');
 
-const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--write-settings FILE]';
+const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]';
 
 function parseArgs(argv) {
   const options = {};
@@ -18,6 +18,7 @@ function parseArgs(argv) {
     };
     if (arg === '--settings') options.settingsFile = path.resolve(value());
     else if (arg === '--database') options.database = value();
+    else if (arg === '--host') options.host = value();
     else if (arg === '--write-settings') options.writeSettings = path.resolve(value());
     else if (arg === '--help' || arg === '-h') options.help = true;
     else throw new Error(`unknown argument ${arg}`);
@@ -41,6 +42,7 @@ async function main() {
   const server = await start({
     settingsFile: options.settingsFile,
     database: database === ':memory:' || database === undefined ? database : path.resolve(database),
+    host: options.host,
   });
   if (options.writeSettings) {
     const tmp = `${options.writeSettings}.tmp`;

@@ -1,5 +1,6 @@
 'use strict';
-// Starts the three listeners (REST, in-match channel, lobby channel) on loopback.
+// Starts the three listeners (REST, in-match channel, lobby channel) on loopback, or on the address
+// settings.server.host names ("0.0.0.0": every address, for play across a LAN).
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -11,14 +12,13 @@ const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
 const { makeLogger } = require('./logger');
 
-const HOST = '127.0.0.1';
 // Bigger socket frames close that one connection.
 const SOCKET_MESSAGE_LIMIT = 64 * 1024;
 
-function listen(server, port) {
+function listen(server, port, host) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, HOST, () => {
+    server.listen(port, host, () => {
       server.off('error', reject);
       resolve(server.address().port);
     });
@@ -64,14 +64,18 @@ function socketServer(httpServer, server) {
 /**
  * options: settingsFile (default config/settings.json) or settings (an object, used instead of the
  * file); server (values merged over settings.server: botWaitSeconds, turnSeconds, ...); database
- * (a path or ":memory:"); ports {rest, match, lobby} (0 picks a free port); log (a function taking
- * one line; default stderr); now (a clock in milliseconds, default Date.now).
+ * (a path or ":memory:"); host (the listening address, over settings.server.host); ports {rest,
+ * match, lobby} (0 picks a free port); log (a function taking one line; default stderr); now (a
+ * clock in milliseconds, default Date.now).
  * Resolves to { ports, settings, store, close() }.
  */
 async function start(options = {}) {
   const raw = options.settings
     || settingsLib.loadSettingsFile(options.settingsFile || settingsLib.DEFAULT_SETTINGS_FILE);
-  const settings = settingsLib.normalise({ ...raw, server: { ...(raw.server || {}), ...(options.server || {}) } });
+  const host = options.host ? { host: options.host } : {};
+  const settings = settingsLib.normalise({
+    ...raw, server: { ...(raw.server || {}), ...(options.server || {}), ...host },
+  });
   const log = makeLogger(options.log);
   const now = options.now || Date.now;
   const database = settingsLib.databasePath(options.database || settings.server.database);
@@ -108,11 +112,11 @@ async function start(options = {}) {
 
   try {
     const ports = {
-      rest: await listen(restServer, pick('rest', 'serverUri')),
-      match: await listen(matchHttp, pick('match', 'matchSocketUri')),
-      lobby: await listen(lobbyHttp, pick('lobby', 'lobbySocketUri')),
+      rest: await listen(restServer, pick('rest', 'serverUri'), settings.server.host),
+      match: await listen(matchHttp, pick('match', 'matchSocketUri'), settings.server.host),
+      lobby: await listen(lobbyHttp, pick('lobby', 'lobbySocketUri'), settings.server.host),
     };
-    log('server', `listening: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    log('server', `listening on ${settings.server.host}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
     return { ports, settings: effectiveSettings(settings, ports), store, close };
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp]) if (s.listening) s.close();

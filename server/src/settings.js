@@ -11,6 +11,7 @@ const SERVER_DEFAULTS = {
   botWaitSeconds: 10,
   turnSeconds: 27,
   database: 'server/data/game.db',
+  host: '127.0.0.1',
   freeCoinSeconds: 4 * 3600,
   wheelSeconds: 24 * 3600,
   adSeconds: 12 * 3600,
@@ -76,6 +77,7 @@ function normalise(raw) {
     positiveNumber(server[key], key);
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
+  if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
   settings.server = server;
   return settings;
 }

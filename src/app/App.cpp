@@ -1,11 +1,12 @@
 #include "app/App.h"
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/SaveNotice.h"
+#include "app/WindowMemory.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -19,6 +20,8 @@
 #include "net/ServerManager.h"
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
+#include "platform/ProgramFiles.h"
+#include "platform/UserSettingsFile.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
@@ -26,15 +29,6 @@
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
-
-// Art and tables sit beside the settings' folder (config/ and assets/ share the repository root);
-// the source tree's copy serves when the settings file lives elsewhere.
-std::string FindAssets(const std::string& settingsFile) {
-    namespace fs = std::filesystem;
-    fs::path beside = fs::absolute(settingsFile).parent_path().parent_path() / "assets";
-    if (fs::exists(beside / "i18n")) return beside.string();
-    return std::string(PW_SOURCE_DIR) + "/assets";
-}
 }  // namespace
 
 App::App(CommandLine commandLine) : cl_(std::move(commandLine)) {}
@@ -43,25 +37,40 @@ App::~App() = default;
 
 bool App::SetUp() {
     Dispatcher::BindMainThread();
-    auto& settings = Settings::Current();
-    if (!settings.Load(cl_.settingsFile)) return false;
-    settings.assetsDir = FindAssets(cl_.settingsFile);
-    if (!cl_.dataDir.empty()) DataDir::Override(cl_.dataDir);
-    settings.dataDir = DataDir::Path();
-    if (settings.dataDir.empty()) {
-        Log::Error("no data directory");
+    Log::SetQuiet(!cl_.verbose);
+    const std::string files = ProgramFiles::Root();
+    if (files.empty()) {
+        Log::Error("cannot find the game's files (share/pathwalls) beside " + ProgramFiles::Executable());
         return false;
     }
+    auto& settings = Settings::Current();
+    if (!settings.Load(cl_.settingsFile.empty() ? files + "/config/settings.json" : cl_.settingsFile))
+        return false;
+    auto own = UserSettingsFile::Read();
+    if (own) settings.FromJson(*own);
+    if (cl_.server) cl_.server->Apply(settings);
+    settings.assetsDir = files + "/assets";
+    Log::SetQuiet(!(cl_.verbose || settings.debugMode));
+    InstallSaveNotice();
+    if (!cl_.dataDir.empty()) DataDir::Override(cl_.dataDir);
+    settings.dataDir = DataDir::Path();
     if (!cl_.deviceId.empty()) DeviceId::Override(cl_.deviceId);
     ServerManager::DefaultDeviceId = DeviceId::Get();
-    Preferences::Open(settings.dataDir + "/preferences.json");
-    AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
+    if (settings.dataDir.empty()) {
+        // The game still runs; what the player does lasts for this run only.
+        Preferences::OpenInMemory();
+    } else {
+        Preferences::Open(settings.dataDir + "/preferences.json");
+        AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
+    }
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();
     FrontEnd::Options options;
     options.headless = cl_.headless;
     options.offscreen = !cl_.screenshotFile.empty();
+    if (own) options.placement = WindowMemory::Read(*own);
+    placement_ = options.placement;
     if (!frontEnd_->Open(options)) return false;
     Scenes::RegisterAll();
     if (cl_.watchUi) UiWatcher::Start();
@@ -116,6 +125,7 @@ int App::Run() {
              : cl_.automation            ? RunAutomation()
                                          : RunInteractive();
     SceneManager::Shutdown();
+    if (!cl_.headless && cl_.screenshotFile.empty()) WindowMemory::Keep(placement_, frontEnd_->placement());
     frontEnd_->Close();
     return rc;
 }

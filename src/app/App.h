@@ -2,8 +2,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-
-class FrontEnd;
+#include "platform/sdl/FrontEnd.h"
 
 // Start-up, the frame loop and shut-down of the game program.
 class App {
@@ -19,5 +18,6 @@ class App {
     int RunInteractive();
     int RunScreenshot();
     CommandLine cl_;
+    FrontEnd::Placement placement_;  // as it was read at start
     std::unique_ptr<FrontEnd> frontEnd_;
 };

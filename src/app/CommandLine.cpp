@@ -29,6 +29,17 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             c.offlineMatch = true;
         } else if (a == "--watch-ui") {
             c.watchUi = true;
+        } else if (a == "--verbose") {
+            c.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
+        } else if (a == "--server") {
+            std::string url;
+            if (!value(url)) return std::nullopt;
+            c.server = ServerAddress::Parse(url, error);
+            if (!c.server) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(c.screenshotFile)) return std::nullopt;
         } else if (a == "--frames") {
@@ -48,6 +59,22 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
 }
 
 const char* CommandLine::Usage() {
-    return "usage: game [--settings FILE] [--data-dir DIR] [--device-id ID] [--headless] [--automation]\n"
-           "            [--offline-match] [--watch-ui] [--screenshot FILE --frames N]\n";
+    return "usage: pathwalls [options]\n"
+           "  --server URL          play on the game server at URL (http or https, e.g. "
+           "http://192.168.1.20:8080)\n"
+           "  --settings FILE       use FILE in place of the shipped default settings\n"
+           "  --data-dir DIR        keep preferences and the device id in DIR\n"
+           "  --device-id ID        use ID as this device's identifier\n"
+           "  --offline-match       skip the menus and open an offline match\n"
+           "  --headless            no window, no sound\n"
+           "  --watch-ui            reload screen files when they change\n"
+           "  --automation          read JSON commands from standard input, one per line\n"
+           "  --screenshot FILE --frames N   render N frames offscreen and write FILE (PNG)\n"
+           "  --verbose             write debug log lines\n"
+           "  --version             print the version\n"
+           "  --help                print this help\n";
+}
+
+const char* CommandLine::Version() {
+    return "pathwalls " PW_VERSION "\n";
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Plain debug log of text lines. Callers never pass a salt, key, password or Authorization header.
+// Plain debug log of text lines. Callers never pass a salt, key, password or Authorization header; what
+// names a device or carries a payment token goes to Debug lines only, which the program writes in debug
+// mode alone (the debugMode setting or --verbose; see SetQuiet).
 class Log {
   public:
     enum class Level { Debug, Warning, Error };

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/SaveFailure.h"
 
 namespace {
 struct State {
@@ -22,33 +25,39 @@ State& S() {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& text,
-                         const std::function<void()>& beforeReplace) {
+                         const std::function<void()>& beforeReplace, std::string* error) {
+    auto fail = [&](const std::string& what, int code, const std::string& tmp) {
+        if (error) *error = what + ": " + std::strerror(code);
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        return false;
+    };
     std::error_code ec;
     auto dir = std::filesystem::path(path).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    if (ec) return fail("cannot make " + dir.string(), ec.value(), "");
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
-        Log::Error("cannot write " + tmp);
-        return false;
-    }
+    if (fd < 0) return fail("cannot write " + tmp, errno, "");
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            Log::Error("cannot write " + tmp);
-            return false;
+            return fail("cannot write " + tmp, code, tmp);
         }
         done += static_cast<size_t>(n);
     }
-    ::fsync(fd);
-    ::close(fd);
-    if (beforeReplace) beforeReplace();
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("cannot replace " + path);
-        return false;
+    // A full disk may only show at fsync or close; the old file is replaced only once the new one is whole.
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail("cannot write " + tmp, code, tmp);
     }
+    if (::close(fd) != 0) return fail("cannot write " + tmp, errno, tmp);
+    if (beforeReplace) beforeReplace();
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno, tmp);
     return true;
 }
 
@@ -126,5 +135,7 @@ void Preferences::DeleteAll() {
 
 void Preferences::Save() {
     if (S().path.empty()) return;
-    WriteFileAtomically(S().path, S().values.dump(), beforeReplaceForTests);
+    std::string error;
+    if (!WriteFileAtomically(S().path, S().values.dump(), beforeReplaceForTests, &error))
+        SaveFailure::Report(S().path, error);
 }

@@ -5,6 +5,7 @@
 
 // Device preferences: int, float and text values by key, kept as one JSON file. Every change is written
 // at once through a temporary file and a rename, so a crash leaves either the old or the new file whole.
+// A change that cannot be written stays in memory for this run and is reported to SaveFailure.
 class Preferences {
   public:
     // Loads the file (a missing file is empty; a damaged one is logged and loads as empty).
@@ -31,6 +32,7 @@ class Preferences {
     static void Save();
 };
 
-// Writes text to path atomically (temporary file in the same directory, flushed, then renamed).
+// Writes text to path atomically (temporary file in the same directory, flushed, then renamed). On a
+// failure the old file stays as it was, the temporary file is removed, and error (when given) says why.
 bool WriteFileAtomically(const std::string& path, const std::string& text,
-                         const std::function<void()>& beforeReplace = nullptr);
+                         const std::function<void()>& beforeReplace = nullptr, std::string* error = nullptr);

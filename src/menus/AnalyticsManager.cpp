@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/SaveFailure.h"
 
 namespace {
 std::string& Path() {
@@ -18,7 +19,7 @@ void Append(const nlohmann::ordered_json& event) {
     if (Path().empty()) return;
     std::ofstream out(Path(), std::ios::app);
     if (!out) {
-        Log::Warning("analytics file cannot be opened: " + Path());
+        SaveFailure::Report(Path(), "cannot be opened");
         return;
     }
     out << line << '\n';

@@ -35,7 +35,9 @@ void RealtimeServerManager::Start() {
     io.On("disconnect", [this](const socketio::Json&) { OnDisconnect(); });
     io.On("close", [this](const socketio::Json&) { OnClose(); });
     io.On("error", [](const socketio::Json& args) {
-        Log::Warning("Realtime match channel error: " + Models::Dump(args));
+        // What the server sent may name a device; it goes to the debug lines only.
+        Log::Warning("Realtime match channel error");
+        Log::Debug("Realtime match channel error: " + Models::Dump(args));
     });
     io.On("join", [this](const socketio::Json& args) { OnJoin(args); });
     io.On("move", [this](const socketio::Json& args) { OnMove(args); });

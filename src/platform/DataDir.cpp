@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/Log.h"
+#include "engine/SaveFailure.h"
 
 namespace {
 std::optional<std::string>& Chosen() {
@@ -36,7 +36,7 @@ const std::string& DataDir::Path() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        Log::Error("data dir: cannot make " + dir + ": " + ec.message());
+        SaveFailure::Report(dir, "cannot make the folder: " + ec.message());
         static const std::string none;
         return none;
     }

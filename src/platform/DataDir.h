@@ -5,7 +5,8 @@
 // An override (the --data-dir flag) wins.
 class DataDir {
   public:
-    // The directory in use; made (with its parents) on first call. Empty when it cannot be made.
+    // The directory in use; made (with its parents) on first call. Empty (reported to SaveFailure) when
+    // it cannot be made.
     static const std::string& Path();
     static void Override(const std::string& directory);
     // The default location from the environment, without making it.

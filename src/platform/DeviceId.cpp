@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/SaveFailure.h"
 #include "platform/DataDir.h"
 
 namespace {
@@ -46,8 +47,9 @@ std::string DeviceId::LoadOrCreate(const std::string& directory) {
         if (in) Log::Warning("device id: replacing an unreadable " + path);
     }
     std::string id = NewUuid();
-    if (directory.empty() || !WriteFileAtomically(path, id + "\n"))
-        Log::Error("device id: cannot store it in " + path + "; it lasts for this run only");
+    std::string error = "no data directory";
+    if (directory.empty() || !WriteFileAtomically(path, id + "\n", nullptr, &error))
+        SaveFailure::Report(path, error + "; the device id lasts for this run only");
     return id;
 }
 

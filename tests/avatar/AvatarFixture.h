@@ -9,6 +9,7 @@
 #include "avatar/TextureManager.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/Settings.h"
 
 // An empty scene with the game's avatar pictures; log lines are collected.
 class AvatarFixture : public ::testing::Test {
@@ -20,6 +21,8 @@ class AvatarFixture : public ::testing::Test {
         Log::SetSink([this](Log::Level level, std::string_view line) {
             if (level != Log::Level::Debug) warnings.emplace_back(line);
         });
+        // A texture manager made on demand reads the pictures of the settings' folder: the sources' own.
+        Settings::Current().assetsDir = PW_SOURCE_DIR "/assets";
         textures =
             &SceneManager::Root().AddChild("TextureManager").AddComponent<Controller::TextureManager>();
         textures->Load(kSprites);

@@ -9,9 +9,23 @@
 // A real `game --headless --automation` process driven over its standard input and output.
 class GameProcess {
   public:
+    struct Options {
+        std::string dataDir;      // empty: a fresh one, removed afterwards
+        bool captureLog = false;  // the log goes to <dataDir>/game.log (LogText)
+        bool verbose = true;      // with captureLog: debug lines included (--verbose)
+        // Where the player's own settings file is looked for ($XDG_CONFIG_HOME); empty: <dataDir>/config.
+        std::string configHome;
+        // Run as the unprivileged user "nobody" when the test runs as root, so that file permissions
+        // hold for the game as they do for a player.
+        bool unprivileged = false;
+        // Bytes the game may write to any one file (RLIMIT_FSIZE); -1: no limit. 0 stands for a full disk.
+        long fileSizeLimit = -1;
+        std::string workingDir;  // empty: the test's own
+    };
     // Starts the built game with these extra arguments; a fresh data directory is made unless one is given.
     // With captureLog the game's debug log goes to <dataDir>/game.log (see LogText) instead of stderr.
     explicit GameProcess(std::vector<std::string> args, std::string dataDir = "", bool captureLog = false);
+    GameProcess(std::vector<std::string> args, Options options);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -45,3 +59,11 @@ class GameProcess {
 
 // The path of the built game program.
 std::string GamePath();
+
+// A run of the game program to its end, with what it printed.
+struct ProgramRun {
+    int status = -1;  // the exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+ProgramRun RunGame(const std::vector<std::string>& args);

@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
+#include "engine/SaveFailure.h"
 
 using ::testing::HasSubstr;
 
@@ -93,6 +98,36 @@ TEST_F(EnginePreferences, ACrashBeforeTheReplaceLeavesTheOldFileWhole) {
     Preferences::SetInt("Coins", 101);
     Preferences::Open(path);
     EXPECT_EQ(Preferences::GetInt("Coins"), 101);
+}
+
+// A full disk, made here by a file size limit: the write stops part way, the old file stays whole, the
+// change lives on in memory, and only the first failure is reported.
+TEST_F(EnginePreferences, AFullDiskKeepsTheOldFileAndIsReportedOnce) {
+    Preferences::Open(path);
+    Preferences::SetString("Name", "old");
+    const std::string before = dir.Read("prefs.json");
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int reported = 0;
+        SaveFailure::SetHandler([&] { ++reported; });
+        Preferences::SetString("Name", std::string(4096, 'n'));
+        Preferences::SetInt("Coins", 7);
+        const bool kept = Preferences::GetString("Name").size() == 4096 && Preferences::GetInt("Coins") == 7;
+        _exit(kept && reported == 1 && SaveFailure::happened() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the change was lost in memory or not reported exactly once";
+    EXPECT_EQ(dir.Read("prefs.json"), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 class EnginePreferencesDamaged : public EnginePreferences,

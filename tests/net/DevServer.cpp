@@ -53,12 +53,40 @@ DevServer::DevServer(Options options) {
     settings["lobbySocketUri"] = "http://127.0.0.1:0";
     settings["gatewayUri"] = "http://127.0.0.1:0";
     settings["gatewayRedirectUri"] = "http://127.0.0.1:0/payment/result?user_token=";
-    settings["hashSalt"] = RandomText(18);
     settings["server"].merge_patch(options.server);
     if (options.databaseFile) _database = databasePath();
     const std::string input = _dir + "/settings.json";
+    _lan = options.lan;
+    if (_lan) {
+        LaunchOnFreePortsInARow(settings, input);
+        return;
+    }
+    settings["hashSalt"] = RandomText(18);
     std::ofstream(input) << settings.dump();
     Launch(input);
+}
+
+bool DevServer::LaunchOnFreePortsInARow(nlohmann::json settings, const std::string& input) {
+    std::random_device device;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int base = 20000 + static_cast<int>(device() % 30000);
+        auto at = [&](int offset) { return "http://127.0.0.1:" + std::to_string(base + offset); };
+        settings["serverUri"] = at(0);
+        settings["matchSocketUri"] = at(1);
+        settings["lobbySocketUri"] = at(2);
+        settings["gatewayUri"] = at(0);
+        settings["gatewayRedirectUri"] = at(0) + "/payment/result?user_token=";
+        std::ofstream(input) << settings.dump();
+        _error.clear();
+        if (Launch(input)) return true;
+        Stop();  // most likely a port someone else holds: try other ones
+    }
+    return false;
+}
+
+int DevServer::port() const {
+    const std::string uri = serverUri();
+    return std::atoi(uri.substr(uri.rfind(':') + 1).c_str());
 }
 
 bool DevServer::Launch(const std::string& input) {
@@ -72,6 +100,7 @@ bool DevServer::Launch(const std::string& input) {
     const std::string cli = (std::filesystem::path(PW_SOURCE_DIR) / "server" / "src" / "cli.js").string();
     std::vector<std::string> args = {"node",       cli,       "--settings",       input,
                                      "--database", _database, "--write-settings", effective};
+    if (_lan) args.insert(args.end(), {"--host", "0.0.0.0"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

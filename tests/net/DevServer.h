@@ -12,6 +12,9 @@ class DevServer {
         nlohmann::json server = nlohmann::json::object();
         // ":memory:", or a file in the server's own temporary directory that outlives Stop().
         bool databaseFile = false;
+        // As a LAN host runs it: listening on every address, on three ports in a row (so that a game's
+        // --server finds all three from the first), with the shipped salts.
+        bool lan = false;
     };
     DevServer();
     explicit DevServer(Options options);
@@ -25,6 +28,8 @@ class DevServer {
     const nlohmann::json& settings() const { return _settings; }
     std::string serverUri() const { return _settings.value("serverUri", ""); }
     std::string hashSalt() const { return _settings.value("hashSalt", ""); }
+    // The REST port (the first of the three in LAN mode).
+    int port() const;
     // The settings file with the bound addresses, for clients' --settings.
     std::string settingsFile() const { return _dir + "/effective.json"; }
     // The database file when Options::databaseFile is set.
@@ -37,10 +42,12 @@ class DevServer {
 
   private:
     bool Launch(const std::string& settingsPath);
+    bool LaunchOnFreePortsInARow(nlohmann::json settings, const std::string& input);
 
     std::string _database = ":memory:";
     std::string _dir;
     int _pid = -1;
+    bool _lan = false;
     std::string _error;
     nlohmann::json _settings;
 };

@@ -70,9 +70,11 @@ inline Json WallBody(int x, int y, const std::string& deviceId, WallType type,
 class OnlineFixture : public MatchTest::MatchFixture {
   protected:
     void SetUp() override {
+        savedSettings_ = Settings::Current();
+        // The scene's texture manager reads the pictures of the settings' folder: the sources' own.
+        Settings::Current().assetsDir = PW_SOURCE_DIR "/assets";
         MatchFixture::SetUp();
         previousSink_ = Log::SetSink([this](Log::Level, std::string_view line) { log.emplace_back(line); });
-        savedSettings_ = Settings::Current();
         Settings::Current().matchSalt = kSalt;
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME.clear();

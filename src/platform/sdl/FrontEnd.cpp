@@ -38,6 +38,36 @@ std::string WithoutLastCodePoint(const std::string& s) {
     return end > 0 ? s.substr(0, end - 1) : std::string();
 }
 
+constexpr int kMinimumSide = 240;  // pixels; a smaller window shows nothing readable
+
+std::string AssetsDir(const FrontEnd::Options& options) {
+    return options.assetsDir.empty() ? Settings::Current().assetsDir : options.assetsDir;
+}
+
+// Whether enough of the window would show on a connected display to be grabbed and moved.
+bool OnSomeDisplay(const FrontEnd::Placement& p) {
+    SDL_Rect window{p.x, p.y, p.width, p.height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+            overlap.w >= 100 && overlap.h >= 50)
+            return true;
+    }
+    return false;
+}
+
+void SetIcon(SDL_Window* window, const std::string& svg) {
+    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        Log::Warning("front end: no window icon in " + svg);
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 std::string OneLine(std::string s) {
     for (char& c : s)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
@@ -65,8 +95,7 @@ bool FrontEnd::EnsureDrawing() {
     }
     IMG_Init(IMG_INIT_PNG);
     if (!sprites_) {
-        std::string assets = options_.assetsDir.empty() ? Settings::Current().assetsDir : options_.assetsDir;
-        sprites_ = std::make_unique<SpriteLibrary>(assets + "/sprites");
+        sprites_ = std::make_unique<SpriteLibrary>(AssetsDir(options_) + "/sprites");
     }
     if (!text_) {
         std::string font = options_.fontFile.empty() ? Settings::Current().fontFile : options_.fontFile;
@@ -113,20 +142,7 @@ bool FrontEnd::Open(const Options& options) {
         Log::Error(std::string("front end: no display: ") + SDL_GetError());
         return false;
     }
-    int w = options_.width, h = options_.height;
-    if (w <= 0 || h <= 0) {
-        SDL_Rect usable{0, 0, 540, 960};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        h = std::max(480, usable.h * 9 / 10);
-        w = h * 9 / 16;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        Log::Error(std::string("front end: cannot open a window: ") + SDL_GetError());
-        return false;
-    }
+    if (!OpenWindow()) return false;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -152,6 +168,69 @@ bool FrontEnd::Open(const Options& options) {
     }
     open_ = true;
     return true;
+}
+
+bool FrontEnd::OpenWindow() {
+    const Placement& last = options_.placement;
+    int w = options_.width, h = options_.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 540, 960};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        h = std::max(480, usable.h * 9 / 10);
+        w = h * 9 / 16;
+        if (last.width >= kMinimumSide && last.height >= kMinimumSide && OnSomeDisplay(last)) {
+            x = last.x, y = last.y, w = last.width, h = last.height;
+        }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Error(std::string("front end: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kMinimumSide, kMinimumSide);
+    SetIcon(window_, AssetsDir(options_) + "/icons/pathwalls.svg");
+    visible_ = true;
+    RememberPlacement();
+    if (last.fullscreen) SetFullscreen(true);
+    return true;
+}
+
+void FrontEnd::RememberPlacement() {
+    if (!window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+    // The position read back is the inside's, one given to a new window is its frame's: without this
+    // the window would creep down by its title bar on every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        placement_.x -= left;
+        placement_.y -= top;
+    }
+}
+
+FrontEnd::Placement FrontEnd::placement() const {
+    Placement p = placement_;
+    p.fullscreen = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return p;
+}
+
+void FrontEnd::SetFullscreen(bool fullscreen) {
+    if (!window_) return;
+    RememberPlacement();
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("front end: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    // Not every window system gives the window back its old place on leaving full screen.
+    if (!fullscreen) {
+        SDL_SetWindowSize(window_, placement_.width, placement_.height);
+        SDL_SetWindowPosition(window_, placement_.x, placement_.y);
+    }
 }
 
 void FrontEnd::Close() {
@@ -224,13 +303,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-            // A release outside an unfocused window never arrives; end the press here instead.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || finger_ != -1)) {
-                mouseDown_ = false;
-                finger_ = -1;
-                PointerUp(Input::touchPosition);
-            }
+            HandleWindowEvent(e.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -281,6 +354,11 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
                 Input::Back();
                 break;
             }
+            if (key == SDLK_F11 ||
+                ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat) SetFullscreen(!placement().fullscreen);
+                break;
+            }
             InputField* f = SelectedField();
             if (!f) break;
             if (key == SDLK_BACKSPACE) {
@@ -298,10 +376,43 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void FrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A release outside an unfocused window never arrives; end the press here instead.
+            if (mouseDown_ || finger_ != -1) {
+                mouseDown_ = false;
+                finger_ = -1;
+                PointerUp(Input::touchPosition);
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            visible_ = false;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            visible_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            RememberPlacement();
+            break;
+        default:
+            break;
+    }
+}
+
 void FrontEnd::Render() {
     if (!open_ || options_.headless || !canvas_) return;
-    ++frame_;
     if (audio_) audio_->Update();
+    if (window_ && !visible_) return;
+    ++frame_;
     canvas_->Begin(kBackground);
     SceneDrawer::Draw(*canvas_, {&SceneManager::Root(), &SceneManager::Persistent()}, frame_);
     canvas_->End();

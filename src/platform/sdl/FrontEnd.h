@@ -25,6 +25,12 @@ class TextLayout;
 //     fe.Close();
 class FrontEnd {
   public:
+    // Where the window sits on the desktop when it is not full screen, and whether it is.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool fullscreen = false;
+        bool operator==(const Placement&) const = default;
+    };
     struct Options {
         bool headless = false;   // no window, no sound, no drawing (Screenshot still works)
         bool offscreen = false;  // draw into a surface with the software renderer; no display, no sound
@@ -34,6 +40,8 @@ class FrontEnd {
         std::string fontFile;    // Persian font file; empty: Settings::Current().fontFile, else fontconfig
         std::string title = "Path Walls";
         bool audio = true;  // windowed runs only
+        // The window's last placement; used when it still lies on a display (width 0: centred).
+        Placement placement;
     };
 
     FrontEnd();
@@ -57,6 +65,12 @@ class FrontEnd {
     void Close();
 
     bool isOpen() const { return open_; }
+    // Whether the window can be seen; a minimised or hidden window is not drawn.
+    bool visible() const { return visible_; }
+    // The window's placement now (its last one before it went full screen or was maximised).
+    Placement placement() const;
+    // F11 and Alt+Enter toggle this.
+    void SetFullscreen(bool fullscreen);
     // How pixels of the window (mouse and touch coordinates) or of the offscreen surface map to the world.
     ScreenMap InputMap() const;
     // The world point under a pixel of the window or surface, and back.
@@ -67,6 +81,9 @@ class FrontEnd {
 
   private:
     void HandleEvent(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_WindowEvent& e);
+    bool OpenWindow();
+    void RememberPlacement();
     void PointerDown(Vector2 world);
     void PointerUp(Vector2 world);
     bool EnsureDrawing();
@@ -77,6 +94,8 @@ class FrontEnd {
     bool quit_ = false;
     bool sdlStarted_ = false;
     bool mouseDown_ = false;
+    bool visible_ = true;
+    Placement placement_;
     SDL_FingerID finger_ = -1;
     long frame_ = 0;
     SDL_Window* window_ = nullptr;
