@@ -13,33 +13,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A copy of the settings and the assets, so the test may edit the screen files the game reads.
+// An installed layout of its own (bin/ and share/pathwalls/ with a copy of the settings and the assets),
+// so the test may edit the screen files the game finds beside itself. It lies beside the built game, so
+// the program is linked rather than copied where the file system allows.
 class AssetCopy {
   public:
-    AssetCopy() : root_(fs::temp_directory_path() / ("pw-e2e-watch-ui-" + std::to_string(::getpid()))) {
+    AssetCopy()
+        : root_(fs::path(GamePath()).parent_path() / ("e2e-watch-ui-" + std::to_string(::getpid()))),
+          files_(root_ / "share" / "pathwalls") {
         fs::remove_all(root_);
-        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "bin");
+        fs::create_directories(files_ / "config");
+        std::error_code linked;
+        fs::create_hard_link(GamePath(), program(), linked);
+        if (linked) fs::copy_file(GamePath(), program());
         fs::copy_file(fs::path(PW_SOURCE_DIR) / "config" / "settings.json",
-                      root_ / "config" / "settings.json");
-        fs::copy(fs::path(PW_SOURCE_DIR) / "assets", root_ / "assets", fs::copy_options::recursive);
+                      files_ / "config" / "settings.json");
+        fs::copy(fs::path(PW_SOURCE_DIR) / "assets", files_ / "assets", fs::copy_options::recursive);
     }
     ~AssetCopy() {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
-    std::string settings() const { return (root_ / "config" / "settings.json").string(); }
+    std::string program() const { return (root_ / "bin" / "pathwalls").string(); }
     std::string Read(const std::string& file) const {
-        std::ifstream in(root_ / "assets" / "ui" / file);
+        std::ifstream in(files_ / "assets" / "ui" / file);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
     void Write(const std::string& file, const std::string& text) const {
-        std::ofstream(root_ / "assets" / "ui" / file) << text;
+        std::ofstream(files_ / "assets" / "ui" / file) << text;
     }
 
   private:
     fs::path root_;
+    fs::path files_;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -62,7 +71,10 @@ TEST(E2eWatchUi, AChangedFileRebuildsTheSceneAndAFaultyOneLeavesItAsItWas) {
     const std::string original = assets.Read("Main.json");
     const std::string from = R"("sprite": "MenuBackground")";
     ASSERT_NE(original.find(from), std::string::npos);
-    GameProcess game({"--settings", assets.settings(), "--watch-ui", "--offline-match"}, "", true);
+    GameProcess::Options options;
+    options.captureLog = true;
+    options.program = assets.program();
+    GameProcess game({"--watch-ui", "--offline-match"}, options);
     ASSERT_TRUE(game.Step(2)["ok"]);
     EXPECT_EQ(Sprite(game, "MenuBackground"), "MenuBackground");
 
