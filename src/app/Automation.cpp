@@ -235,8 +235,13 @@ json Automation::Handle(const json& cmd) {
         return {{"ok", true}, {"text", field->text}};
     }
     if (name == "key") {
-        if (cmd.value("name", "") != "back") return Fail("unknown key");
-        Input::Back();
+        const std::string key = cmd.value("name", "");
+        if (key == "back")
+            Input::Back();
+        else if (key == "enter")
+            Input::Submit();
+        else
+            return Fail("unknown key");
         return {{"ok", true}};
     }
     if (name == "state") {

@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Spin.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -77,12 +78,25 @@ void DialogBox::CloseLoading() {
 
 void DialogBox::ShowError(const std::string& errorText) {
     SetText(errorLabel, errorText);
-    SetShown(errorPanelGo, true);
+    ShowNotice(errorPanelGo, _errorHide);
 }
 
 void DialogBox::ShowInfo(const std::string& infotext) {
     SetText(_infoLabel, infotext);
-    SetShown(_infoPanelGo, true);
+    ShowNotice(_infoPanelGo, _infoHide);
+}
+
+void DialogBox::ShowNotice(SceneObject* notice, int& hideRoutine) {
+    if (!notice) return;
+    notice->SetActive(true);
+    // A notice shown again stays its full time.
+    StopRoutine(hideRoutine);
+    hideRoutine = StartRoutine(HideLater(notice->WeakRef()));
+}
+
+Routine DialogBox::HideLater(Ref<SceneObject> notice) {
+    co_await WaitSeconds{kNoticeSeconds};
+    if (notice) notice->SetActive(false);
 }
 
 void DialogBox::ShowUpdate() {
@@ -151,8 +165,8 @@ Label& AddText(SceneObject& parent, const std::string& name, Vector2 position, V
     return l;
 }
 
-Button& AddButton(SceneObject& parent, const std::string& name, const std::string& key, Vector2 position,
-                  int depth) {
+Button& AddTextButton(SceneObject& parent, const std::string& name, const std::string& key, Vector2 position,
+                      int depth) {
     SceneObject& o = Panel(parent, name, position);
     constexpr Vector2 size{300, 120};
     auto& s = o.AddComponent<Sprite>();
@@ -193,15 +207,15 @@ DialogBox& BuildDialogBox(SceneObject& parent) {
     box.descriptionLabel = &AddText(all, "DescriptionLabel", {0, 120}, {800, 360}, kDepth + 2);
     SceneObject& okRow = Panel(all, "OkPanelGo", {0, -220});
     box.okPanelGo = &okRow;
-    box.okButton = &AddButton(okRow, "OkButton", "ui_ok", {}, kDepth + 2);
+    box.okButton = &AddTextButton(okRow, "OkButton", "ui_ok", {}, kDepth + 2);
     SceneObject& yesRow = Panel(all, "YesPanelGo", {0, -220});
     box.yesPanelGo = &yesRow;
-    box.yesButton = &AddButton(yesRow, "YesButton", "ui_yes", {180, 0}, kDepth + 2);
-    box.noButton = &AddButton(yesRow, "NoButton", "ui_no", {-180, 0}, kDepth + 2);
+    box.yesButton = &AddTextButton(yesRow, "YesButton", "ui_yes", {180, 0}, kDepth + 2);
+    box.noButton = &AddTextButton(yesRow, "NoButton", "ui_no", {-180, 0}, kDepth + 2);
 
     SceneObject& loading = Panel(root, "LaodingGo", kCentre);
     AddBlocker(loading, {0, 0, 0, 0.4f}, kDepth + 10);
-    AddNotice(loading, "Spinner", "Loading", {}, {200, 200}, kDepth + 11);
+    AddNotice(loading, "Spinner", "Loading", {}, {200, 200}, kDepth + 11).AddComponent<Spin>();
     box.laodingGo = &loading;
 
     SceneObject& error =

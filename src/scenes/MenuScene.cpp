@@ -6,6 +6,7 @@
 #include "avatar/AvatarView.h"
 #include "economy/TimeManager.h"
 #include "engine/Preferences.h"
+#include "engine/Spin.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/MainManager.h"
@@ -28,6 +29,8 @@ constexpr int kPanelDepth = 30;
 constexpr Vector2 kScreen{1080, 1920};
 constexpr Vector2 kCentre{540, 960};
 const Color kDark{0.1f, 0.1f, 0.15f, 1};
+// Opaque: nothing of the arena list behind the search may read through.
+const Color kSearchBackdrop{0.106f, 0.153f, 0.271f, 1};
 
 void Designed(const std::string& event) {
     AnalyticsManager::NewDesignEvent(event);
@@ -153,12 +156,14 @@ void BuildFriendPanel(SceneObject& mainGo, MainManager& main) {
 
 void BuildSearchPanel(SceneObject& mainGo, MainManager& main, RequestMatchFriend& invitation) {
     SceneObject& panel = Empty(mainGo, "SearchMatchGo", {}, false);
-    auto& backdrop = AddSprite(panel, "SearchMatchBackdrop", "PanelDark", kCentre, kScreen, kPanelDepth + 5,
-                               Color{1, 1, 1, 0.92f});
+    auto& backdrop =
+        AddSprite(panel, "SearchMatchBackdrop", "White", kCentre, kScreen, kPanelDepth + 5, kSearchBackdrop);
     backdrop.gameObject().AddComponent<BoxCollider>().size = kScreen;
-    AddSprite(panel, "SearchLoading", "Loading", {540, 1100}, {200, 200}, kPanelDepth + 6);
-    AddLabel(panel, "SearchLabel", "ui_searching", {540, 900}, {900, 100}, 48, kPanelDepth + 6,
-             Color::White());
+    AddSprite(panel, "SearchLoading", "Loading", {540, 1100}, {200, 200}, kPanelDepth + 6)
+        .gameObject()
+        .AddComponent<Spin>();
+    main._searchLabel = &AddLabel(panel, "SearchLabel", "ui_searching", {540, 900}, {900, 100}, 48,
+                                  kPanelDepth + 6, Color::White());
     // One cancel for every search: for a friend room it also withdraws the invitation.
     auto& cancel = AddTextButton(panel, "CancelSearchButton", "CancelSearchLabel", "ui_cancel", {540, 600},
                                  {400, 120}, kPanelDepth + 6);

@@ -31,16 +31,18 @@ TEST(E2eMenuMatchmaking, TwoPlayersInOneArenaBothReachTheMatch) {
     EXPECT_EQ(bea.Quit(), 0);
 }
 
-TEST(E2eMenuMatchmaking, CancelledSearchClosesOnTheServersAnswer) {
+TEST(E2eMenuMatchmaking, CancelledSearchClosesAtOnceAndTheServerConfirms) {
     DevServer server(Options());
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server));
     Register(game, "Zuz");
     PickArenaAndSearch(game, "match_2_2");
     EXPECT_TRUE(ActiveSelf(game, "RealtimeServerManager"));
+    // The channel is up and the search has reached the server.
+    game.Send({{"cmd", "run"}, {"seconds", 1}});
     ASSERT_TRUE(game.Tap("CancelSearchButton")["ok"]);
-    ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("SearchMatchGo"); }));
-    EXPECT_FALSE(ActiveSelf(game, "RealtimeServerManager"));
+    EXPECT_FALSE(game.Shown("SearchMatchGo"));
+    ASSERT_TRUE(game.RunUntil([&] { return !ActiveSelf(game, "RealtimeServerManager"); }));
     EXPECT_FALSE(InMatch(game));
     EXPECT_TRUE(HasEvent(game, "match:online:match_2_2:reject"));
     EXPECT_TRUE(HasEvent(game, "ui:show:MatchPanel"));
