@@ -64,6 +64,25 @@ void BuildEndPanel(SceneObject& ui, MatchUIManager& manager) {
     manager._endmatchManager = &end;
 }
 
+// The replay's close control (where the add-wall button sits in a live match) and the panel at its end.
+void BuildReplayControls(SceneObject& ui, MatchUIManager& manager) {
+    auto& close = AddTextButton(*manager._replayGo, "ReplayCloseButton", "ReplayCloseLabel", "ui_close",
+                                {-240, 180}, {400, 120}, kDepth);
+    close.onClick.push_back([&manager] { manager.LeaveReplay(); });
+    Sprite& backdrop = AddSprite(ui, "EndReplay", "Panel", {540, 960}, {900, 700}, kPanelDepth);
+    SceneObject& panel = backdrop.gameObject();
+    panel.AddComponent<BoxCollider>().size = {1080, 1920};
+    AddLabel(panel, "EndReplayLabel", "ui_end_replay", {0, 180}, {800, 120}, 60, kPanelDepth + 1);
+    auto& menu = AddTextButton(panel, "EndReplayMenuButton", "EndReplayMenuLabel", "ui_end_match_ok",
+                               {0, -20}, {600, 120}, kPanelDepth + 2);
+    menu.onClick.push_back([&manager] { manager.LeaveReplay(); });
+    auto& again = AddTextButton(panel, "EndReplayAgainButton", "EndReplayAgainLabel", "ui_replay", {0, -180},
+                                {600, 120}, kPanelDepth + 2);
+    again.onClick.push_back([&manager] { manager.WatchReplayAgain(); });
+    panel.SetActive(false);
+    manager._endReplay = &panel;
+}
+
 }  // namespace
 
 void Build(SceneObject& ui, GameManager& gm) {
@@ -90,9 +109,11 @@ void Build(SceneObject& ui, GameManager& gm) {
     manager._addWallGo = &addWall.gameObject();
 
     manager._replayGo = &Empty(ui, "ReplayGo", {540, 120}, false);
-    manager._endReplay =
-        &AddLabel(ui, "EndReplay", "ui_end_replay", {540, 960}, {700, 120}, 60, kPanelDepth).gameObject();
-    manager._endReplay->SetActive(false);
+    BuildReplayControls(ui, manager);
+    manager._timeUpGo =
+        &AddLabel(ui, "TimeUpGo", "ui_time_out", {540, 1100}, {700, 120}, 60, kDepth + 5, Color::Red())
+             .gameObject();
+    manager._timeUpGo->SetActive(false);
     BuildEndPanel(ui, manager);
     OnlineMatchScreen::Build(ui, gm, manager);
 }
