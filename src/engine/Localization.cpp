@@ -74,6 +74,22 @@ std::string Localization::Get(const std::string& key) {
     return it == t->second.end() ? key : it->second;
 }
 
+std::string Localization::ShownDigits(const std::string& text) {
+    if (Language() != "Persian") return text;
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            out += c;
+            continue;
+        }
+        // U+06F0 EXTENDED ARABIC-INDIC DIGIT ZERO onwards, in UTF-8.
+        out += '\xDB';
+        out += static_cast<char>('\xB0' + (c - '0'));
+    }
+    return out;
+}
+
 std::string Localization::FormatText(const std::string& pattern, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(pattern.size());

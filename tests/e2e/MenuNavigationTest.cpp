@@ -87,6 +87,20 @@ TEST(E2eMenuNavigation, EnterInTheNameFieldRegisters) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+TEST(E2eMenuNavigation, PersianTextsShowPersianDigitsWhileTheNumbersStayAsTheyAre) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    auto label = [&](const std::string& path) { return game.Find(path)["object"]["widgets"][0]; };
+    std::string level = Localized("ui_main_user_level");
+    EXPECT_EQ(label("LevelLabel")["text"], std::string(level).replace(level.find("{0}"), 3, "1"));
+    EXPECT_EQ(label("LevelLabel")["shown"], level.replace(level.find("{0}"), 3, "۱"));
+    EXPECT_EQ(label("GoldLabel")["shown"], "۱۰۰۰");
+    EXPECT_EQ(Preferences(game).value("gold", 0), 1000);
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 // The REST server answers, but nothing listens on the match channel's address.
 TEST(E2eMenuNavigation, SearchWithoutAMatchServerClosesOnCancelAndGivesUpByItself) {
     DevServer server(Options());

@@ -228,7 +228,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
-            DrawText(canvas, p, label->text, px, AlignOf(label->alignment), w.color);
+            DrawText(canvas, p, label->Shown(), px, AlignOf(label->alignment), w.color);
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             DrawBar(canvas, p, slider->value, w.color, true);
         } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
