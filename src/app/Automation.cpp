@@ -54,8 +54,11 @@ json Describe(const SceneObject& o) {
     json widgets = json::array();
     for (auto& c : o.components()) {
         if (auto* l = dynamic_cast<Label*>(c.get())) {
-            widgets.push_back(
-                {{"type", "Label"}, {"text", l->text}, {"key", l->key}, {"color", Col(l->color)}});
+            widgets.push_back({{"type", "Label"},
+                               {"text", l->text},
+                               {"shown", l->Shown()},
+                               {"key", l->key},
+                               {"color", Col(l->color)}});
         } else if (auto* s = dynamic_cast<Sprite*>(c.get())) {
             widgets.push_back({{"type", "Sprite"}, {"sprite", s->spriteName}, {"color", Col(s->color)}});
         } else if (auto* t = dynamic_cast<TextureWidget*>(c.get())) {
@@ -235,8 +238,13 @@ json Automation::Handle(const json& cmd) {
         return {{"ok", true}, {"text", field->text}};
     }
     if (name == "key") {
-        if (cmd.value("name", "") != "back") return Fail("unknown key");
-        Input::Back();
+        const std::string key = cmd.value("name", "");
+        if (key == "back")
+            Input::Back();
+        else if (key == "enter")
+            Input::Submit();
+        else
+            return Fail("unknown key");
         return {{"ok", true}};
     }
     if (name == "state") {

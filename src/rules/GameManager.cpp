@@ -34,6 +34,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Restart() {
+    _matchOver = false;
     _fixWalls.clear();
     AddPieces();
     AddBoards();

@@ -76,6 +76,7 @@ void GameManager::OnTimeout() {
     }
     if (missed >= kMissedTurnsToWin) Win();
     ChangeTurn(false);
+    if (onTimeUp) onTimeUp();
 }
 
 void GameManager::Win() {
@@ -110,6 +111,9 @@ void GameManager::Surrender() {
 }
 
 void GameManager::EndMatch(const std::string& deviceId) {
+    // A match ends once: a later goal, time-out or surrender would only send a result the server drops.
+    if (_matchOver) return;
+    _matchOver = true;
     if (_robotManager) _robotManager->SetActive(false);
     if (_music) _music->SetActive(false);
     if (!ONLINE) {

@@ -52,6 +52,10 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
     manager._addWallGo = &ui.Object("AddWallGo");
     manager._replayGo = &ui.Object("ReplayGo");
     manager._endReplay = &ui.Object("EndReplay");
+    ui.OnClick("ReplayGo/ReplayCloseButton", [&manager] { manager.LeaveReplay(); });
+    ui.OnClick("EndReplay/EndReplayMenuButton", [&manager] { manager.LeaveReplay(); });
+    ui.OnClick("EndReplay/EndReplayAgainButton", [&manager] { manager.WatchReplayAgain(); });
+    manager._timeUpGo = &ui.Object("TimeUpGo");
     WireEndPanel(ui, manager);
     OnlineMatchScreen::Build(matchUIGo, gm, manager);
 }

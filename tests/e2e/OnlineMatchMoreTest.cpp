@@ -242,8 +242,9 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
         for (int pawn = 0; pawn < 2; ++pawn)
             EXPECT_EQ(replayed["pawns"][pawn]["cell"], live["pawns"][pawn]["cell"]);
         EXPECT_TRUE(replayed["endPanel"].is_null()) << "a replay settles nothing";
+        // Leaving a replay gives nothing up: no question is asked.
         ASSERT_TRUE(first->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
-        ASSERT_TRUE(first->Tap("YesButton")["ok"]);
+        EXPECT_TRUE(first->State()["dialog"].is_null());
     }
     EXPECT_EQ(ava->Quit(), 0);
     EXPECT_EQ(bea->Quit(), 0);
@@ -258,6 +259,10 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
 
     ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 1; }));
     EXPECT_EQ(second->State()["turnType"], "PLAYER");
+    // The lost turn is told on both boards, briefly.
+    ASSERT_TRUE(Run([&] { return first->Shown("TimeUpGo") && second->Shown("TimeUpGo"); }));
+    EXPECT_EQ(second->Text("TimeUpGo"), Localized("ui_time_out"));
+
     Move(*second, {5, 9}, {5, 8});
     ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 3; }));
     EXPECT_TRUE(second->State()["endPanel"].is_null()) << "two time-outs do not end the match";
@@ -268,6 +273,9 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
     EXPECT_EQ(second->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(first->State()["endPanel"]["won"], "RIVAL");
     for (GameProcess* game : {first, second}) EXPECT_EQ(game->State()["turnNumber"], 5);
+    EXPECT_TRUE(RunBoth(
+        *first, *second, [&] { return !first->Shown("TimeUpGo"); }, 5))
+        << "a notice, not a mark";
     EXPECT_TRUE(HasEvent(*second, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_FALSE(HasEvent(*first, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_EQ(ava->Quit(), 0);

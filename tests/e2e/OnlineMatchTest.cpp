@@ -114,6 +114,24 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(state["pawns"][1]["cell"], json::array({5, 8}));
     EXPECT_EQ(state["walls"].size(), walls + 1);
     EXPECT_TRUE(HasEvent(*second, "match:replay"));
+    // A replay runs no clocks: both stay full, and nothing locks the board.
+    for (const char* clock : {"PlayerProgressBar", "RivalProgressBar"})
+        EXPECT_EQ(second->Find(clock)["object"]["widgets"][0]["value"], 1.0) << clock;
+    EXPECT_FALSE(second->Shown("LockGo"));
+
+    // Its end offers the menu and another viewing; watching again starts from the first position.
+    EXPECT_TRUE(second->Shown("EndReplayMenuButton"));
+    ASSERT_TRUE(second->Tap("EndReplayAgainButton")["ok"]);
+    EXPECT_FALSE(second->Shown("EndReplay"));
+    state = second->State();
+    EXPECT_EQ(state["replay"], true);
+    EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 1}));
+    EXPECT_EQ(state["walls"].size(), walls);
+    ASSERT_TRUE(second->RunUntil([&] { return second->State()["pawns"][0]["cell"] == json::array({5, 2}); }));
+    // The close control leaves at any time, with no question.
+    ASSERT_TRUE(second->Tap("ReplayCloseButton")["ok"]);
+    EXPECT_TRUE(second->State()["dialog"].is_null());
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("ShowWhenLoginGo"); }));
     EXPECT_EQ(ava.Quit(), 0);
     EXPECT_EQ(bea.Quit(), 0);
 }

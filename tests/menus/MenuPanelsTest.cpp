@@ -101,15 +101,12 @@ TEST_F(MenusPanels, GoldEqualToTheFeeSearchesOneLessAsksForTheShop) {
     EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "match_2_1");
 }
 
-TEST_F(MenusPanels, CancelledSearchWaitsForTheServersReject) {
+TEST_F(MenusPanels, CancelledSearchClosesAtOnceEvenBeforeTheChannelIsUp) {
     SignedIn(1000);
     main->StartMatch("match_2_1");
     Tap("CancelSearchButton");
-    EXPECT_TRUE(Shown("SearchMatchGo")) << "the panel stays until the server confirms";
-    ASSERT_TRUE(RealtimeServerManager::Instance()->onReject);
-    RealtimeServerManager::Instance()->onReject();
     EXPECT_FALSE(Shown("SearchMatchGo"));
-    EXPECT_FALSE(Channel().activeSelf());
+    EXPECT_FALSE(Channel().activeSelf()) << "nothing reached the server, so nothing waits for its answer";
 }
 
 TEST_F(MenusPanels, RejectWithoutASearchClosesEverything) {
@@ -133,7 +130,7 @@ TEST_F(MenusPanels, AcceptedInvitationSearchesInTheInvitersRoom) {
     EXPECT_TRUE(Shown("SearchMatchGo"));
     EXPECT_TRUE(Shown("RequestMatchFriend"));
     EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "friend_4");
-    EXPECT_EQ(GameConstant::MatchName, "match_2_2");
+    EXPECT_EQ(GameConstant::MatchName, "friend") << "the match's record gives the rewards on its end panel";
 }
 
 TEST_F(MenusPanels, FriendRowInvitesAndSearchesInTheOwnRoom) {

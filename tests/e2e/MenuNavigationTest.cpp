@@ -1,0 +1,148 @@
+// Leaving and going back in the menu, as a player does it: the exit dialog, the back key on panels and
+// searches, Enter in the name field, and a search whose match channel cannot reach the server.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "MenuFlow.h"
+
+using namespace MenuFlow;
+using nlohmann::json;
+
+namespace {
+
+json Back(GameProcess& game) {
+    return game.Send({{"cmd", "key"}, {"name", "back"}});
+}
+
+json Dialog(GameProcess& game) {
+    return game.State()["dialog"];
+}
+
+}  // namespace
+
+TEST(E2eMenuNavigation, ExitDialogYesEndsTheProgram) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    ASSERT_TRUE(Back(game)["ok"]);
+    ASSERT_FALSE(Dialog(game).is_null());
+    EXPECT_EQ(Dialog(game)["text"], Localized("dialog_exit_game"));
+    ASSERT_TRUE(game.Tap("YesButton")["ok"]);
+    EXPECT_EQ(game.WaitForExit(10), 0);
+}
+
+TEST(E2eMenuNavigation, BackKeyClosesTheOpenPanelOrCancelsTheSearchBeforeAskingToQuit) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    for (const Case& c : {Case{"PlayButton", "MatchPanel"}, Case{"FriendMatchButton", "FriendMatchPanel"},
+                          Case{"HistoryButton", "HistoryPanel"}}) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(game.Tap(c.button)["ok"]);
+        ASSERT_TRUE(game.Shown(c.panel));
+        ASSERT_TRUE(Back(game)["ok"]);
+        EXPECT_FALSE(game.Shown(c.panel));
+        EXPECT_TRUE(Dialog(game).is_null()) << "a panel was open: nothing to quit";
+    }
+
+    PickArena(game, "match_2_1");
+    ASSERT_TRUE(game.Shown("SearchMatchGo"));
+    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    ASSERT_TRUE(Back(game)["ok"]);
+    EXPECT_FALSE(game.Shown("SearchMatchGo"));
+    EXPECT_TRUE(Dialog(game).is_null());
+    ASSERT_TRUE(game.RunUntil([&] { return HasEvent(game, "match:online:match_2_1:reject"); }));
+    // The arena list the search was started from closes with the next back key; then the menu asks.
+    ASSERT_TRUE(Back(game)["ok"]);
+    EXPECT_FALSE(game.Shown("MatchPanel"));
+    EXPECT_TRUE(Dialog(game).is_null());
+    ASSERT_TRUE(Back(game)["ok"]);
+    ASSERT_FALSE(Dialog(game).is_null());
+    EXPECT_EQ(Dialog(game)["text"], Localized("dialog_exit_game"));
+    ASSERT_TRUE(game.Tap("NoButton")["ok"]);
+    EXPECT_TRUE(game.Shown("ShowWhenLoginGo"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(E2eMenuNavigation, EnterInTheNameFieldRegisters) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }));
+    // A press on the field selects it, as a click does; Enter then confirms what was typed.
+    auto field = game.Find("InputNameLabel")["object"]["position"];
+    ASSERT_TRUE(game.Send({{"cmd", "press"}, {"x", field[0]}, {"y", field[1]}})["ok"]);
+    ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", "Zuz"}})["ok"]);
+    ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "enter"}})["ok"]);
+    EXPECT_FALSE(game.Shown("RegisterPanel"));
+    WaitForMenu(game);
+    EXPECT_EQ(game.Text("NameLabel"), "Zuz");
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(E2eMenuNavigation, PersianTextsShowPersianDigitsWhileTheNumbersStayAsTheyAre) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    auto label = [&](const std::string& path) { return game.Find(path)["object"]["widgets"][0]; };
+    std::string level = Localized("ui_main_user_level");
+    EXPECT_EQ(label("LevelLabel")["text"], std::string(level).replace(level.find("{0}"), 3, "1"));
+    EXPECT_EQ(label("LevelLabel")["shown"], level.replace(level.find("{0}"), 3, "۱"));
+    EXPECT_EQ(label("GoldLabel")["shown"], "۱۰۰۰");
+    EXPECT_EQ(Preferences(game).value("gold", 0), 1000);
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+// The REST server answers, but nothing listens on the match channel's address.
+TEST(E2eMenuNavigation, SearchWithoutAMatchServerClosesOnCancelAndGivesUpByItself) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    // A bound socket that never listens: every connection to its port is refused, and no one else gets it.
+    const int closed = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::ifstream in(server.settingsFile());
+    json settings = json::parse(in);
+    settings["matchSocketUri"] = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    TempDir dir;
+    const std::string settingsFile = dir.dataDir() + "/settings.json";
+    std::ofstream(settingsFile) << settings.dump();
+
+    GameProcess game({"--settings", settingsFile});
+    Register(game, "Zuz");
+    PickArena(game, "match_2_1");
+    ASSERT_TRUE(game.Shown("SearchMatchGo"));
+    // The overlay hides the arena list entirely, and its spinner turns.
+    auto backdrop = game.Find("SearchMatchBackdrop")["object"]["widgets"][0];
+    EXPECT_EQ(backdrop["color"][3], 1.0);
+    const double before = game.Find("SearchLoading")["object"]["rotation"];
+    game.Step(10);
+    EXPECT_NE(game.Find("SearchLoading")["object"]["rotation"], before);
+    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    ASSERT_TRUE(game.Tap("CancelSearchButton")["ok"]);
+    EXPECT_FALSE(game.Shown("SearchMatchGo"));
+    EXPECT_FALSE(ActiveSelf(game, "RealtimeServerManager"));
+
+    ASSERT_TRUE(game.Tap("match_2_1")["ok"]);
+    ASSERT_TRUE(game.Shown("SearchMatchGo"));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("SearchMatchGo"); }, 30));
+    EXPECT_FALSE(ActiveSelf(game, "RealtimeServerManager"));
+    EXPECT_TRUE(game.Shown("ErrorPanelGo"));
+    EXPECT_EQ(game.Text("ErrorLabel"), Localized("dialog_search_connection_error"));
+    // A notice does not stay for good.
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("ErrorPanelGo"); }, 15));
+    EXPECT_EQ(game.Quit(), 0);
+    close(closed);
+}
