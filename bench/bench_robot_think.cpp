@@ -24,8 +24,9 @@ RobotPosition MakePosition(std::initializer_list<W> walls, Vector2Int pawn0, Vec
     Rules::BoardState b;
     for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.t, "Wall-IDle"});
     RobotPosition p;
-    p.walls = b.Walls();
-    p.pawns = {pawn0, pawn1};
+    b.SetPawn(0, pawn0);
+    b.SetPawn(1, pawn1);
+    p.board = b;
     p.wallCounts = {static_cast<int>(walls.size()) - robotWalls, robotWalls};
     return p;
 }

@@ -11,6 +11,7 @@
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
+#include "menus/MatchLostNotice.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
 #include "net/GameConstant.h"
@@ -108,10 +109,12 @@ void MainManager::Login() {
         [self] {
             if (auto* m = self.get()) m->StartRetry();
         });
-    if (_realtimeServerManager)
+    if (_realtimeServerManager) {
         _realtimeServerManager->OnJoinRecieve = [self] {
             if (auto* m = self.get()) m->LoadMatch();
         };
+        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
+    }
 }
 
 void MainManager::LoginOffline() {
@@ -227,6 +230,8 @@ void MainManager::CompleteSignIn() {
 void MainManager::Register() {
     if (!_inputNameLabel || _inputNameLabel->text.empty()) return;
     SetShown(_registerPanel, false);
+    // The request may take until the transfer gives up on a silent server; the indicator shows it runs.
+    ShowLoading();
     auto self = WeakRef<MainManager>();
     ServerManager::Instance()->Register(
         _inputNameLabel->text,
@@ -234,7 +239,10 @@ void MainManager::Register() {
             if (auto* m = self.get()) m->Login();
         },
         [self] {
-            if (auto* m = self.get()) m->StartRetry();
+            auto* m = self.get();
+            if (!m) return;
+            CloseLoading();
+            m->StartRetry();
         });
 }
 

@@ -17,12 +17,17 @@ void PreloadManager::LoadScene() {
         Localization::SetLanguage(kDefaultLanguage);
         Preferences::SetString("lang", kDefaultLanguage);
     }
+    // Shown until the server answers or the transfer gives up; the sign-in of "Main" keeps it up.
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
     auto self = WeakRef<PreloadManager>();
     ServerManager::Instance()->GetConfig(
         [self](Models::Config config) {
             if (!self) return;
             if (GameConstant::Version < config.value) {
-                if (auto* dialog = DialogBox::Instance()) dialog->ShowUpdate();
+                if (auto* dialog = DialogBox::Instance()) {
+                    dialog->CloseLoading();
+                    dialog->ShowUpdate();
+                }
                 return;
             }
             SceneManager::LoadScene("Main");

@@ -12,9 +12,14 @@ inline constexpr int kMaxJsonDepth = 64;
 // strings do not count. Texts that are not JSON give an answer too, which the parser then refuses.
 bool NestsDeeperThan(std::string_view text, int maxDepth);
 
-// The parsed value; a discarded one when the text is not JSON or nests too deeply.
+// Why the text is refused before it reaches the parser, or null when it may be parsed. JSON has no raw NUL
+// anywhere, and the library takes a NUL for the end of the input, so whatever follows one would be
+// silently ignored rather than refused.
+const char* RefusedJsonText(std::string_view text);
+
+// The parsed value; a discarded one when the text is not JSON, holds a NUL or nests too deeply.
 template <class J = nlohmann::ordered_json>
 J ParseBoundedJson(std::string_view text) {
-    if (NestsDeeperThan(text, kMaxJsonDepth)) return J(J::value_t::discarded);
+    if (RefusedJsonText(text)) return J(J::value_t::discarded);
     return J::parse(text.begin(), text.end(), nullptr, false);
 }

@@ -128,8 +128,10 @@ void RealtimeServerManager::OnConnect() {
     isConnect = true;
     if (_disconnected) {
         _disconnected = false;
-        if (!ROOM_NAME.empty())
+        if (!ROOM_NAME.empty()) {
+            _rejoining = true;
             Send("forceJoin", Models::Write(ForceJoinStruct{deviceId, MATCH_NAME, ROOM_NAME}));
+        }
     }
     ShowLostConnection(false);
 }
@@ -208,11 +210,19 @@ void RealtimeServerManager::OnEndMatch(const socketio::Json& args) {
         result = EndMatchStruct{};
         result->deviceId = winner->get<std::string>();
     }
+    _rejoining = false;
     if (onEndMatchReceive) onEndMatchReceive(*result);
     DesignEvent("match:online:" + GameConstant::MatchName + ":end");
 }
 
 void RealtimeServerManager::OnReject() {
+    if (_rejoining) {
+        _rejoining = false;
+        Log::Warning("Realtime: the server does not know match " + ROOM_NAME + " any more");
+        ROOM_NAME.clear();
+        if (onMatchLost) onMatchLost();
+        return;
+    }
     GameConstant::LastStartMatch.reset();
     if (onReject) onReject();
     DesignEvent("match:online:" + GameConstant::MatchName + ":reject");
@@ -221,6 +231,7 @@ void RealtimeServerManager::OnReject() {
 void RealtimeServerManager::OnReJoin(const socketio::Json& args) {
     auto ticks = RealtimeWire::ReadFirst<std::vector<Models::Tick>>("reJoin", args);
     if (!ticks) return;
+    _rejoining = false;
     if (onLastLogs) onLastLogs(*ticks);
     ShowLostConnection(false);
 }

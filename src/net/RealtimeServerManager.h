@@ -11,7 +11,8 @@
 // - onDesignEvent receives the analytics design events of this channel.
 // While the connection is down the dialog box's lost-connection indicator is shown (when the scene has a
 // dialog box); after a drop during a match the next connection asks for the match again ("forceJoin"),
-// and the server's answer arrives through onLastLogs.
+// and the server's answer arrives through onLastLogs, through onEndMatchReceive when the match was
+// settled meanwhile, or through onMatchLost when the server does not know it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     std::function<void(const EndMatchStruct&)> onEndMatchReceive;
     std::function<void(const std::vector<Models::Tick>&)> onLastLogs;
     std::function<void()> onReject;
+    // The server no longer knows the match this device asked to rejoin: it answered "forceJoin" with
+    // "reject" (it restarted without the match, for one). The room is forgotten before this runs.
+    std::function<void()> onMatchLost;
     // The message's data is the chat phrase as a ChatStruct object.
     std::function<void(const MatchMessageStruct&)> onChat;
     std::function<void(const std::string& event)> onDesignEvent;
@@ -114,4 +118,6 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
 
     std::vector<Models::TinyUser> _tinyUsers;
     bool _disconnected = false;
+    // A "forceJoin" is waiting for its answer: a "reject" now refuses the rejoin, not a search.
+    bool _rejoining = false;
 };

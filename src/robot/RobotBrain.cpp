@@ -1,10 +1,11 @@
 #include "robot/RobotBrain.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 
+#include "rules/MoveSets.h"
 #include "rules/PathSearch.h"
+#include "rules/Placement.h"
 #include "rules/StepRule.h"
 
 namespace RobotBrain {
@@ -19,122 +20,11 @@ using Rules::StepMap;
 constexpr uint8_t kUnseen = 0xFF;
 static_assert(2 * kCellCount < kUnseen, "path costs fit a byte");
 
-// Sets of board cells, bit i for CellIndex i, so that one move from every cell of a set is a few shifts.
-__extension__ using Cells = unsigned __int128;
-constexpr Cells Bit(CellIndex c) {
-    return Cells{1} << c;
-}
-constexpr Cells RowCells(int row) {
-    return ((Cells{1} << kColumns) - 1) << (kColumns * (row - 1));
-}
-inline CellIndex PopLowest(Cells& set) {
-    const auto low = static_cast<uint64_t>(set);
-    const int i = low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(set >> 64));
-    set &= set - 1;
-    return static_cast<CellIndex>(i);
-}
-
-// The moves of the step rule on one board, for sets of cells: a plain step into a free neighbour cell
-// costs 1; a jump or side-step past a pawn, at most two from each side of each pawn, costs 2. These are
-// the moves GetNeighbours gives, without their order.
-class MoveGraph {
-  public:
-    explicit MoveGraph(const StepMap& s) {
-        for (int c = 0; c < kCellCount; ++c) ReadOpenSides(s, static_cast<CellIndex>(c));
-        for (CellIndex p : s.pawn) {
-            if (p != Rules::kNoCell) _pawns |= Bit(p);
-        }
-        FindLongMoves(s);
-    }
-
-    // The graph of `withWall`, which is this graph's board with one more wall at `corner`: only the four
-    // cells around the corner change sides, and the moves past the pawns are found again.
-    MoveGraph WithWall(const StepMap& withWall, Vector2Int corner) const {
-        MoveGraph g = *this;
-        for (Vector2Int c :
-             {corner, corner + Vector2Int{1, 0}, corner + Vector2Int{0, 1}, corner + Vector2Int{1, 1}}) {
-            if (Rules::IsOnBoard(c)) g.ReadOpenSides(withWall, Rules::ToIndex(c));
-        }
-        g.FindLongMoves(withWall);
-        return g;
-    }
-
-    template <bool kForward>
-    Cells Plain(Cells set) const {
-        if constexpr (kForward) {
-            const Cells to = ((set & _open[Rules::UP]) << kColumns) |
-                             ((set & _open[Rules::DOWN]) >> kColumns) | ((set & _open[Rules::RIGHT]) << 1) |
-                             ((set & _open[Rules::LEFT]) >> 1);
-            return to & ~_pawns;
-        } else {
-            const Cells to = set & ~_pawns;
-            return (((to >> kColumns) & _open[Rules::UP]) | ((to << kColumns) & _open[Rules::DOWN]) |
-                    ((to >> 1) & _open[Rules::RIGHT]) | ((to << 1) & _open[Rules::LEFT]));
-        }
-    }
-    template <bool kForward>
-    Cells Long(Cells set) const {
-        if (!(set & (kForward ? _longFrom : _longTo))) return 0;
-        Cells out = 0;
-        for (int i = 0; i < _longCount; ++i) {
-            const LongMove& m = _long[i];
-            if (set & Bit(kForward ? m.from : m.to)) out |= Bit(kForward ? m.to : m.from);
-        }
-        return out;
-    }
-
-  private:
-    struct LongMove {
-        CellIndex from, to;
-    };
-
-    void ReadOpenSides(const StepMap& s, CellIndex c) {
-        for (int d = 0; d < Rules::kDirectionCount; ++d) {
-            if (s.IsBlocked(c, static_cast<Rules::Direction>(d))) {
-                _open[d] &= ~Bit(c);
-            } else {
-                _open[d] |= Bit(c);
-            }
-        }
-    }
-
-    void FindLongMoves(const StepMap& s) {
-        _longCount = 0;
-        _longFrom = _longTo = 0;
-        for (CellIndex p : s.pawn) {
-            if (p == Rules::kNoCell) continue;
-            for (int d = 0; d < Rules::kDirectionCount; ++d) {
-                const auto dir = static_cast<Rules::Direction>(d);
-                const Vector2Int from = Rules::ToCell(p) - Rules::kDirectionDelta[d];
-                if (!Rules::IsOnBoard(from) || s.IsBlocked(Rules::ToIndex(from), dir)) continue;
-                if (!s.IsBlocked(p, dir)) {
-                    AddLong(s, Rules::ToIndex(from), static_cast<CellIndex>(p + Rules::kIndexDelta[d]));
-                    continue;
-                }
-                for (Rules::Direction side : Rules::kSideDirections[d]) {
-                    if (!s.IsBlocked(p, side))
-                        AddLong(s, Rules::ToIndex(from),
-                                static_cast<CellIndex>(p + Rules::kIndexDelta[side]));
-                }
-            }
-        }
-    }
-
-    void AddLong(const StepMap& s, CellIndex from, CellIndex to) {
-        if (s.HasPiece(to)) return;
-        _long[_longCount++] = {from, to};
-        _longFrom |= Bit(from);
-        _longTo |= Bit(to);
-    }
-
-    // Per direction, the cells without a wall or the edge on that side; they keep every shift on the board.
-    std::array<Cells, Rules::kDirectionCount> _open{};
-    Cells _pawns = 0;
-    std::array<LongMove, Rules::kPawnCount * Rules::kDirectionCount * 2> _long;
-    int _longCount = 0;
-    Cells _longFrom = 0;
-    Cells _longTo = 0;
-};
+using Rules::Bit;
+using Rules::MoveSets;
+using Rules::PopLowest;
+using Rules::RowCells;
+using Cells = Rules::CellSet;
 
 // The layers of a breadth-first search from `start` (forward) or toward it (backward), by moves and by
 // cost at once: after n calls of Next, Moves() holds the cells whose fewest moves are n and Cost() those
@@ -142,7 +32,7 @@ class MoveGraph {
 template <bool kForward>
 class Layers {
   public:
-    Layers(const MoveGraph& g, Cells start)
+    Layers(const MoveSets& g, Cells start)
         : _g(g), _moves(start), _movesSeen(start), _cost(start), _costSeen(start) {}
 
     Cells Moves() const { return _moves; }
@@ -160,7 +50,7 @@ class Layers {
     }
 
   private:
-    const MoveGraph& _g;
+    const MoveSets& _g;
     Cells _moves, _movesSeen;
     Cells _cost, _costSeen, _costBefore = 0;
 };
@@ -172,7 +62,7 @@ void Mark(Cells layer, int value, Distances& out) {
 }
 
 // Fewest moves and cheapest cost from each cell of `query` to the nearest cell of row `goalRow`.
-void Backward(const MoveGraph& g, int goalRow, Cells query, Distances& moves, Distances& cost) {
+void Backward(const MoveSets& g, int goalRow, Cells query, Distances& moves, Distances& cost) {
     std::memset(moves.data(), kUnseen, moves.size());
     std::memset(cost.data(), kUnseen, cost.size());
     Cells movesLeft = query, costLeft = query;
@@ -189,7 +79,7 @@ void Backward(const MoveGraph& g, int goalRow, Cells query, Distances& moves, Di
 // cell has at least the fewest moves there; where a cheapest path there has no more moves than that, it
 // has no jump or side-step, and the A* path, being one of the cheapest, has just that many. Only goal
 // cells where the two differ (near a pawn) are searched with A* itself.
-int ForwardScore(const StepMap& s, const MoveGraph& g, CellIndex start, int goalRow, int best) {
+int ForwardScore(const StepMap& s, const MoveSets& g, CellIndex start, int goalRow, int best) {
     const Cells row = RowCells(goalRow);
     Layers<true> layers(g, Bit(start));
     for (int n = 0; layers.Moves() && n + 1 < best; ++n, layers.Next()) {
@@ -203,42 +93,13 @@ int ForwardScore(const StepMap& s, const MoveGraph& g, CellIndex start, int goal
     return best;
 }
 
-// Which corners 0..9 hold the midpoint of a wall of each type; the skip tests of the wall candidates
-// only ever look there.
-class CornerWalls {
-  public:
-    explicit CornerWalls(const std::vector<Models::Wall>& walls) {
-        for (const Models::Wall& w : walls) {
-            if (Rules::IsWallType(w.WallType) && InRange(Rules::ToVector(w.Cell)))
-                _has[static_cast<int>(w.WallType)].set(Slot(Rules::ToVector(w.Cell)));
-        }
-    }
-    bool Has(Vector2Int c, WallType t) const { return InRange(c) && _has[static_cast<int>(t)].test(Slot(c)); }
-    bool HasAny(Vector2Int c) const { return Has(c, WallType::HORIZONTAL) || Has(c, WallType::VERTICAL); }
-
-  private:
-    static constexpr int kSpan = kColumns + 1;
-    static bool InRange(Vector2Int c) { return c.x >= 0 && c.x < kSpan && c.y >= 0 && c.y < kSpan; }
-    static int Slot(Vector2Int c) { return c.x * kSpan + c.y; }
-    std::array<std::bitset<kSpan * kSpan>, Rules::kWallTypeCount> _has;
-};
-
-bool CheckEmptyRightAndLeft(const CornerWalls& walls, Vector2Int c) {
-    return !walls.Has({c.x + 1, c.y}, WallType::HORIZONTAL) &&
-           !walls.Has({c.x - 1, c.y}, WallType::HORIZONTAL);
-}
-
-bool CheckEmptyUpAndDown(const CornerWalls& walls, Vector2Int c) {
-    return !walls.Has({c.x, c.y + 1}, WallType::VERTICAL) && !walls.Has({c.x, c.y - 1}, WallType::VERTICAL);
-}
-
 // The path scores of one board toward both goal rows. Searches run backwards from each goal row give
 // every cell its fewest moves and its cheapest cost to the row. Where the two agree, the score is the
 // moves plus one: no A* path to the row has fewer moves, and the one to the cheapest goal cell has no
 // more. Elsewhere (next to a pawn) the cell is scored with searches of its own.
 class BoardScores {
   public:
-    BoardScores(const StepMap& s, const MoveGraph& graph, const std::array<int, Rules::kPawnCount>& goalRows)
+    BoardScores(const StepMap& s, const MoveSets& graph, const std::array<int, Rules::kPawnCount>& goalRows)
         : _steps(s), _graph(graph), _goalRows(goalRows) {
         Cells query = 0;
         for (int p = 0; p < Rules::kPawnCount; ++p) {
@@ -286,7 +147,7 @@ class BoardScores {
 
   private:
     const StepMap& _steps;
-    MoveGraph _graph;
+    MoveSets _graph;
     std::array<int, Rules::kPawnCount> _goalRows;
     std::array<std::array<CellIndex, Rules::kMaxNeighbours>, Rules::kPawnCount> _next;
     std::array<int, Rules::kPawnCount> _nextCount;
@@ -297,12 +158,13 @@ class BoardScores {
 struct Evaluation {
     const RobotPosition& position;
     const RobotDraw& draw;
+    std::vector<RobotChoice>* refusedWalls;
     int robot;
     int player;
     int score = -kNoPath;
     std::optional<RobotChoice> choice;
 
-    void Moves(const StepMap& s, const MoveGraph& graph) {
+    void Moves(const StepMap& s, const MoveSets& graph) {
         const BoardScores scores(s, graph, position.goalRows);
         const int playerMoveScore = scores.NextCellsScore(player);
         int robotScore = kNoPath;
@@ -318,11 +180,14 @@ struct Evaluation {
         }
     }
 
-    void Wall(const StepMap& base, const MoveGraph& baseGraph, Vector2Int corner, WallType type) {
+    void Wall(const StepMap& base, const MoveSets& baseMoves, Vector2Int corner, WallType type) {
         StepMap s = base;
         s.AddWall(type, corner);
-        const BoardScores scores(s, baseGraph.WithWall(s, corner), position.goalRows);
-        if (!scores.HasWay(robot) || !scores.HasWay(player)) return;
+        const BoardScores scores(s, MoveSets(baseMoves, s, corner), position.goalRows);
+        if (!scores.HasWay(robot) || !scores.HasWay(player)) {
+            if (refusedWalls) refusedWalls->push_back({TickType::ADD_WALL, corner, type, 0});
+            return;
+        }
         const int playerMoveScore = scores.NextCellsScore(player);
         int robotScore = kNoPath;
         for (int i = 0; i < scores.NextCount(robot); ++i) {
@@ -342,26 +207,26 @@ struct Evaluation {
 int BestMoveScore(const StepMap& s, Vector2Int cell, int goalRow, int cap) {
     const int best = std::min(cap, kNoPath);
     if (goalRow < 1 || goalRow > kRows || !Rules::IsOnBoard(cell)) return best;
-    return ForwardScore(s, MoveGraph(s), Rules::ToIndex(cell), goalRow, best);
+    return ForwardScore(s, MoveSets(s), Rules::ToIndex(cell), goalRow, best);
 }
 
-std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw) {
+std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw,
+                                 std::vector<RobotChoice>* refusedWalls) {
     const int robot = position.robotPawn == 0 ? 0 : 1;
-    Evaluation e{position, draw, robot, 1 - robot, -kNoPath, std::nullopt};
-    const StepMap base = Rules::MakeStepMap(position.walls, position.pawns);
-    const MoveGraph graph(base);
-    e.Moves(base, graph);
+    Evaluation e{position, draw, refusedWalls, robot, 1 - robot, -kNoPath, std::nullopt};
+    const StepMap& base = position.board.Steps();
+    const MoveSets baseMoves(base);
+    e.Moves(base, baseMoves);
 
     const int r = draw(0, 100);
     if (r >= botLevel || position.wallCounts[robot] >= Rules::kWallsPerSide) return e.choice;
 
-    const CornerWalls walls(position.walls);
+    // The candidates are the free walls on the board's inner corners, horizontal before vertical.
     for (int x = 1; x < kColumns; ++x) {
         for (int y = 1; y < kRows; ++y) {
-            const Vector2Int p{x, y};
-            if (walls.HasAny(p)) continue;
-            if (CheckEmptyRightAndLeft(walls, p)) e.Wall(base, graph, p, WallType::HORIZONTAL);
-            if (CheckEmptyUpAndDown(walls, p)) e.Wall(base, graph, p, WallType::VERTICAL);
+            for (WallType type : {WallType::HORIZONTAL, WallType::VERTICAL}) {
+                if (Rules::IsWallFree(position.board, type, {x, y})) e.Wall(base, baseMoves, {x, y}, type);
+            }
         }
     }
     return e.choice;

@@ -19,9 +19,8 @@
 
 // What the robot reads of the match, copied when its turn comes.
 struct RobotPosition {
-    // The match's wall list, the border walls first.
-    std::vector<Models::Wall> walls;
-    std::array<Vector2Int, Rules::kPawnCount> pawns = Rules::kStartCell;
+    // The match's wall list and pawn cells.
+    Rules::BoardState board;
     std::array<int, Rules::kPawnCount> goalRows = Rules::kGoalRow;
     // The robot plays the rival's pawn.
     int robotPawn = 1;
@@ -64,7 +63,9 @@ int BestMoveScore(const Rules::StepMap& steps, Vector2Int cell, int goalRow, int
 
 // The robot's action, or nothing when it has neither a step that leads anywhere nor a wall worth
 // placing (its pawn is shut in). `botLevel` is the chance in percent of looking at walls at all; a side
-// that has placed all its walls only moves.
-std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw);
+// that has placed all its walls only moves. When `refusedWalls` is given, every wall candidate that would
+// leave a pawn without a way is appended to it, in the order the candidates are visited.
+std::optional<RobotChoice> Think(const RobotPosition& position, int botLevel, const RobotDraw& draw,
+                                 std::vector<RobotChoice>* refusedWalls = nullptr);
 
 }  // namespace RobotBrain

@@ -79,12 +79,7 @@ void RobotManager::ThinkTask() {
         _inThink = false;
         return;
     }
-    RobotPosition position;
-    position.walls = gm->FixWalls();
-    position.pawns = {_player->Cell(), _robot->Cell()};
-    position.goalRows = {_player->GoalIndex(), _robot->GoalIndex()};
-    position.robotPawn = 1;
-    position.wallCounts = {gm->PlayerWallCount(), gm->RivalWallCount()};
+    RobotPosition position = ReadPosition(*gm);
     // The worker draws from an engine of its own, seeded from the game's random source, which is not
     // safe to share across threads.
     const uint64_t seed = Random::Engine()();
@@ -95,9 +90,7 @@ void RobotManager::ThinkTask() {
     _worker =
         std::thread([position = std::move(position), seed, level, think, self = WeakRef<RobotManager>()] {
             std::mt19937_64 engine(seed);
-            const RobotDraw draw = [&engine](int lo, int hi) {
-                return hi <= lo ? lo : std::uniform_int_distribution<int>(lo, hi - 1)(engine);
-            };
+            const RobotDraw draw = DrawFrom(engine);
             std::optional<RobotChoice> choice;
             std::optional<std::string> error;
             try {
@@ -109,6 +102,21 @@ void RobotManager::ThinkTask() {
                 if (RobotManager* r = self.get()) r->Act(think, choice, error);
             });
         });
+}
+
+RobotPosition RobotManager::ReadPosition(const GameManager& gm) const {
+    RobotPosition position;
+    position.board = gm.Board();
+    position.goalRows = {_player->GoalIndex(), _robot->GoalIndex()};
+    position.robotPawn = 1;
+    position.wallCounts = {gm.PlayerWallCount(), gm.RivalWallCount()};
+    return position;
+}
+
+RobotDraw RobotManager::DrawFrom(std::mt19937_64& engine) {
+    return [&engine](int lo, int hi) {
+        return hi <= lo ? lo : std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+    };
 }
 
 void RobotManager::WaitForEvaluation() {

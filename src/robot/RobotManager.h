@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "engine/Routine.h"
 #include "robot/RobotBrain.h"
 
+class GameManager;
 class Piece;
 
 // Plays the rival's side of a match against a computer opponent. On the rival's turn it waits one second
@@ -35,6 +37,10 @@ class RobotManager : public Behaviour {
     Routine TaskDelay();
     // Starts the evaluation of the board as it stands now on the worker thread.
     void ThinkTask();
+    // What the evaluation reads of the match now: the board, the goal rows and each side's wall count.
+    RobotPosition ReadPosition(const GameManager& gm) const;
+    // The evaluation's draws, from the worker's own engine.
+    static RobotDraw DrawFrom(std::mt19937_64& engine);
     // Blocks until a running evaluation has handed its result to the dispatcher (for shutdown and tests).
     void WaitForEvaluation();
 

@@ -40,7 +40,9 @@ const std::array<Wall, kBorderWallCount>& BorderWalls() {
 
 void StepMap::AddWall(WallType type, Vector2Int m) {
     auto block = [this](Vector2Int cell, Direction d) {
-        if (IsOnBoard(cell)) blocked[ToIndex(cell)] |= static_cast<uint8_t>(1u << d);
+        if (!IsOnBoard(cell)) return;
+        blocked[ToIndex(cell)] |= static_cast<uint8_t>(1u << d);
+        open[d] &= ~Bit(ToIndex(cell));
     };
     if (!IsWallType(type)) return;
     if (type == WallType::HORIZONTAL) {
@@ -53,6 +55,16 @@ void StepMap::AddWall(WallType type, Vector2Int m) {
         block({m.x, m.y + 1}, RIGHT);
         block({m.x + 1, m.y}, LEFT);
         block({m.x + 1, m.y + 1}, LEFT);
+    }
+}
+
+void StepMap::SetBlocked(CellIndex c, uint8_t mask) {
+    blocked[c] = mask;
+    for (int d = 0; d < kDirectionCount; ++d) {
+        if ((mask >> d) & 1u)
+            open[d] &= ~Bit(c);
+        else
+            open[d] |= Bit(c);
     }
 }
 
@@ -83,19 +95,6 @@ BoardState::BoardState() : _pawns(kStartCell) {
         Count(w, +1);
     }
     _steps = MakeStepMap(_walls, _pawns);
-}
-
-std::optional<BoardState> BoardState::FromWalls(const std::vector<Wall>& walls,
-                                                const std::array<Vector2Int, kPawnCount>& pawns) {
-    if (!StartsWithBorder(walls)) return std::nullopt;
-    BoardState b;
-    b._walls = walls;
-    b._counts = {};
-    for (const Wall& w : b._walls) b.Count(w, +1);
-    b._pawns = pawns;
-    b._steps = MakeStepMap(b._walls, b._pawns);
-    assert(b.IsConsistent());
-    return b;
 }
 
 bool BoardState::IsCountedCorner(Vector2Int c) {
@@ -150,7 +149,7 @@ void BoardState::RefreshCells(const Wall& wall) {
     for (int dy = 0; dy <= 1; ++dy) {
         for (int dx = 0; dx <= 1; ++dx) {
             const Vector2Int cell{m.x + dx, m.y + dy};
-            if (IsOnBoard(cell)) _steps.blocked[ToIndex(cell)] = BlockedMask(cell);
+            if (IsOnBoard(cell)) _steps.SetBlocked(ToIndex(cell), BlockedMask(cell));
         }
     }
 }
@@ -200,7 +199,8 @@ bool BoardState::IsConsistent() const {
     }
     if (counts != _counts) return false;
     const StepMap fromList = MakeStepMap(_walls, _pawns);
-    if (fromList.blocked != _steps.blocked || fromList.pawn != _steps.pawn) return false;
+    if (fromList.blocked != _steps.blocked || fromList.open != _steps.open || fromList.pawn != _steps.pawn)
+        return false;
     // The per-cell masks also follow from the counts, which is how removals refresh them.
     for (int i = 0; i < kCellCount; ++i) {
         if (BlockedMask(ToCell(static_cast<CellIndex>(i))) != _steps.blocked[i]) return false;

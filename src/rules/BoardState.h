@@ -1,11 +1,11 @@
 #pragma once
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/BoardTypes.h"
+#include "rules/CellSet.h"
 
 namespace Rules {
 
@@ -21,9 +21,10 @@ inline constexpr int kBorderWallCount = 72;
 const std::array<Wall, kBorderWallCount>& BorderWalls();
 
 // What the step rule and the path search read, packed for the hot loops: per board cell the directions
-// in which a step leaves it across a wall (bit 1 << Direction), and the two pawns' cells. Small and
-// trivially copyable, so a search or a trial wall can work on a private copy. It starts as the empty
-// board with its edges closed, which is what keeps every step on the board.
+// in which a step leaves it across a wall (bit 1 << Direction), the same facts per direction as the set
+// of cells a step may leave that way, and the two pawns' cells. Small and trivially copyable, so a search
+// or a trial wall can work on a private copy. It starts as the empty board with its edges closed, which
+// is what keeps every step on the board. AddWall and SetBlocked are the only writers of the two forms.
 constexpr std::array<uint8_t, kCellCount> EdgeBlocks() {
     std::array<uint8_t, kCellCount> b{};
     for (int i = 0; i < kCellCount; ++i) {
@@ -35,16 +36,31 @@ constexpr std::array<uint8_t, kCellCount> EdgeBlocks() {
     }
     return b;
 }
+constexpr std::array<CellSet, kDirectionCount> OpenSides(const std::array<uint8_t, kCellCount>& blocked) {
+    std::array<CellSet, kDirectionCount> open{};
+    for (int i = 0; i < kCellCount; ++i) {
+        for (int d = 0; d < kDirectionCount; ++d) {
+            if (!((blocked[i] >> d) & 1u)) open[d] |= Bit(static_cast<CellIndex>(i));
+        }
+    }
+    return open;
+}
 
 struct StepMap {
     std::array<uint8_t, kCellCount> blocked = EdgeBlocks();
+    std::array<CellSet, kDirectionCount> open = OpenSides(EdgeBlocks());
     std::array<CellIndex, kPawnCount> pawn{kNoCell, kNoCell};
 
     bool IsBlocked(CellIndex c, Direction d) const { return (blocked[c] >> d) & 1u; }
     bool HasPiece(CellIndex c) const { return c == pawn[0] || c == pawn[1]; }
+    CellSet Pawns() const {
+        return (pawn[0] != kNoCell ? Bit(pawn[0]) : 0) | (pawn[1] != kNoCell ? Bit(pawn[1]) : 0);
+    }
     // Blocks the board edges that the wall crosses (walls only ever add blocks here); a wall of neither
     // type blocks nothing.
     void AddWall(WallType type, Vector2Int midpoint);
+    // The cell's blocked directions, as the wall list gives them after a wall was taken away.
+    void SetBlocked(CellIndex c, uint8_t mask);
 };
 
 // The step map of any wall list and pawn cells, for callers that keep a list of their own. The board's
@@ -59,10 +75,6 @@ class BoardState {
   public:
     // The border walls, no placed wall, the pawns on their start cells.
     BoardState();
-    // A board holding a copy of a match's wall list (a private copy for the robot, say). Nothing when the
-    // list does not begin with the border walls in their order.
-    static std::optional<BoardState> FromWalls(const std::vector<Wall>& walls,
-                                               const std::array<Vector2Int, kPawnCount>& pawns);
 
     const std::vector<Wall>& Walls() const { return _walls; }
     std::size_t PlacedWallCount() const { return _walls.size() - kBorderWallCount; }

@@ -35,7 +35,7 @@ void GameManager::Start() {
 
 void GameManager::Restart() {
     _matchOver = false;
-    _fixWalls.clear();
+    _board = Rules::BoardState();
     AddPieces();
     AddBoards();
     if (_wallPointParent) _wallPointParent->DestroyChildren();
@@ -56,10 +56,17 @@ void GameManager::AddPieces() {
     if (!_pieceParent) return;
     for (SceneObject* child : _pieceParent->children()) {
         if (auto* piece = child->GetComponent<Piece>()) {
-            piece->Refresh();
             _pieces.push_back(piece);
+            piece->Refresh();
         }
     }
+    for (int i = 0; i < Rules::kPawnCount; ++i)
+        _board.SetPawn(i, i < static_cast<int>(_pieces.size()) ? _pieces[i]->Cell() : Vector2Int{0, 0});
+}
+
+void GameManager::OnPieceCell(const Piece& piece) {
+    for (int i = 0; i < Rules::kPawnCount && i < static_cast<int>(_pieces.size()); ++i)
+        if (_pieces[i] == &piece) _board.SetPawn(i, piece.Cell());
 }
 
 void GameManager::AddBoards() {
@@ -89,33 +96,9 @@ void GameManager::AddWallView(const Models::Wall& wall, const std::string& picNa
     }
 }
 
+// The board starts with the border walls; each gets a hidden view so that the scene lists them too.
 void GameManager::BuildBorderWalls() {
-    int cols = 9, rows = 9;
-    if (auto* grid = GridNormal::Instance()) {
-        cols = grid->totalCol;
-        rows = grid->totalRow;
-    }
-    auto add = [this](WallType type, int x, int y) {
-        Models::Wall wall{{x, y}, type, ""};
-        _fixWalls.push_back(wall);
-        AddWallView(wall, "", false);
-    };
-    for (int i = 1; i <= cols; ++i) {
-        add(WallType::HORIZONTAL, i, 0);
-        add(WallType::HORIZONTAL, i, rows);
-    }
-    for (int i = 1; i <= cols; ++i) {
-        add(WallType::HORIZONTAL, i, -1);
-        add(WallType::HORIZONTAL, i, rows + 1);
-    }
-    for (int i = 1; i <= rows; ++i) {
-        add(WallType::VERTICAL, 0, i);
-        add(WallType::VERTICAL, cols, i);
-    }
-    for (int i = 1; i <= rows; ++i) {
-        add(WallType::VERTICAL, -1, i);
-        add(WallType::VERTICAL, cols + 1, i);
-    }
+    for (const Models::Wall& wall : Rules::BorderWalls()) AddWallView(wall, "", false);
 }
 
 void GameManager::SetupWallCount() {

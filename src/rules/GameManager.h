@@ -115,8 +115,14 @@ class GameManager : public SceneSingleton<GameManager> {
     int RivalWallCount() const { return _rivalWallCount; }
     bool IsReplay() const { return _isReplay; }
     const Models::Log& ReplayLog() const { return _replayLog; }
-    std::vector<Models::Wall>& FixWalls() { return _fixWalls; }
-    const std::vector<Models::Wall>& FixWalls() const { return _fixWalls; }
+    const std::vector<Models::Wall>& FixWalls() const { return _board.Walls(); }
+    // The board every rule of the match reads: the wall list and the pawns' logical cells.
+    const Rules::BoardState& Board() const { return _board; }
+    // Lets tests and tools lay out a position directly; the match itself changes the board only by its
+    // moves and walls.
+    Rules::BoardState& Board() { return _board; }
+    // A pawn's logical cell changed: the board follows.
+    void OnPieceCell(const Piece& piece);
     const std::vector<Piece*>& Pieces() const { return _pieces; }
     PlayerType turnType() const { return _turnType; }
     bool lockGame() const { return _lockGame; }
@@ -183,7 +189,6 @@ class GameManager : public SceneSingleton<GameManager> {
   private:
     // This device's own move in an online match.
     void MovePiece(Vector2Int targetCell);
-    Rules::StepMap CurrentSteps() const;
     void SetPieceColliders(bool enabled);
     void SetWallButtons();
     Views::GamePlay::Wall* AddPlacedWallView(const Models::Wall& wall);
@@ -206,7 +211,7 @@ class GameManager : public SceneSingleton<GameManager> {
     Piece* _selectedPiece = nullptr;
     int _playerWallCount = 0;
     int _rivalWallCount = 0;
-    std::vector<Models::Wall> _fixWalls;
+    Rules::BoardState _board;
     int _rivalMissTurn = 0;
     bool _isReplay = false;
     bool _matchOver = false;

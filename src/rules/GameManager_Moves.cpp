@@ -8,50 +8,28 @@
 #include "rules/StepRule.h"
 #include "rules/views/Tile.h"
 
-namespace {
-bool HasWallAt(const std::vector<Models::Wall>& walls, WallType type, int x, int y) {
-    return std::any_of(walls.begin(), walls.end(), [&](const Models::Wall& w) {
-        return w.WallType == type && w.Cell.x == x && w.Cell.y == y;
-    });
-}
-}  // namespace
-
-// The wall list is the truth for every test; the step map is rebuilt from it, so walls that others put on
-// the list (the computer opponent's trial walls) are seen as soon as they are there.
-Rules::StepMap GameManager::CurrentSteps() const {
-    Rules::StepMap steps;
-    for (const Models::Wall& w : _fixWalls) steps.AddWall(w.WallType, Rules::ToVector(w.Cell));
-    for (int p = 0; p < Rules::kPawnCount && p < static_cast<int>(_pieces.size()); ++p)
-        steps.pawn[p] = Rules::ToIndexOrNone(_pieces[p]->Cell());
-    return steps;
-}
-
 bool GameManager::HasUpWall(Vector2Int c) const {
-    return HasWallAt(_fixWalls, WallType::HORIZONTAL, c.x, c.y) ||
-           HasWallAt(_fixWalls, WallType::HORIZONTAL, c.x - 1, c.y);
+    return _board.HasUpWall(c);
 }
 
 bool GameManager::HasDownWall(Vector2Int c) const {
-    return HasWallAt(_fixWalls, WallType::HORIZONTAL, c.x, c.y - 1) ||
-           HasWallAt(_fixWalls, WallType::HORIZONTAL, c.x - 1, c.y - 1);
+    return _board.HasDownWall(c);
 }
 
 bool GameManager::HasRightWall(Vector2Int c) const {
-    return HasWallAt(_fixWalls, WallType::VERTICAL, c.x, c.y) ||
-           HasWallAt(_fixWalls, WallType::VERTICAL, c.x, c.y - 1);
+    return _board.HasRightWall(c);
 }
 
 bool GameManager::HasLeftWall(Vector2Int c) const {
-    return HasWallAt(_fixWalls, WallType::VERTICAL, c.x - 1, c.y) ||
-           HasWallAt(_fixWalls, WallType::VERTICAL, c.x - 1, c.y - 1);
+    return _board.HasLeftWall(c);
 }
 
 bool GameManager::HasPiece(Vector2Int pos) const {
-    return std::any_of(_pieces.begin(), _pieces.end(), [pos](const Piece* p) { return p->Cell() == pos; });
+    return _board.HasPiece(pos);
 }
 
 std::vector<Vector2Int> GameManager::GetNeighbours(Vector2Int currentCell) const {
-    const Rules::NeighbourList list = Rules::GetNeighbours(CurrentSteps(), currentCell);
+    const Rules::NeighbourList list = Rules::GetNeighbours(_board, currentCell);
     return {list.begin(), list.end()};
 }
 

@@ -46,14 +46,11 @@ void GameManager::RemoveWallpoint(Vector2Int cell) {
 }
 
 bool GameManager::CheckHasWallInWallPoint(Vector2Int cell) const {
-    return std::any_of(_fixWalls.begin(), _fixWalls.end(),
-                       [cell](const Models::Wall& w) { return Rules::ToVector(w.Cell) == cell; });
+    return _board.CheckHasWallInWallPoint(cell);
 }
 
 bool GameManager::CheckHasWallInWallPoint(Vector2Int cell, WallType wallType) const {
-    return std::any_of(_fixWalls.begin(), _fixWalls.end(), [&](const Models::Wall& w) {
-        return w.WallType == wallType && Rules::ToVector(w.Cell) == cell;
-    });
+    return _board.CheckHasWallInWallPoint(cell, wallType);
 }
 
 void GameManager::SetPieceColliders(bool enabled) {
@@ -113,12 +110,6 @@ void GameManager::AddWall(WallType wallType, Vector2Int pos, const std::string& 
     AddWall(wallType, _wallName, pos, deviceId);
 }
 
-namespace {
-bool IsKnownWallType(WallType type) {
-    return type == WallType::HORIZONTAL || type == WallType::VERTICAL;
-}
-}  // namespace
-
 Views::GamePlay::Wall* GameManager::AddPlacedWallView(const Models::Wall& wall) {
     const Prefab& prefab = wall.WallType == WallType::VERTICAL ? _vWall : _hWall;
     if (!prefab || !_fixWallParent) return nullptr;
@@ -138,31 +129,24 @@ void GameManager::AddWall(WallType wallType, const std::string& wallName, Vector
         OnAddWallReceive(body);
         return;
     }
-    if (!IsKnownWallType(wallType)) return;
     // A trial wall: sent only when both pawns keep a way; it takes effect when the server relays it.
-    Models::Wall trial{body.cell, wallType, wallName};
-    Views::GamePlay::Wall* view = AddPlacedWallView(trial);
-    _fixWalls.push_back(trial);
-    const size_t index = _fixWalls.size() - 1;
-    if (HasWay()) {
-        if (sendWall) sendWall(body);
-        _lockGame = true;
-    }
-    _fixWalls.erase(_fixWalls.begin() + static_cast<std::ptrdiff_t>(index));
-    if (view) view->gameObject().Destroy();
+    if (!_board.AddWall(Models::Wall{body.cell, wallType, wallName})) return;
+    const bool keepsWays = HasWay();
+    _board.RemoveLastWall();
+    if (!keepsWays) return;
+    if (sendWall) sendWall(body);
+    _lockGame = true;
 }
 
 void GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
     if (_turnType == PlayerType::RIVAL) _rivalMissTurn = 0;
     if (_mechanicAudioSource) _mechanicAudioSource->PlayOneShot(_addWallClip);
-    if (!IsKnownWallType(wallStruct.wallType)) {
+    const Models::Wall wall{wallStruct.cell, wallStruct.wallType, wallStruct.wallName};
+    if (!_board.AddWall(wall)) {
         SetupWallCount();
         return;
     }
-    Models::Wall wall{wallStruct.cell, wallStruct.wallType, wallStruct.wallName};
     Views::GamePlay::Wall* view = AddPlacedWallView(wall);
-    _fixWalls.push_back(wall);
-    const size_t index = _fixWalls.size() - 1;
     if (HasWay()) {
         if (!ONLINE) ++TurnNumber;
         const bool ownSide = ONLINE ? wallStruct.deviceId == Models::User::Instance().deviceId
@@ -174,7 +158,7 @@ void GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
         ChangeTurn(false);
     } else {
         // The wall would cut a pawn's last way: it is taken back and the turn stays.
-        _fixWalls.erase(_fixWalls.begin() + static_cast<std::ptrdiff_t>(index));
+        _board.RemoveLastWall();
         if (view) view->gameObject().Destroy();
     }
     SetupWallCount();
@@ -183,12 +167,12 @@ void GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
 bool GameManager::IsWayToReachTheGoal(int pieceIndex, int goal) const {
     if (pieceIndex < 0 || pieceIndex >= Rules::kPawnCount || pieceIndex >= static_cast<int>(_pieces.size()))
         return false;
-    return Rules::IsWayToReachTheGoal(CurrentSteps(), pieceIndex, goal);
+    return Rules::IsWayToReachTheGoal(_board.Steps(), pieceIndex, goal);
 }
 
+// A pawn the scene has not built has no goal row to keep a way to.
 bool GameManager::HasWay() const {
-    const Rules::StepMap steps = CurrentSteps();
     for (int i = 0; i < static_cast<int>(_pieces.size()) && i < Rules::kPawnCount; ++i)
-        if (!Rules::IsWayToReachTheGoal(steps, i, _pieces[i]->GoalIndex())) return false;
+        if (!Rules::IsWayToReachTheGoal(_board.Steps(), i, _pieces[i]->GoalIndex())) return false;
     return true;
 }

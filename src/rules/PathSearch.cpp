@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "rules/MoveSets.h"
 #include "rules/StepRule.h"
 
 namespace Rules {
@@ -89,51 +90,10 @@ int PathLength(const StepMap& steps, Vector2Int firstCell, Vector2Int targetCell
     return result == Utils::PathfindingResult::FOUND ? path.length : 0;
 }
 
-namespace {
-
-// Breadth-first flood from `start`; stops early when `stop` accepts a reached cell.
-template <class Stop>
-std::bitset<kCellCount> Flood(const StepMap& s, CellIndex start, Stop stop, bool* stopped) {
-    std::bitset<kCellCount> seen;
-    std::array<CellIndex, kCellCount> queue;
-    int head = 0, tail = 0;
-    queue[tail++] = start;
-    seen.set(start);
-    while (head < tail) {
-        const CellIndex c = queue[head++];
-        if (stop(c)) {
-            *stopped = true;
-            return seen;
-        }
-        CellIndex next[kMaxNeighbours];
-        const int count = GetNeighbours(s, c, next);
-        for (int k = 0; k < count; ++k) {
-            if (seen.test(next[k])) continue;
-            seen.set(next[k]);
-            queue[tail++] = next[k];
-        }
-    }
-    *stopped = false;
-    return seen;
-}
-
-}  // namespace
-
-std::bitset<kCellCount> ReachableCells(const StepMap& s, Vector2Int from) {
-    if (!IsOnBoard(from)) return {};
-    bool stopped = false;
-    return Flood(
-        s, ToIndex(from), [](CellIndex) { return false; }, &stopped);
-}
-
 bool IsWayToReachTheGoal(const StepMap& s, int pieceIndex, int goalRow) {
     if (pieceIndex < 0 || pieceIndex >= kPawnCount || goalRow < 1 || goalRow > kRows) return false;
     const CellIndex start = s.pawn[pieceIndex];
-    if (start == kNoCell) return false;
-    bool reached = false;
-    Flood(
-        s, start, [goalRow](CellIndex c) { return RowOf(c) == goalRow; }, &reached);
-    return reached;
+    return start != kNoCell && Reaches(s, start, RowCells(goalRow));
 }
 
 bool HasWay(const StepMap& steps, const std::array<int, kPawnCount>& goalRows) {

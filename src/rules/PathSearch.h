@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <bitset>
 #include <optional>
 
 #include "rules/BoardState.h"
@@ -35,11 +34,6 @@ inline std::optional<Utils::PathfindingResult> FindPath(const BoardState& board,
 
 // Number of cells on the path FindPath returns, 0 when it returns none.
 int PathLength(const StepMap& steps, Vector2Int firstCell, Vector2Int targetCell);
-
-// The cells the step rule can reach from `from` (which is included) in any number of moves, by CellIndex:
-// exactly the targets for which FindPath from `from` is FOUND. Empty for an off-board cell. Lets a
-// caller skip searches that can only end in NOT_FOUND.
-std::bitset<kCellCount> ReachableCells(const StepMap& steps, Vector2Int from);
 
 // Whether pawn `pieceIndex` can reach some cell of row `goalRow`. This is exactly "some probe of FindPath
 // from the pawn's cell to (x, goalRow), x = 1..9, is FOUND", since A* finds a target precisely when the

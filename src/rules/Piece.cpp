@@ -13,6 +13,11 @@ constexpr Vector2 kPieceSize{96, 96};
 void Piece::SetCell(Vector2Int cell) {
     _cell = cell;
     if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->GridToWorld(cell));
+    TellBoard();
+}
+
+void Piece::TellBoard() {
+    if (auto* gm = GameManager::Instance()) gm->OnPieceCell(*this);
 }
 
 void Piece::Set(PlayerType playerType, const std::string& deviceId, const std::string& picName) {
@@ -40,8 +45,7 @@ void Piece::SetActiveHighlight(bool state, Color) {
 void Piece::Snap() {
     auto* grid = GridNormal::Instance();
     if (!grid) return;
-    _cell = grid->WorldToGrid(gameObject().WorldPosition());
-    gameObject().SetWorldPosition(grid->GridToWorld(_cell));
+    SetCell(grid->WorldToGrid(gameObject().WorldPosition()));
 }
 
 void Piece::Refresh() {

@@ -15,7 +15,7 @@ class Piece : public Behaviour {
     int GoalIndex() const { return _goalIndex; }
     void SetGoalIndex(int row) { _goalIndex = row; }
     Vector2Int Cell() const { return _cell; }
-    // Also moves the pawn to the centre of the cell.
+    // Also moves the pawn to the centre of the cell and puts it there on the match's board.
     void SetCell(Vector2Int cell);
 
     void Set(PlayerType playerType, const std::string& deviceId, const std::string& picName);
@@ -37,6 +37,8 @@ class Piece : public Behaviour {
 
   private:
     void GoalTest();
+    // The match's board keeps the pawns' cells for the rules.
+    void TellBoard();
 
     std::string _deviceId;
     PlayerType _playerType = PlayerType::PLAYER;

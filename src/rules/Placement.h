@@ -52,11 +52,15 @@ constexpr WallPlan WallFromDrag(Vector2Int point, WallArrow arrow) {
     return {vertical ? WallType::VERTICAL : WallType::HORIZONTAL, point + ArrowDelta(arrow)};
 }
 
-// Whether the drag from `point` toward `arrow` is offered: the wall list (border walls included) holds
-// neither the same wall, nor a crossing wall at its midpoint, nor a wall of its type one corner further
-// on (overlapping its far half), nor one at the wall point (overlapping its near half). Walls that only
-// touch end to end or meet in a T are allowed; the border rings keep walls from sticking out. NIL is
-// never offered. Whether the pawns keep a way is a separate test (HasWayWithWall).
+// Whether a wall of `type` with its midpoint at `midpoint` meets no wall of the list (border walls
+// included): neither the same wall, nor a crossing wall at its midpoint, nor a wall of its type one corner
+// further along either way (overlapping one of its halves). Walls that only touch end to end or meet in a
+// T are allowed; the border rings keep walls from sticking out. Whether the pawns keep a way is a separate
+// test (HasWayWithWall).
+bool IsWallFree(const BoardState& board, WallType type, Vector2Int midpoint);
+
+// Whether the drag from `point` toward `arrow` is offered: the wall it places is free. NIL is never
+// offered.
 bool IsDirectionEmpty(const BoardState& board, Vector2Int point, WallArrow arrow);
 
 }  // namespace Rules

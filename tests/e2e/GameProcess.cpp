@@ -39,8 +39,8 @@ GameProcess::GameProcess(std::vector<std::string> args, Options options)
     const std::string configHome = options.configHome.empty() ? dataDir_ + "/config" : options.configHome;
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    std::vector<std::string> argv = {options.program.empty() ? GamePath() : options.program, "--headless",
-                                     "--automation", "--data-dir", dataDir_};
+    const std::string program = options.executable.empty() ? GamePath() : options.executable;
+    std::vector<std::string> argv = {program, "--headless", "--automation", "--data-dir", dataDir_};
     if (options.captureLog && options.verbose) argv.push_back("--verbose");
     argv.insert(argv.end(), args.begin(), args.end());
     // Opened before the child gives up its rights, so a game that may not write its data directory still

@@ -21,7 +21,7 @@ class GameProcess {
         // Bytes the game may write to any one file (RLIMIT_FSIZE); -1: no limit. 0 stands for a full disk.
         long fileSizeLimit = -1;
         std::string workingDir;  // empty: the test's own
-        std::string program;     // empty: GamePath()
+        std::string executable;  // empty: the built game (GamePath)
     };
     // Starts the built game with these extra arguments; a fresh data directory is made unless one is given.
     // With captureLog the game's debug log goes to <dataDir>/game.log (see LogText) instead of stderr.

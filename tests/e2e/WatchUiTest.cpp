@@ -13,42 +13,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An installed layout of its own (bin/ and share/pathwalls/ with a copy of the settings and the assets),
-// so the test may edit the screen files the game finds beside itself. It lies beside the built game, so
-// the program is linked rather than copied where the file system allows.
+// A program of its own beside a copy of the settings and the assets, laid out as the build tree is
+// (game and share/pathwalls), so the test may edit the screen files that program reads.
 class AssetCopy {
   public:
-    AssetCopy()
-        : root_(fs::path(GamePath()).parent_path() / ("e2e-watch-ui-" + std::to_string(::getpid()))),
-          files_(root_ / "share" / "pathwalls") {
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "bin");
-        fs::create_directories(files_ / "config");
+    AssetCopy() : top_(fs::temp_directory_path() / ("pw-e2e-watch-ui-" + std::to_string(::getpid()))) {
+        fs::remove_all(top_);
+        root_ = top_ / "share" / "pathwalls";
+        fs::create_directories(root_ / "config");
+        fs::copy_file(fs::path(PW_SOURCE_DIR) / "config" / "settings.json",
+                      root_ / "config" / "settings.json");
+        fs::copy(fs::path(PW_SOURCE_DIR) / "assets", root_ / "assets", fs::copy_options::recursive);
+        // The game finds its files beside its own executable, so the copy needs one: a hard link where
+        // the folders share a file system, a copy otherwise.
         std::error_code linked;
         fs::create_hard_link(GamePath(), program(), linked);
         if (linked) fs::copy_file(GamePath(), program());
-        fs::copy_file(fs::path(PW_SOURCE_DIR) / "config" / "settings.json",
-                      files_ / "config" / "settings.json");
-        fs::copy(fs::path(PW_SOURCE_DIR) / "assets", files_ / "assets", fs::copy_options::recursive);
     }
     ~AssetCopy() {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(top_, ignored);
     }
-    std::string program() const { return (root_ / "bin" / "pathwalls").string(); }
+    std::string program() const { return (top_ / "game").string(); }
+    std::string settings() const { return (root_ / "config" / "settings.json").string(); }
     std::string Read(const std::string& file) const {
-        std::ifstream in(files_ / "assets" / "ui" / file);
+        std::ifstream in(root_ / "assets" / "ui" / file);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
     void Write(const std::string& file, const std::string& text) const {
-        std::ofstream(files_ / "assets" / "ui" / file) << text;
+        std::ofstream(root_ / "assets" / "ui" / file) << text;
     }
 
   private:
+    fs::path top_;
     fs::path root_;
-    fs::path files_;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -73,7 +73,7 @@ TEST(E2eWatchUi, AChangedFileRebuildsTheSceneAndAFaultyOneLeavesItAsItWas) {
     ASSERT_NE(original.find(from), std::string::npos);
     GameProcess::Options options;
     options.captureLog = true;
-    options.program = assets.program();
+    options.executable = assets.program();
     GameProcess game({"--watch-ui", "--offline-match"}, options);
     ASSERT_TRUE(game.Step(2)["ok"]);
     EXPECT_EQ(Sprite(game, "MenuBackground"), "MenuBackground");

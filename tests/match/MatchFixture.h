@@ -289,7 +289,7 @@ class MatchFixture : public ::testing::Test {
     void Place(Vector2Int pawn0, Vector2Int pawn1, std::initializer_list<W> walls = {}) {
         pieces[0]->SetCell(pawn0);
         pieces[1]->SetCell(pawn1);
-        for (const W& w : walls) gm->FixWalls().push_back(Models::Wall{{w.x, w.y}, w.type, "Wall-IDle"});
+        for (const W& w : walls) gm->Board().AddWall(Models::Wall{{w.x, w.y}, w.type, "Wall-IDle"});
     }
 
     WallPoint* PointAt(Vector2Int corner) const {

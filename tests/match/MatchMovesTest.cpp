@@ -39,7 +39,7 @@ TEST_P(MatchStepRule, OffersTheTargetsInRuleOrder) {
     StartMatch();
     pieces[0]->Set(PlayerType::PLAYER, "PLAYER", "");
     Place(c.mover, c.other);
-    for (const W& w : c.walls) gm->FixWalls().push_back(Models::Wall{{w.x, w.y}, w.type, ""});
+    for (const W& w : c.walls) gm->Board().AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
     EXPECT_EQ(gm->GetNeighbours(c.mover), c.targets);
 
     gm->ShowAvailableTiles(*pieces[0]);
@@ -73,8 +73,8 @@ TEST_F(MatchWallTests, SidesOfACellFollowTheWallCorners) {
         {{V, 4, 4}, {5, 5}, false, false, false, true},  {{V, 4, 4}, {4, 6}, false, false, false, false},
     };
     for (const Case& c : cases) {
-        gm->FixWalls().resize(72);
-        gm->FixWalls().push_back(Models::Wall{{c.wall.x, c.wall.y}, c.wall.type, ""});
+        gm->Board().ClearPlacedWalls();
+        gm->Board().AddWall(Models::Wall{{c.wall.x, c.wall.y}, c.wall.type, ""});
         SCOPED_TRACE(testing::Message()
                      << "wall type " << static_cast<int>(c.wall.type) << " at (" << c.wall.x << ", "
                      << c.wall.y << "), cell (" << c.cell.x << ", " << c.cell.y << ")");
@@ -83,7 +83,7 @@ TEST_F(MatchWallTests, SidesOfACellFollowTheWallCorners) {
         EXPECT_EQ(gm->HasRightWall(c.cell), c.right);
         EXPECT_EQ(gm->HasLeftWall(c.cell), c.left);
     }
-    gm->FixWalls().resize(72);
+    gm->Board().ClearPlacedWalls();
     // The border walls close every edge.
     for (int i = 1; i <= 9; ++i) {
         EXPECT_TRUE(gm->HasDownWall({i, 1}));
@@ -193,7 +193,7 @@ TEST_F(MatchMoves, JumpAndSideStepThroughTaps) {
     StepSeconds(0.6);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 4}));
 
-    gm->FixWalls().push_back(Models::Wall{{5, 3}, H, ""});  // behind pawn 1, seen from pawn 0
+    gm->Board().AddWall(Models::Wall{{5, 3}, H, ""});  // behind pawn 1, seen from pawn 0
     TapCell(5, 5);
     EXPECT_EQ(Offered(), (std::vector<Vector2Int>{{5, 6}, {6, 4}, {4, 4}, {6, 5}, {4, 5}}));
     TapCell(4, 4);

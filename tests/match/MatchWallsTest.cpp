@@ -52,7 +52,7 @@ TEST_P(MatchWallLegality, OffersTheDirectionsThatFit) {
     const LegalityCase& c = GetParam();
     StartMatch();
     Place({5, 1}, {5, 9}, std::initializer_list<W>{});
-    for (const W& w : c.walls) gm->FixWalls().push_back(Models::Wall{{w.x, w.y}, w.type, ""});
+    for (const W& w : c.walls) gm->Board().AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
     WallPoint* p = PointAt(c.point);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->IsLeftEmpty(), c.left);
@@ -337,7 +337,7 @@ TEST_F(MatchWallPath, PathChecksFollowTheWallList) {
     EXPECT_TRUE(gm->IsWayToReachTheGoal(1, 1));
     EXPECT_FALSE(gm->HasWay());
     // Only column 9 of the top row is reachable for the other pawn: still a way.
-    gm->FixWalls().resize(72);
+    gm->Board().ClearPlacedWalls();
     Place({5, 1}, {5, 9}, {{H, 1, 8}, {H, 3, 8}, {H, 5, 8}, {H, 7, 8}});
     EXPECT_TRUE(gm->HasWay());
     EXPECT_FALSE(gm->IsWayToReachTheGoal(0, 0)) << "a row off the board has no way";

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "MenuFixture.h"
+#include "engine/Log.h"
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -59,8 +60,8 @@ TEST_F(MenusPanels, ArenaRowTextsFollowThePrizes) {
         {{"match_2_1", 100, 0, 0, 50, 15},
          Localization::Format("ui_main_win_xp_in_match", 50),
          Localization::Format("ui_main_lose_xp_in_match", 15)},
-        {{"match_2_1", 100, 50, 20, 50, 15},
-         Localization::Format("ui_main_win_gold_and_xp_in_match", 50, 50),
+        {{"match_2_1", 100, 70, 20, 50, 15},
+         Localization::Format("ui_main_win_gold_and_xp_in_match", 70, 50),
          Localization::Format("ui_main_lose_gold_and_xp_in_match", 20, 15)},
     };
     for (const auto& c : cases) {
@@ -107,6 +108,23 @@ TEST_F(MenusPanels, CancelledSearchClosesAtOnceEvenBeforeTheChannelIsUp) {
     Tap("CancelSearchButton");
     EXPECT_FALSE(Shown("SearchMatchGo"));
     EXPECT_FALSE(Channel().activeSelf()) << "nothing reached the server, so nothing waits for its answer";
+}
+
+TEST_F(MenusPanels, CancelledSearchOnAConnectedChannelSendsRejectAndKeepsTheChannelForItsAnswer) {
+    SignedIn(1000);
+    main->StartMatch("match_2_1");
+    RealtimeServerManager::Instance()->isConnect = true;
+    std::vector<std::string> lines;
+    const Log::Sink previous = Log::SetSink([&](Log::Level, std::string_view l) { lines.emplace_back(l); });
+    Tap("CancelSearchButton");
+    Frames(1);
+    Log::SetSink(previous);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Send to Server: reject / "), lines.end());
+    EXPECT_FALSE(Shown("SearchMatchGo")) << "the panel closes without waiting for the server";
+    EXPECT_TRUE(Channel().activeSelf());
+    ASSERT_TRUE(RealtimeServerManager::Instance()->onReject);
+    RealtimeServerManager::Instance()->onReject();
+    EXPECT_FALSE(Channel().activeSelf());
 }
 
 TEST_F(MenusPanels, RejectWithoutASearchClosesEverything) {

@@ -26,10 +26,13 @@ TEST_F(MenusPreload, ServerVersionAboveTheClientsStopsAtTheUpdateNotice) {
     for (auto [serverVersion, update] : {Case{25, false}, Case{26, false}, Case{27, true}}) {
         SCOPED_TRACE(serverVersion);
         LoadPreload();
+        EXPECT_TRUE(Shown("LaodingGo")) << "while the version check is outstanding";
         Answer(200, Models::Write(Models::Config{"minClientVersion", serverVersion}));
         Frames(2);
         EXPECT_EQ(SceneManager::ActiveScene(), update ? "Preload" : "Main");
         EXPECT_EQ(Shown("UpdateGo"), update);
+        // Into "Main" the indicator stays up for the sign-in.
+        EXPECT_EQ(Shown("LaodingGo"), !update);
         SceneManager::Shutdown();
         SetUp();
     }
@@ -52,6 +55,7 @@ TEST_F(MenusPreload, UnreachableServerOnAFreshDeviceOnlyRetries) {
     LoadPreload();
     Answer(RequestManager::NoResponse);
     ASSERT_TRUE(Dialog().IsOpen());
+    EXPECT_FALSE(Shown("LaodingGo"));
     EXPECT_FALSE(Dialog().IsYesNo());
     EXPECT_EQ(Dialog().descriptionLabel->text, Localization::Get("dialog_first_connect_error"));
     const size_t sent = transport->sent.size();

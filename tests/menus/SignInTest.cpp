@@ -90,6 +90,7 @@ TEST_F(MenusSignIn, UnknownDeviceRegistersANameAndSignsIn) {
     main->_inputNameLabel->SetText(" Zuz");
     main->Register();
     EXPECT_FALSE(Shown("RegisterPanel"));
+    EXPECT_TRUE(Shown("LaodingGo")) << "while the registration is outstanding";
     ASSERT_EQ(LastPath(), "/user/register");
     auto body = nlohmann::json::parse(transport->Last().body);
     EXPECT_EQ(body["name"], " Zuz") << "the name is sent as typed";

@@ -159,6 +159,19 @@ TEST(RecordJson, DeeplyNestedTextIsRefusedBeforeItIsParsed) {
     EXPECT_TRUE(Models::Parse<std::vector<nlohmann::ordered_json>>(nested60));
 }
 
+// JSON has no raw NUL anywhere: a text with one is refused, whatever stands on either side of it.
+TEST(RecordJson, TextWithANulByteIsRefused) {
+    using namespace std::string_literals;
+    for (const std::string& text : {R"({"name":"a"})"s + '\0', R"({"name":"a"})"s + '\0' + R"({"name":"b"})",
+                                    R"({"name":"a)"s + '\0' + R"("})", "\0"s + R"({"name":"a"})"}) {
+        std::string error;
+        EXPECT_FALSE(Models::Parse<Models::User>(text, &error)) << text;
+        EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+        EXPECT_TRUE(ParseBoundedJson(text).is_discarded());
+    }
+    EXPECT_TRUE(Models::Parse<Models::User>(R"({"name":"a\u0000b"})"));  // an escaped NUL is text
+}
+
 TEST(RecordJson, NlohmannConversionsUseTheSameMapping) {
     nlohmann::json plain = Models::Cell{3, 4};
     EXPECT_EQ(plain.dump(), R"({"x":3,"y":4})");

@@ -111,9 +111,10 @@ TEST_F(ServerManagerTest, EveryOperationSendsItsPathMethodAndBody) {
 }
 
 TEST_F(ServerManagerTest, LoginPicksExactlyOneCallbackByStatus) {
+    using namespace std::string_literals;
     struct Case {
         std::int64_t status;
-        const char* body;
+        std::string body;
         const char* expected;
     } cases[] = {
         {200, R"({"ID":3,"deviceId":"device-D","name":"Ali","gold":100})", "succeed"},
@@ -123,6 +124,8 @@ TEST_F(ServerManagerTest, LoginPicksExactlyOneCallbackByStatus) {
         {200, "<html>oops</html>", "error"},
         {200, R"({"ID":"three"})", "error"},
         {403, "", "error"},
+        // A reader that stopped at the NUL would take the record and drop the rest unseen.
+        {200, R"({"ID":3,"deviceId":"device-D","name":"Ali","gold":100})"s + '\0' + "<html>", "error"},
     };
     for (const auto& c : cases) {
         calls.clear();

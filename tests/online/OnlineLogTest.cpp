@@ -118,6 +118,21 @@ TEST_F(OnlineLog, RejoinDuringAGlideDropsTheGlide) {
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
 }
 
+// The rival's time-outs in the log are passed over: counted, they would add up to missed turns and, at
+// three, to a claimed win; the board itself would not show either.
+TEST_F(OnlineLog, RejoinPassesOverTimeOuts) {
+    StartOnline(true);
+    Json ticks = Json::array({TickJson(1, TickType::MOVE, MoveBody(5, 2, kMe))});
+    for (int n = 2; n <= 7; ++n) ticks.push_back(TickJson(n, TickType::TIME_OUT, Json::object()));
+    Emit("reJoin", Json::array({ticks}));
+    EXPECT_EQ(gm->rivalMissTurn(), 0);
+    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
+    Seconds(1);
+    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
+    EXPECT_FALSE(end->gameObject().activeSelf());
+}
+
 class OnlineReplay : public OnlineLog, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {

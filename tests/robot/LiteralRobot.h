@@ -54,7 +54,7 @@ template <class Search>
 class LiteralRobot {
   public:
     LiteralRobot(const RobotPosition& position, int botLevel)
-        : _match{position.walls, position.pawns},
+        : _match{position.board.Walls(), {position.board.Pawn(0), position.board.Pawn(1)}},
           _goalIndex(position.goalRows),
           _robot(position.robotPawn),
           _player(1 - position.robotPawn),

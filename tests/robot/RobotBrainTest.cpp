@@ -7,6 +7,7 @@
 #include "LiteralRobot.h"
 #include "RobotPositions.h"
 #include "rules/PathSearch.h"
+#include "rules/Placement.h"
 #include "rules/StepRule.h"
 
 namespace {
@@ -22,8 +23,9 @@ RobotPosition MakePosition(std::initializer_list<W> walls, Vector2Int pawn0, Vec
     Rules::BoardState b;
     for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.t, "Wall-IDle"});
     RobotPosition p;
-    p.walls = b.Walls();
-    p.pawns = {pawn0, pawn1};
+    b.SetPawn(0, pawn0);
+    b.SetPawn(1, pawn1);
+    p.board = b;
     return p;
 }
 
@@ -139,10 +141,11 @@ TEST(RobotWalls, CandidatesSkippedNextToWalls) {
         walls.insert(walls.end(), c.extra.begin(), c.extra.end());
         Rules::BoardState b;
         for (const W& w : walls) b.AddWall(Models::Wall{{w.x, w.y}, w.t, "Wall-IDle"});
+        b.SetPawn(0, {5, 1});
+        b.SetPawn(1, {1, 9});
         RobotPosition p;
-        p.walls = b.Walls();
-        p.pawns = {Vector2Int{5, 1}, Vector2Int{1, 9}};
-        ASSERT_EQ(Rules::GetNeighbours(Rules::MakeStepMap(p.walls, p.pawns), p.pawns[1]).size(), 1);
+        p.board = b;
+        ASSERT_EQ(Rules::GetNeighbours(p.board, p.board.Pawn(1)).size(), 1);
         ScriptedDraw draw({0}, 1);
         RobotBrain::Think(p, 100, draw.Function());
         EXPECT_EQ(draw.Penalties(), c.candidates) << "with " << c.extra.size() << " extra walls";
@@ -153,18 +156,28 @@ TEST(RobotWalls, CandidatesSkippedNextToWalls) {
     }
 }
 
-// The wall that would shut the player into its pocket is worth the most of all, but it is never taken.
+// The wall that would shut the player into its pocket is worth the most of all, but it is never taken:
+// whatever the penalty, every free wall that cuts a pawn's last way is evaluated and refused, and no other.
 TEST(RobotWalls, NeverCutsTheLastPath) {
     const RobotPosition p = MakePosition({{V, 1, 1}}, {1, 1}, {5, 9});
+    std::vector<RobotChoice> cutting;
+    for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 8; ++y) {
+            for (WallType t : {H, V}) {
+                if (Rules::IsWallFree(p.board, t, {x, y}) && !Rules::HasWayWithWall(p.board, t, {x, y}))
+                    cutting.push_back({TickType::ADD_WALL, {x, y}, t, 0});
+            }
+        }
+    }
+    ASSERT_EQ(cutting, (std::vector<RobotChoice>{{TickType::ADD_WALL, {1, 2}, H, 0}}));
     for (int penalty = 1; penalty <= 4; ++penalty) {
         ScriptedDraw draw({0}, penalty);
-        const auto choice = RobotBrain::Think(p, 100, draw.Function());
+        std::vector<RobotChoice> refused;
+        const auto choice = RobotBrain::Think(p, 100, draw.Function(), &refused);
         ASSERT_TRUE(choice);
-        if (choice->tickType == TickType::ADD_WALL) {
-            Rules::BoardState b = *Rules::BoardState::FromWalls(p.walls, p.pawns);
-            EXPECT_TRUE(Rules::HasWayWithWall(b, choice->wallType, choice->target))
-                << "(" << choice->target.x << ", " << choice->target.y << ")";
-        }
+        EXPECT_EQ(refused, cutting) << "penalty " << penalty;
+        EXPECT_FALSE(choice->tickType == TickType::ADD_WALL && choice->target == cutting[0].target &&
+                     choice->wallType == cutting[0].wallType);
     }
 }
 
@@ -212,7 +225,7 @@ TEST(RobotScore, PathScores) {
     };
     for (const auto& c : cases) {
         const RobotPosition p = MakePosition(c.walls, c.pawn0, c.pawn1);
-        const Rules::StepMap s = Rules::MakeStepMap(p.walls, p.pawns);
+        const Rules::StepMap& s = p.board.Steps();
         EXPECT_EQ(RobotBrain::BestMoveScore(s, c.cell, c.goalRow), c.score) << c.cell.x << ", " << c.cell.y;
         EXPECT_EQ(LiteralRobot<ReferenceSearch>(p, 0).BestMoveScore(c.cell, c.goalRow), c.score);
         // Below a cap the score is exact; at or above it, it is not below the cap.

@@ -26,7 +26,7 @@ void ExpectSameChoice(uint64_t seed) {
     const auto expected = literal.ThinkTask(literalDraw.Function());
     ASSERT_EQ(Describe(fast), Describe(expected)) << "seed " << seed;
     ASSERT_EQ(fastDraw.draws, literalDraw.draws) << "seed " << seed;
-    ASSERT_EQ(literal.FixWalls(), c.position.walls) << "seed " << seed;
+    ASSERT_EQ(literal.FixWalls(), c.position.board.Walls()) << "seed " << seed;
 }
 
 constexpr int kShards = 10;

@@ -2,6 +2,8 @@
 // wall list alone while it thinks, and acts through the match controller as "robot".
 #include "../match/MatchFixture.h"
 #include "robot/RobotManager.h"
+#include "rules/PathSearch.h"
+#include "rules/Placement.h"
 #include "rules/StepRule.h"
 
 namespace {
@@ -117,12 +119,63 @@ TEST_F(RobotManagerTest, LevelFromThePlayersRecordWhenSwitchedOn) {
     }
 }
 
+// The evaluation reads the board as the match has it, and each side's wall count for its own pawn.
+TEST_F(RobotManagerTest, ReadsTheBoardAndEachSidesWallCount) {
+    gm->AddWall(WallType::HORIZONTAL, {1, 3}, "PLAYER");
+    gm->AddWall(WallType::HORIZONTAL, {3, 3}, RobotManager::kDeviceId);
+    gm->AddWall(WallType::HORIZONTAL, {5, 3}, "PLAYER");
+    gm->AddWall(WallType::VERTICAL, {7, 5}, "PLAYER");
+    ASSERT_EQ(PlacedWalls(), 4u);
+    const RobotPosition p = robot->ReadPosition(*gm);
+    EXPECT_EQ(p.wallCounts, (std::array<int, 2>{3, 1}));
+    EXPECT_EQ(p.robotPawn, 1);
+    EXPECT_EQ(p.goalRows, (std::array<int, 2>{9, 1}));
+    EXPECT_EQ(p.board.Walls(), gm->FixWalls());
+    EXPECT_EQ(p.board.Pawn(0), pieces[0]->Cell());
+    EXPECT_EQ(p.board.Pawn(1), pieces[1]->Cell());
+}
+
+// Draws stay in [lo, hi), reach every value there, give lo for an empty range and follow the seed.
+TEST(RobotDraws, UniformInTheRangeAndRepeatableBySeed) {
+    std::mt19937_64 engine(7), again(7);
+    const RobotDraw draw = RobotManager::DrawFrom(engine);
+    const RobotDraw same = RobotManager::DrawFrom(again);
+    std::array<int, 4> seen{};
+    for (int i = 0; i < 400; ++i) {
+        const int v = draw(1, 5);
+        ASSERT_GE(v, 1);
+        ASSERT_LT(v, 5);
+        ++seen[v - 1];
+        EXPECT_EQ(same(1, 5), v);
+    }
+    for (int n : seen) EXPECT_GT(n, 50);
+    EXPECT_EQ(draw(3, 3), 3);
+    EXPECT_EQ(draw(0, 1), 0);
+}
+
 // A full offline match, the player always stepping toward its goal row, ends with a winner and every
-// robot wall in the list exactly once.
+// robot wall in the list exactly once; each of the robot's actions is one the rules allow.
 TEST_F(RobotManagerTest, PlaysAWholeMatch) {
+    robot->onChoice = [this](const RobotChoice& c) {
+        choices.push_back(c);
+        // A move has not landed yet; a wall has just been appended when the rules took it.
+        Rules::BoardState before = gm->Board();
+        if (c.tickType == TickType::MOVE) {
+            const auto next = Rules::GetNeighbours(before, before.Pawn(1));
+            EXPECT_NE(std::find(next.begin(), next.end(), c.target), next.end());
+            return;
+        }
+        ASSERT_GT(before.PlacedWallCount(), 0u);
+        ASSERT_EQ(before.Walls().back().Cell, Rules::ToModelCell(c.target)) << "the wall was refused";
+        ASSERT_EQ(before.Walls().back().WallType, c.wallType);
+        before.RemoveLastWall();
+        EXPECT_TRUE(Rules::IsInnerCorner(c.target));
+        EXPECT_TRUE(Rules::IsWallFree(before, c.wallType, c.target));
+        EXPECT_TRUE(Rules::HasWayWithWall(before, c.wallType, c.target));
+    };
     for (int round = 0; round < 200 && !end->gameObject().activeSelf(); ++round) {
         if (gm->turnType() == PlayerType::PLAYER) {
-            const auto steps = Rules::MakeStepMap(gm->FixWalls(), {pieces[0]->Cell(), pieces[1]->Cell()});
+            const Rules::StepMap& steps = gm->Board().Steps();
             Vector2Int best = pieces[0]->Cell();
             int bestScore = RobotBrain::kNoPath + 1;
             for (Vector2Int n : Rules::GetNeighbours(steps, pieces[0]->Cell())) {

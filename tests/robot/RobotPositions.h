@@ -75,8 +75,7 @@ inline RandomCase RandomPosition(uint64_t seed) {
     }
 
     RandomCase c;
-    c.position.walls = board.Walls();
-    c.position.pawns = {p0, p1};
+    c.position.board = board;
     c.position.robotPawn = range(0, 9) == 0 ? 0 : 1;
     const int robotWalls =
         range(0, 3) == 0 ? Rules::kWallsPerSide : range(std::max(0, placed - 10), std::min(10, placed));

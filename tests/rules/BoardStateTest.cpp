@@ -191,31 +191,6 @@ TEST(RulesBoardState, FastFormsAgreeWithTheListThroughRandomEdits) {
     }
 }
 
-TEST(RulesBoardState, BuildsFromAMatchWallList) {
-    const BoardState match = MakeBoard({{H, 2, 2}, {V, 6, 3}, {H, 2, 2}}, {4, 4}, {4, 5});
-    const auto copy = BoardState::FromWalls(match.Walls(), {match.Pawn(0), match.Pawn(1)});
-    ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->Walls(), match.Walls());
-    EXPECT_EQ(copy->Steps().blocked, match.Steps().blocked);
-    EXPECT_EQ(copy->Steps().pawn, match.Steps().pawn);
-    EXPECT_TRUE(copy->IsConsistent());
-    BoardState edited = *copy;
-    ASSERT_TRUE(edited.RemoveLastWall());
-    EXPECT_TRUE(edited.HasUpWall({2, 2}));  // the other copy of the duplicate still stands
-    ASSERT_TRUE(edited.RemoveLastWall());
-    EXPECT_FALSE(edited.HasRightWall({6, 3}));
-}
-
-TEST(RulesBoardState, RefusesAListWithoutTheBorderInFront) {
-    std::vector<Models::Wall> walls(Rules::BorderWalls().begin(), Rules::BorderWalls().end());
-    EXPECT_TRUE(BoardState::FromWalls(walls, Rules::kStartCell).has_value());
-    std::swap(walls[0], walls[1]);
-    EXPECT_FALSE(BoardState::FromWalls(walls, Rules::kStartCell).has_value());
-    walls.erase(walls.begin());
-    EXPECT_FALSE(BoardState::FromWalls(walls, Rules::kStartCell).has_value());
-    EXPECT_FALSE(BoardState::FromWalls({}, Rules::kStartCell).has_value());
-}
-
 TEST(RulesBoardState, StepMapOfAnyListKeepsTheEdgesClosed) {
     // Even a list without its border walls cannot let a step leave the board.
     const Rules::StepMap bare =
@@ -231,14 +206,14 @@ TEST(RulesBoardState, WallOfNeitherTypeIsRefusedAndBlocksNothing) {
     EXPECT_FALSE(b.AddWall(Models::Wall{{4, 4}, bogus, ""}));
     EXPECT_EQ(b.PlacedWallCount(), 0u);
 
+    EXPECT_FALSE(b.CheckHasWallInWallPoint({4, 4}, bogus));
+    EXPECT_FALSE(b.CheckHasWallInWallPoint({40, 4}, bogus));
+    EXPECT_TRUE(b.IsConsistent());
+
+    // A list that holds one anyway blocks nothing with it.
     std::vector<Models::Wall> walls = b.Walls();
     walls.push_back(Models::Wall{{4, 4}, bogus, ""});
-    const auto copy = BoardState::FromWalls(walls, Rules::kStartCell);
-    ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->PlacedWallCount(), 1u);
-    EXPECT_FALSE(copy->CheckHasWallInWallPoint({4, 4}));
-    EXPECT_FALSE(copy->CheckHasWallInWallPoint({4, 4}, bogus));
-    EXPECT_FALSE(copy->CheckHasWallInWallPoint({40, 4}, bogus));
-    EXPECT_EQ(copy->Steps().blocked, b.Steps().blocked);
-    EXPECT_TRUE(copy->IsConsistent());
+    const Rules::StepMap steps = Rules::MakeStepMap(walls, Rules::kStartCell);
+    EXPECT_EQ(steps.blocked, b.Steps().blocked);
+    EXPECT_EQ(steps.open, b.Steps().open);
 }

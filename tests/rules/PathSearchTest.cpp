@@ -214,19 +214,3 @@ TEST(RulesPathSearch, TrialWallIsJudgedWithoutChangingTheBoard) {
     ASSERT_TRUE(placed.RemoveLastWall());
     EXPECT_TRUE(Rules::HasWay(placed));
 }
-
-TEST(RulesPathSearch, ReachableCellsAreExactlyTheFoundTargets) {
-    std::mt19937 rng(31);
-    for (int position = 0; position < 120; ++position) {
-        const Rules::BoardState b = RandomBoard(rng, 60);
-        const Vector2Int from = RandomCell(rng);
-        const auto reach = Rules::ReachableCells(b.Steps(), from);
-        for (int i = 0; i < Rules::kCellCount; ++i) {
-            const Vector2Int target = Rules::ToCell(static_cast<Rules::CellIndex>(i));
-            const bool found = Rules::FindPath(b, from, target) == PathfindingResult::FOUND;
-            ASSERT_EQ(reach.test(i), found)
-                << "position " << position << " target " << target.x << "," << target.y;
-        }
-    }
-    EXPECT_TRUE(Rules::ReachableCells(Rules::BoardState().Steps(), {0, 3}).none());
-}

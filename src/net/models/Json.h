@@ -200,11 +200,11 @@ std::optional<T> FromJson(const J& j, std::string* error = nullptr) {
     }
 }
 
-// Parses JSON text; empty when the text is not JSON or does not fit T.
+// Parses JSON text; empty when the text is not JSON (text after a NUL included) or does not fit T.
 template <class T>
 std::optional<T> Parse(std::string_view text, std::string* error = nullptr) {
-    if (NestsDeeperThan(text, kMaxJsonDepth)) {
-        if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (const char* refused = RefusedJsonText(text)) {
+        if (error) *error = refused;
         return std::nullopt;
     }
     auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);

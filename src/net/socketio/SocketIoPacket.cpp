@@ -9,6 +9,12 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Only events and acks carry an ack id. Reading digits as one for the other types would turn a bare number
+// as their data ("45", an ERROR whose data is 5) into an id, so encode and decode would disagree.
+bool CarriesAckId(Type type) {
+    return type == Type::Event || type == Type::Ack;
+}
+
 Decoded Refuse(std::string why) {
     return Decoded{std::nullopt, std::move(why)};
 }
@@ -20,13 +26,14 @@ std::string Encode(const Packet& packet) {
         text += packet.nsp;
         text += ',';
     }
-    if (packet.ackId) text += std::to_string(*packet.ackId);
+    if (packet.ackId && CarriesAckId(packet.type)) text += std::to_string(*packet.ackId);
     if (packet.data) text += packet.data->dump(-1, ' ', false, Json::error_handler_t::replace);
     return text;
 }
 
 Decoded Decode(std::string_view text) {
     if (text.empty() || text[0] < '0' || text[0] > '6') return Refuse("unknown packet type");
+    if (text.find('\0') != std::string_view::npos) return Refuse("a NUL byte in the packet");
     Packet packet;
     packet.type = static_cast<Type>(text[0] - '0');
     if (packet.type == Type::BinaryEvent || packet.type == Type::BinaryAck) {
@@ -44,7 +51,7 @@ Decoded Decode(std::string_view text) {
     }
 
     const std::size_t idStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (CarriesAckId(packet.type) && i < text.size() && IsDigit(text[i])) ++i;
     if (i > idStart) {
         if (i - idStart > kMaxAckIdDigits) return Refuse("ack id too long");
         packet.ackId = std::stoull(std::string(text.substr(idStart, i - idStart)));

@@ -31,6 +31,7 @@ struct Packet {
 constexpr std::size_t kMaxAckIdDigits = 15;
 
 // Invalid UTF-8 in a string is replaced rather than sent: the server closes a link on an invalid text frame.
+// An ack id is written for EVENT and ACK packets only, the two types that carry one.
 std::string Encode(const Packet& packet);
 
 struct Decoded {
@@ -39,7 +40,9 @@ struct Decoded {
 };
 
 // Binary packets are refused: this client neither sends nor expects attachments. EVENT and ACK data must be a
-// JSON array, and an EVENT array must start with the event name.
+// JSON array, and an EVENT array must start with the event name. Digits after the namespace are an ack id
+// only in EVENT and ACK packets; in the others they are the start of the data. A packet that holds a NUL
+// byte is refused. Decode(Encode(p)) gives p back for every packet that Decode can give.
 Decoded Decode(std::string_view text);
 
 // The packet of an event: data is [name, args...].

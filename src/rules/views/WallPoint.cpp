@@ -68,12 +68,7 @@ void WallPoint::OnPress(bool pressed) {
 
 bool WallPoint::IsEmpty(WallArrow wallArrow) const {
     auto* gm = GameManager::Instance();
-    if (!gm) return false;
-    const Rules::WallPlan wall = Rules::WallFromDrag(_cell, wallArrow);
-    const Vector2Int beyond = wall.midpoint + Rules::ArrowDelta(wallArrow);
-    return !gm->CheckHasWallInWallPoint(wall.midpoint, wall.type) &&
-           !gm->CheckHasWallInWallPoint(wall.midpoint, Rules::Other(wall.type)) &&
-           !gm->CheckHasWallInWallPoint(beyond, wall.type) && !gm->CheckHasWallInWallPoint(_cell, wall.type);
+    return gm && Rules::IsDirectionEmpty(gm->Board(), _cell, wallArrow);
 }
 
 bool WallPoint::removed(WallArrow wallArrow) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChannelFixture.h"
 #include "engine/DialogBox.h"
 #include "net/GameConstant.h"
@@ -316,6 +318,44 @@ TEST_F(RealtimeMatchChannel, ReconnectionAsksForTheMatchAgainAndTheIndicatorFoll
     Emit(again, "reJoin", "[[]]");
     EXPECT_FALSE(box.wifiGo->activeSelf());
     EXPECT_EQ(seen, (Strings{"join", "logs []"}));
+}
+
+// The server's answer to "forceJoin": the log, the result of a match settled meanwhile, or "reject" for a
+// match it does not know, which ends the match here. Any later "reject" is a search's again.
+TEST_F(RealtimeMatchChannel, ARefusedRejoinLosesTheMatchAndOtherAnswersResumeIt) {
+    channel->onMatchLost = [this] { seen.push_back("lost"); };
+    struct Case {
+        const char* event;
+        const char* args;
+        Strings seen;
+    } cases[] = {
+        {"reJoin", "[[]]", {"logs []", "reject"}},
+        {"endMatch", R"([{"deviceId":"E"}])", {"end E", "design match:online:match_2_1:end", "reject"}},
+        {"reject", "[{}]", {"lost", "reject"}},
+    };
+    auto* link = &Connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        Emit(*link, "join", kJoin);
+        link->Fail("transport close");
+        Frame();
+        link = &env->Last();
+        link->Handshake();
+        Frame();
+        ASSERT_EQ(Events(*link), Strings{R"(forceJoin {"deviceId":"D","matchName":"","matchId":"R"})"});
+        seen.clear();
+        Emit(*link, c.event, c.args);
+        Emit(*link, "reject", "[{}]");
+        seen.erase(std::remove(seen.begin(), seen.end(), "design match:online:match_2_1:reject"), seen.end());
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(RealtimeServerManager::ROOM_NAME, std::string(c.event) == "reject" ? "" : "R");
+    }
+    // A lost match is forgotten: the next drop asks for nothing.
+    link->Fail("transport close");
+    Frame();
+    env->Last().Handshake();
+    Frame();
+    EXPECT_TRUE(Events(env->Last()).empty());
 }
 
 TEST_F(RealtimeMatchChannel, AServerErrorIsOnlyLogged) {

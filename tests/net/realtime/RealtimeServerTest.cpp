@@ -170,6 +170,7 @@ class RealtimeAgainstServer : public ::testing::Test {
             record("reJoin");
         };
         channel.onReject = [record] { record("reject"); };
+        channel.onMatchLost = [record] { record("lost"); };
         channel.onDesignEvent = [record](const std::string& e) { record("design " + e); };
         return channel;
     }
@@ -352,8 +353,10 @@ TEST_F(RealtimeAgainstServer, AfterAServerRestartTheChannelReconnectsByItselfAnd
     restarting.Stop();
     ASSERT_TRUE(PumpUntil([&] { return drops == 1; }));
     ASSERT_TRUE(restarting.Restart()) << restarting.error();
-    // The new server knows no such match and refuses the rejoin.
-    ASSERT_TRUE(PumpUntil([&] { return Count("reject") == 1; }));
+    // The new server knows no such match and refuses the rejoin, which loses the match here.
+    ASSERT_TRUE(PumpUntil([&] { return Count("lost") == 1; }));
+    EXPECT_EQ(Count("reject"), 0);
+    EXPECT_EQ(RealtimeServerManager::ROOM_NAME, "");
     EXPECT_TRUE(channel.socketIoComponent->IsConnected());
     EXPECT_EQ(offMainThread, 0);
 }

@@ -126,6 +126,10 @@ TEST(SocketIoPacketCodec, DecodesLiteralVectors) {
         {R"(4/lobby,{"message":"no"})", packet::Type::Error, "/lobby", std::nullopt, R"({"message":"no"})"},
         {"312[]", packet::Type::Ack, "/", 12, "[]"},
         {R"(30[1,"b"])", packet::Type::Ack, "/", 0, R"([1,"b"])"},
+        // Only events and acks carry an id: other digits are the data.
+        {"45", packet::Type::Error, "/", std::nullopt, "5"},
+        {"4/lobby,12.5", packet::Type::Error, "/lobby", std::nullopt, "12.5"},
+        {"0/lobby,7", packet::Type::Connect, "/lobby", std::nullopt, "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,6 +169,47 @@ TEST(SocketIoPacketCodec, RefusesMalformedPackets) {
         const auto decoded = packet::Decode(text);
         EXPECT_FALSE(decoded.packet);
         EXPECT_FALSE(decoded.error.empty());
+    }
+}
+
+// Every packet that decodes comes back from its encoding unchanged, bare numbers as data included.
+TEST(SocketIoPacketCodec, DecodesWhatItEncodes) {
+    auto make = [](packet::Type type, const char* nsp, std::optional<std::uint64_t> id, const char* data) {
+        return packet::Packet{type, nsp, id, data ? std::optional<json>(json::parse(data)) : std::nullopt};
+    };
+    const packet::Packet cases[] = {
+        make(packet::Type::Error, "/", std::nullopt, "5"),
+        make(packet::Type::Error, "/", std::nullopt, "-3"),
+        make(packet::Type::Error, "/lobby", std::nullopt, "0.25"),
+        make(packet::Type::Connect, "/", std::nullopt, "42"),
+        make(packet::Type::Disconnect, "/lobby", std::nullopt, "1e3"),
+        make(packet::Type::Event, "/", 17, R"(["a",5])"),
+        make(packet::Type::Event, "/lobby", std::nullopt, R"(["a",{"x":[1,2]}])"),
+        make(packet::Type::Ack, "/", 0, "[7]"),
+        make(packet::Type::Connect, "/lobby", std::nullopt, nullptr),
+    };
+    for (const auto& p : cases) {
+        const std::string text = packet::Encode(p);
+        SCOPED_TRACE(text);
+        const auto back = packet::Decode(text);
+        ASSERT_TRUE(back.packet) << back.error;
+        EXPECT_EQ(back.packet->type, p.type);
+        EXPECT_EQ(back.packet->nsp, p.nsp);
+        EXPECT_EQ(back.packet->ackId, p.ackId);
+        EXPECT_EQ(back.packet->data, p.data);
+    }
+    // An id given to a packet type without one is not written, so it cannot turn into data.
+    EXPECT_EQ(packet::Encode(make(packet::Type::Error, "/", 4, "5")), "45");
+}
+
+TEST(SocketIoPacketCodec, RefusesPacketsWithANulByte) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {R"(2["move",{"x":3}])"s + '\0', R"(2["move",{"x":3}])"s + '\0' + R"(["chat"])",
+          "2\0"s + R"(["move"])", "4"s + '\0', "0/lo\0bby,"s}) {
+        const auto decoded = packet::Decode(text);
+        EXPECT_FALSE(decoded.packet) << text;
+        EXPECT_NE(decoded.error.find("NUL"), std::string::npos) << decoded.error;
     }
 }
 
