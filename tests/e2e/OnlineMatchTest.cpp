@@ -1,6 +1,7 @@
 // Two real game processes in one online match on the dev server: moves and walls relayed to both boards,
 // the second player's turned board, a surrender settled by the server, and the match replayed from the
 // history afterwards.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +64,11 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(second->State()["turnType"], "RIVAL");
     EXPECT_EQ(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
     EXPECT_TRUE(first->Shown("AddWallGo"));
+    // The second player's board is turned, and its arena background with it turned back: both stand upright.
+    EXPECT_EQ(std::fmod(second->Find("GameGo")["object"]["rotation"].get<float>() + 360, 360), 180);
+    for (GameProcess* game : {first, second})
+        EXPECT_EQ(
+            std::fmod(game->Find("MatchArenas/match_2_1")["object"]["rotation"].get<float>() + 360, 360), 0);
 
     Move(*first, *second, {5, 1}, {5, 2});
     for (GameProcess* game : {first, second})
