@@ -4,6 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
@@ -17,6 +21,23 @@ json Back(GameProcess& game) {
 
 json Dialog(GameProcess& game) {
     return game.State()["dialog"];
+}
+
+// The first sprite of the object: its picture's name and the alpha it is drawn with.
+std::pair<std::string, float> Drawn(GameProcess& game, const std::string& path) {
+    const json found = game.Find(path);
+    for (const auto& w : found["object"]["widgets"])
+        if (w["type"] == "Sprite") return {w["sprite"], w["color"][3]};
+    return {"", 0};
+}
+
+// Whether the picture paints every pixel of its box fully: no transparency and no rounded corners.
+bool PictureIsOpaque(const std::string& sprite) {
+    std::ifstream in(std::filesystem::path(PW_SOURCE_DIR) / "assets" / "sprites" / (sprite + ".svg"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    return !svg.empty() && svg.find("opacity") == std::string::npos && svg.find("rx=") == std::string::npos;
 }
 
 }  // namespace
@@ -68,6 +89,38 @@ TEST(E2eMenuNavigation, BackKeyClosesTheOpenPanelOrCancelsTheSearchBeforeAskingT
     EXPECT_EQ(Dialog(game)["text"], Localized("dialog_exit_game"));
     ASSERT_TRUE(game.Tap("NoButton")["ok"]);
     EXPECT_TRUE(game.Shown("ShowWhenLoginGo"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(E2eMenuNavigation, ADialogDimsTheScreenAndAPanelHidesWhatLiesBehindIt) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    ASSERT_TRUE(Back(game)["ok"]);
+    ASSERT_TRUE(game.Shown("AllGo"));
+    EXPECT_GE(Drawn(game, "AllGo").second, 0.5f) << "the menu behind the question is dimmed";
+    ASSERT_TRUE(game.Tap("NoButton")["ok"]);
+
+    struct Case {
+        const char* button;
+        const char* backdrop;
+    };
+    for (const Case& c :
+         {Case{"PlayButton", "MatchPanelBackdrop"}, Case{"FriendMatchButton", "FriendMatchPanelBackdrop"},
+          Case{"HistoryButton", "HistoryPanelBackdrop"}}) {
+        SCOPED_TRACE(c.backdrop);
+        ASSERT_TRUE(game.Tap(c.button)["ok"]);
+        ASSERT_TRUE(game.Shown(c.backdrop));
+        const auto [sprite, alpha] = Drawn(game, c.backdrop);
+        EXPECT_EQ(alpha, 1.0f);
+        EXPECT_TRUE(PictureIsOpaque(sprite)) << sprite;
+        ASSERT_TRUE(Back(game)["ok"]);
+    }
+    PickArena(game, "match_2_1");
+    const auto [sprite, alpha] = Drawn(game, "SearchMatchBackdrop");
+    EXPECT_EQ(alpha, 1.0f);
+    EXPECT_TRUE(PictureIsOpaque(sprite)) << sprite;
     EXPECT_EQ(game.Quit(), 0);
 }
 
