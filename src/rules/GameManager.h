@@ -108,7 +108,8 @@ class GameManager : public SceneSingleton<GameManager> {
     // True once the match has ended (its result sent, received or shown): the clocks stop, the back key
     // leaves, and nothing more goes to the server.
     bool MatchOver() const { return _matchOver; }
-    void SetMatchOver() { _matchOver = true; }
+    // The match is over here: nothing more goes out and the chat bubbles go.
+    void SetMatchOver();
 
     const std::vector<Views::GamePlay::Tile*>& AvailableTiles() const { return _availableTiles; }
     int PlayerWallCount() const { return _playerWallCount; }

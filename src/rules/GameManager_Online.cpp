@@ -163,11 +163,7 @@ void GameManager::OnChat(const MatchMessageStruct& message) {
         return;
     }
     OnChatObject* bubble = chat->deviceId == Models::User::Instance().deviceId ? _playerChat : _rivalChat;
-    if (!bubble) return;
-    // Off and on again restarts the bubble's show animation.
-    bubble->gameObject().SetActive(false);
-    bubble->gameObject().SetActive(true);
-    bubble->Set(chat->key);
+    if (bubble) bubble->Show(chat->key);
 }
 
 void GameManager::SettlePieces() {

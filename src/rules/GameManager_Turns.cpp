@@ -7,6 +7,7 @@
 #include "net/models/User.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
+#include "rules/OnChatObject.h"
 #include "rules/Piece.h"
 
 namespace {
@@ -110,10 +111,16 @@ void GameManager::Surrender() {
         [dialog] { dialog->Close(); });
 }
 
+void GameManager::SetMatchOver() {
+    _matchOver = true;
+    for (OnChatObject* bubble : {_playerChat, _rivalChat})
+        if (bubble) bubble->Hide();
+}
+
 void GameManager::EndMatch(const std::string& deviceId) {
     // A match ends once: a later goal, time-out or surrender would only send a result the server drops.
     if (_matchOver) return;
-    _matchOver = true;
+    SetMatchOver();
     if (_robotManager) _robotManager->SetActive(false);
     if (_music) _music->SetActive(false);
     if (!ONLINE) {

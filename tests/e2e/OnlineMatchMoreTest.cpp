@@ -2,6 +2,7 @@
 // walls of both sides, a wall that would shut a pawn in kept back, chat in the right bubbles, the end panel
 // with the arena's rewards) and then replayed from the history at each speed; one won by the rival's three
 // time-outs in a row.
+#include <cmath>
 #include <cstdio>
 
 #include "MenuFlow.h"
@@ -172,6 +173,20 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
                Bubble(*first, "PlayerChat", "chat_good_luck") &&
                Bubble(*second, "RivalChat", "chat_good_luck");
     }));
+    // Each bubble stands by its sender's portrait, its tail over it, and goes after a few seconds.
+    for (GameProcess* game : {first, second}) {
+        for (const auto& [bubble, portrait] :
+             {std::pair{"PlayerChat", "PlayerOneAvatar"}, std::pair{"RivalChat", "PlayerTwoAvatar"}}) {
+            SCOPED_TRACE(bubble);
+            const json at = game->Find(bubble)["object"]["position"];
+            const json by = game->Find(portrait)["object"]["position"];
+            EXPECT_LT(std::abs(at[0].get<double>() - by[0].get<double>()), 90);
+            EXPECT_LT(std::abs(at[1].get<double>() - by[1].get<double>()), 200);
+        }
+    }
+    ASSERT_TRUE(first->Step(static_cast<int>(5 / kFrameSeconds))["ok"]);
+    EXPECT_FALSE(first->Shown("PlayerChat"));
+    EXPECT_FALSE(first->Shown("RivalChat"));
 
     Move(*first, {5, 1}, {5, 2});
     Wall(*second, {4, 7}, "UP", WallAt(4, 8, "VERTICAL"));
@@ -206,6 +221,9 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     Move(*second, {5, 8}, {5, 9});
     Move(*first, {5, 6}, {5, 7});
     Move(*second, {5, 9}, {5, 8});
+    // A phrase said just before the end goes with the match's end.
+    Chat(*second, "chat_well_played");
+    ASSERT_TRUE(Run([&] { return Bubble(*first, "RivalChat", "chat_well_played"); }));
     // Straight over the rival onto the goal row.
     Move(*first, {5, 7}, {5, 9});
 
@@ -213,6 +231,8 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
         ASSERT_TRUE(Run([&] { return !game->State()["endPanel"].is_null(); }));
     EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_FALSE(first->Shown("RivalChat"));
+    EXPECT_FALSE(second->Shown("PlayerChat"));
     EXPECT_TRUE(first->Shown("WinGo"));
     EXPECT_TRUE(second->Shown("LoseGo"));
     EXPECT_EQ(first->Text("XpLabel"), Filled("ui_add", arena["winXp"].get<int>()));
