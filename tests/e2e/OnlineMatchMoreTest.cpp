@@ -249,12 +249,16 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     // and the board it ends on is the one the match ended on.
     ASSERT_TRUE(Run([&] { return first->Tap("EndMatchOk")["ok"] == true; }));
     const double delays[] = {0.75, 0.45, 0.27};
-    const char* labels[] = {"1 x", "2 x", "3 x"};
     for (int speed = 0; speed < 3; ++speed) {
-        SCOPED_TRACE(labels[speed]);
+        SCOPED_TRACE(speed);
         const int frames = ReplayNewest(*first, speed);
         ASSERT_GT(frames, 0);
-        EXPECT_EQ(first->Text("SpeedUp/SpeedLabel"), labels[speed]);
+        // The language's own text, beside the close control and off the player's name plate.
+        EXPECT_EQ(first->Text("SpeedUp/SpeedLabel"), Filled("ui_replay_speed", speed + 1));
+        const json button = first->Find("SpeedUp")["object"]["position"];
+        const json plate = first->Find("PlayerAnimator")["object"]["position"];
+        EXPECT_TRUE(std::abs(button[0].get<double>() - plate[0].get<double>()) > (220 + 420) / 2 ||
+                    std::abs(button[1].get<double>() - plate[1].get<double>()) > (110 + 90) / 2);
         const double expected = (0.75 + delays[speed] * ticks) / kFrameSeconds;
         EXPECT_NEAR(frames, expected, 30);
         const json replayed = first->State();
