@@ -16,6 +16,9 @@ namespace {
 json Vec(Vector3 v) {
     return json::array({v.x, v.y});
 }
+json Vec(Vector2 v) {
+    return json::array({v.x, v.y});
+}
 json Col(Color c) {
     return json::array({c.r, c.g, c.b, c.a});
 }
@@ -60,14 +63,23 @@ json Describe(const SceneObject& o) {
                                {"key", l->key},
                                {"color", Col(l->color)}});
         } else if (auto* s = dynamic_cast<Sprite*>(c.get())) {
-            widgets.push_back({{"type", "Sprite"}, {"sprite", s->spriteName}, {"color", Col(s->color)}});
+            widgets.push_back({{"type", "Sprite"},
+                               {"sprite", s->spriteName},
+                               {"color", Col(s->color)},
+                               {"size", Vec(s->size)}});
         } else if (auto* t = dynamic_cast<TextureWidget*>(c.get())) {
-            widgets.push_back({{"type", "Texture"}, {"texture", t->textureName}, {"color", Col(t->color)}});
+            widgets.push_back({{"type", "Texture"},
+                               {"texture", t->textureName},
+                               {"color", Col(t->color)},
+                               {"size", Vec(t->size)}});
         } else if (auto* b = dynamic_cast<Button*>(c.get())) {
             widgets.push_back(
                 {{"type", "Button"}, {"enabled", b->isEnabled}, {"color", Col(b->RestingColor())}});
         } else if (auto* p = dynamic_cast<ProgressBar*>(c.get())) {
-            widgets.push_back({{"type", "ProgressBar"}, {"value", p->value}});
+            widgets.push_back({{"type", "ProgressBar"},
+                               {"value", p->value},
+                               {"color", Col(p->color)},
+                               {"size", Vec(p->size)}});
         } else if (auto* sl = dynamic_cast<Slider*>(c.get())) {
             widgets.push_back({{"type", "Slider"}, {"value", sl->value}});
         } else if (auto* in = dynamic_cast<InputField*>(c.get())) {

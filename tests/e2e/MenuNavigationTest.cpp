@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,43 @@ TEST(E2eMenuNavigation, ADialogDimsTheScreenAndAPanelHidesWhatLiesBehindIt) {
     const auto [sprite, alpha] = Drawn(game, "SearchMatchBackdrop");
     EXPECT_EQ(alpha, 1.0f);
     EXPECT_TRUE(PictureIsOpaque(sprite)) << sprite;
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+// A widget's box as drawn: its centre and size in screen units.
+struct Box {
+    double x, y, w, h;
+};
+Box DrawnBox(GameProcess& game, const std::string& path) {
+    const json found = game.Find(path);
+    const json& at = found["object"]["position"];
+    for (const auto& w : found["object"]["widgets"])
+        if (w.contains("size")) return {at[0], at[1], w["size"][0], w["size"][1]};
+    return {at[0], at[1], 0, 0};
+}
+
+TEST(E2eMenuNavigation, TheHeadersBarStaysOffThePortraitWhichStaysInsideItsFrame) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    const Box frame = DrawnBox(game, "Header/AvatarModel/AvatarFrame");
+    // The frame's ring reaches out 62 of its picture's 128 units from the centre.
+    const double ring = frame.w * 62 / 128;
+    for (const char* layer : {"Shirt", "Body", "Hair"}) {
+        SCOPED_TRACE(layer);
+        const Box b = DrawnBox(game, std::string("Header/AvatarModel/") + layer);
+        ASSERT_GT(b.w, 0);
+        for (const double dx : {-b.w / 2, b.w / 2})
+            for (const double dy : {-b.h / 2, b.h / 2})
+                EXPECT_LE(std::hypot(b.x + dx - frame.x, b.y + dy - frame.y), ring + 0.5);
+    }
+    const Box bar = DrawnBox(game, "XoProgress");
+    EXPECT_LT(bar.x + bar.w / 2, frame.x - frame.w / 2) << "the bar ends before the portrait's frame";
+    // The filled part stands out from the light plate it lies on.
+    const json found = game.Find("XoProgress");
+    const json& color = found["object"]["widgets"][0]["color"];
+    EXPECT_LT(color[0].get<double>() + color[1].get<double>() + color[2].get<double>(), 2.0);
     EXPECT_EQ(game.Quit(), 0);
 }
 
