@@ -66,7 +66,8 @@ json Describe(const SceneObject& o) {
             widgets.push_back({{"type", "Sprite"},
                                {"sprite", s->spriteName},
                                {"color", Col(s->color)},
-                               {"size", Vec(s->size)}});
+                               {"size", Vec(s->size)},
+                               {"depth", s->depth}});
         } else if (auto* t = dynamic_cast<TextureWidget*>(c.get())) {
             widgets.push_back({{"type", "Texture"},
                                {"texture", t->textureName},
