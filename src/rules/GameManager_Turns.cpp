@@ -35,7 +35,12 @@ void GameManager::SetWallButtons() {
             SetWallButton(_rivalWallLabelOffline, _rivalWallCount < kWallsPerSide);
         return;
     }
-    if (_playerWallCount >= kWallsPerSide) SetWallButton(_addWallLabel, false);
+    // The one add-wall button takes presses only on this device's turn, while walls are left.
+    const bool left = _playerWallCount < kWallsPerSide;
+    SetWallButton(_addWallLabel, left);
+    if (_addWallLabel && left && _turnType != PlayerType::PLAYER)
+        if (SceneObject* parent = _addWallLabel->gameObject().parent())
+            if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(false);
 }
 
 void GameManager::ChangeTurn(bool) {

@@ -46,6 +46,7 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
     manager._turnNumber = &ui.Get<Label>("TurnNumber");
 
     Label* addWallLabel = &ui.Get<Label>("AddWallGo/AddWallLabel");
+    gm._addWallLabel = addWallLabel;
     ui.OnClick("AddWallGo", [addWallLabel] {
         if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
     });

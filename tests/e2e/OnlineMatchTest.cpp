@@ -64,6 +64,15 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(second->State()["turnType"], "RIVAL");
     EXPECT_EQ(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
     EXPECT_TRUE(first->Shown("AddWallGo"));
+    // The add-wall button takes presses only on the device's own turn.
+    auto addWallEnabled = [](GameProcess& game) {
+        const json found = game.Find("AddWallGo");
+        for (const auto& w : found["object"]["widgets"])
+            if (w["type"] == "Button") return w["enabled"].get<bool>();
+        return false;
+    };
+    EXPECT_TRUE(addWallEnabled(*first));
+    EXPECT_FALSE(addWallEnabled(*second));
     // The second player's board is turned, and its arena background with it turned back: both stand upright.
     EXPECT_EQ(std::fmod(second->Find("GameGo")["object"]["rotation"].get<float>() + 360, 360), 180);
     for (GameProcess* game : {first, second})
@@ -74,6 +83,8 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     for (GameProcess* game : {first, second})
         ASSERT_TRUE(RunBoth(*first, *second, [&] { return Pawn(*game, 0) == json::array({5, 2}); }));
 
+    ASSERT_TRUE(RunBoth(*first, *second, [&] { return addWallEnabled(*second); }));
+    EXPECT_FALSE(addWallEnabled(*first));
     // The second user's board is turned: a tap where its own pawn is drawn reaches it.
     Move(*second, *first, {5, 9}, {5, 8});
     for (GameProcess* game : {first, second})
