@@ -129,6 +129,12 @@ class MatchChannel {
     return socket.deviceId_ === deviceId;
   }
 
+  // The catalogue entry a room's match name plays for: a friend room ("friend_<inviter>") plays for the
+  // "friend" entry.
+  arenaOf(matchName) {
+    return this.store.match(FRIEND_ROOM.test(matchName) ? 'friend' : matchName);
+  }
+
   // The catalogue entry whose rewards a match name plays for, or null when the user may not use it.
   arenaFor(user, matchName) {
     const friend = FRIEND_ROOM.exec(matchName);
@@ -272,7 +278,7 @@ class MatchChannel {
           id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
           players: JSON.parse(stored.players), ticks: stored.ticks.map((t) => JSON.parse(t)),
         });
-        if (!this.store.match(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
+        if (!this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
       } catch (err) {
         this.voidRoom(stored, err.message);
         continue;
@@ -423,7 +429,7 @@ class MatchChannel {
     this.journal.flush();
     clearTimeout(room.timer);
     const [one, two] = room.players;
-    const arena = this.store.match(room.matchName);
+    const arena = this.arenaOf(room.matchName);
     room.result = { winner };
     this.store.transaction(() => {
       room.players.forEach((p, i) => {

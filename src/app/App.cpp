@@ -104,7 +104,8 @@ int App::RunAutomation() {
     Automation automation(
         {[this] { Frame(); }, [this](const std::string& file) { return frontEnd_->Screenshot(file); }});
     std::string line;
-    while (!automation.quit() && std::getline(std::cin, line)) {
+    // A quit asked from inside the game (the exit dialog) ends the program as the "quit" command does.
+    while (!automation.quit() && !Application::quitRequested && std::getline(std::cin, line)) {
         if (line.empty()) continue;
         std::cout << automation.HandleLine(line) << std::endl;
     }
@@ -114,7 +115,7 @@ int App::RunAutomation() {
 int App::RunInteractive() {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
-    while (frontEnd_->PumpEvents()) {
+    while (!Application::quitRequested && frontEnd_->PumpEvents()) {
         SceneManager::Frame(kFrameTime);
         frontEnd_->Render();
         next += std::chrono::microseconds(16667);

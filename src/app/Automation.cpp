@@ -19,6 +19,9 @@ namespace {
 json Vec(Vector3 v) {
     return json::array({v.x, v.y});
 }
+json Vec(Vector2 v) {
+    return json::array({v.x, v.y});
+}
 json Col(Color c) {
     return json::array({c.r, c.g, c.b, c.a});
 }
@@ -82,18 +85,29 @@ json Describe(const SceneObject& o) {
         if (auto* l = dynamic_cast<Label*>(c.get())) {
             widgets.push_back({{"type", "Label"},
                                {"text", l->text},
+                               {"shown", l->Shown()},
                                {"key", l->key},
                                {"color", Col(l->color)},
                                {"align", AlignName(TextDirection::Aligned(l->alignment))}});
         } else if (auto* s = dynamic_cast<Sprite*>(c.get())) {
-            widgets.push_back({{"type", "Sprite"}, {"sprite", s->spriteName}, {"color", Col(s->color)}});
+            widgets.push_back({{"type", "Sprite"},
+                               {"sprite", s->spriteName},
+                               {"color", Col(s->color)},
+                               {"size", Vec(s->size)},
+                               {"depth", s->depth}});
         } else if (auto* t = dynamic_cast<TextureWidget*>(c.get())) {
-            widgets.push_back({{"type", "Texture"}, {"texture", t->textureName}, {"color", Col(t->color)}});
+            widgets.push_back({{"type", "Texture"},
+                               {"texture", t->textureName},
+                               {"color", Col(t->color)},
+                               {"size", Vec(t->size)}});
         } else if (auto* b = dynamic_cast<Button*>(c.get())) {
             widgets.push_back(
                 {{"type", "Button"}, {"enabled", b->isEnabled}, {"color", Col(b->RestingColor())}});
         } else if (auto* p = dynamic_cast<ProgressBar*>(c.get())) {
-            widgets.push_back({{"type", "ProgressBar"}, {"value", p->value}});
+            widgets.push_back({{"type", "ProgressBar"},
+                               {"value", p->value},
+                               {"color", Col(p->color)},
+                               {"size", Vec(p->size)}});
         } else if (auto* sl = dynamic_cast<Slider*>(c.get())) {
             widgets.push_back({{"type", "Slider"}, {"value", sl->value}});
         } else if (auto* in = dynamic_cast<InputField*>(c.get())) {
@@ -264,8 +278,13 @@ json Automation::Handle(const json& cmd) {
         return {{"ok", true}, {"text", field->text}};
     }
     if (name == "key") {
-        if (cmd.value("name", "") != "back") return Fail("unknown key");
-        Input::Back();
+        const std::string key = cmd.value("name", "");
+        if (key == "back")
+            Input::Back();
+        else if (key == "enter")
+            Input::Submit();
+        else
+            return Fail("unknown key");
         return {{"ok", true}};
     }
     if (name == "state") {

@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Spin.h"
 #include "engine/UiScreen.h"
 #include "engine/Widgets.h"
 
@@ -78,12 +79,25 @@ void DialogBox::CloseLoading() {
 
 void DialogBox::ShowError(const std::string& errorText) {
     SetText(errorLabel, errorText);
-    SetShown(errorPanelGo, true);
+    ShowNotice(errorPanelGo, _errorHide);
 }
 
 void DialogBox::ShowInfo(const std::string& infotext) {
     SetText(_infoLabel, infotext);
-    SetShown(_infoPanelGo, true);
+    ShowNotice(_infoPanelGo, _infoHide);
+}
+
+void DialogBox::ShowNotice(SceneObject* notice, int& hideRoutine) {
+    if (!notice) return;
+    notice->SetActive(true);
+    // A notice shown again stays its full time.
+    StopRoutine(hideRoutine);
+    hideRoutine = StartRoutine(HideLater(notice->WeakRef()));
+}
+
+Routine DialogBox::HideLater(Ref<SceneObject> notice) {
+    co_await WaitSeconds{kNoticeSeconds};
+    if (notice) notice->SetActive(false);
 }
 
 void DialogBox::ShowUpdate() {
@@ -130,6 +144,7 @@ DialogBox& BuildDialogBox(SceneObject& parent) {
     box.yesButton = &screen.Get<Button>("AllGo/YesPanelGo/YesButton");
     box.noButton = &screen.Get<Button>("AllGo/YesPanelGo/NoButton");
     box.laodingGo = &screen.Object("LaodingGo");
+    screen.Add<Spin>("LaodingGo/Spinner");
     box.errorPanelGo = &screen.Object("ErrorPanelGo");
     box.errorLabel = &screen.Get<Label>("ErrorPanelGo/ErrorLabel");
     box._infoPanelGo = &screen.Object("InfoPanelGo");

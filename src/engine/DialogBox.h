@@ -60,12 +60,19 @@ class DialogBox : public SceneSingleton<DialogBox> {
 
     static bool created() { return _created; }
 
+    // How long the error and information notices stay up.
+    static constexpr double kNoticeSeconds = 4;
+
   private:
     void OpenBox(bool yesNo, const std::string& text);
+    void ShowNotice(SceneObject* notice, int& hideRoutine);
+    Routine HideLater(Ref<SceneObject> notice);
 
     static inline bool _created = false;
     bool _creationDone = false;
     bool _kept = false;
+    int _errorHide = 0;
+    int _infoHide = 0;
 };
 
 // Builds the dialog box from DialogBox.json under parent (normally the first scene's root) and wires the

@@ -176,6 +176,17 @@ void Input::Back() {
     S().onBack.Invoke();
 }
 
+void Input::Submit() {
+    auto fields = SceneManager::Root().GetComponentsInChildren<InputField>();
+    for (auto* f : SceneManager::Persistent().GetComponentsInChildren<InputField>()) fields.push_back(f);
+    for (InputField* field : fields) {
+        if (!field->selected || !field->isActiveAndEnabled()) continue;
+        field->selected = false;
+        field->onSubmit.Invoke(field->text);
+        return;
+    }
+}
+
 SceneObject* Input::Pressed() {
     return S().pressed.get();
 }

@@ -17,6 +17,8 @@ class Input {
     static void PointerMove(Vector2 world);
     static void PointerUp(Vector2 world);
     static void Back();
+    // The Enter key: the selected input field (if any) loses the selection and submits its text.
+    static void Submit();
     // A wheel or other scroll gesture at a point: moves the topmost scroll view there by delta.
     static void Scroll(Vector2 world, Vector2 delta);
 

@@ -1,5 +1,6 @@
 #include "engine/Localization.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -72,6 +73,35 @@ std::string Localization::Get(const std::string& key) {
     if (t == S().tables.end()) return key;
     auto it = t->second.find(key);
     return it == t->second.end() ? key : it->second;
+}
+
+std::string Localization::ShownDigits(const std::string& text) {
+    if (Language() != "Persian") return text;
+    std::string out;
+    out.reserve(text.size() * 2);
+    size_t word = 0;
+    while (word < text.size()) {
+        // A word written in Latin letters (a player's name such as "Zuz7") keeps its digits.
+        size_t end = word;
+        bool latin = false;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') {
+            latin = latin || std::isalpha(static_cast<unsigned char>(text[end]));
+            ++end;
+        }
+        for (size_t k = word; k < end; ++k) {
+            const char c = text[k];
+            if (latin || c < '0' || c > '9') {
+                out += c;
+                continue;
+            }
+            // U+06F0 EXTENDED ARABIC-INDIC DIGIT ZERO onwards, in UTF-8.
+            out += '\xDB';
+            out += static_cast<char>('\xB0' + (c - '0'));
+        }
+        if (end < text.size()) out += text[end];
+        word = end + 1;
+    }
+    return out;
 }
 
 std::string Localization::FormatText(const std::string& pattern, const std::vector<std::string>& args) {

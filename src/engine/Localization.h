@@ -23,6 +23,9 @@ class Localization {
         return FormatText(Get(key), {ToText(args)...});
     }
     static std::string FormatText(const std::string& pattern, const std::vector<std::string>& args);
+    // The text as the current language shows it: Persian writes its digits as Persian digits. Only for
+    // display: what is sent or stored keeps the digits it has.
+    static std::string ShownDigits(const std::string& text);
     static Event<>& OnLanguageChanged();
 
   private:

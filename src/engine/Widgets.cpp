@@ -16,6 +16,10 @@ void Label::SetText(std::string value) {
     text = std::move(value);
 }
 
+std::string Label::Shown() const {
+    return Localization::ShownDigits(text);
+}
+
 void Label::Localize() {
     if (!key.empty()) text = Localization::Get(key);
 }

@@ -43,6 +43,8 @@ class Label : public Widget {
     void SetKey(const std::string& localisationKey);
     // Shows value as it stands (a name, a number, an already localised text): no key replaces it later.
     void SetText(std::string value);
+    // The text as it is drawn: with the current language's digits.
+    std::string Shown() const;
     void OnEnable() override;
     void OnDisable() override;
 

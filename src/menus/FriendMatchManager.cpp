@@ -46,7 +46,10 @@ void FriendObject::OnClick() {
     GameConstant::MatchName = "friend";
     if (auto* lobby = RealtimeMainManager::Instance()) lobby->Send("startMatch", Models::Write(invitation));
     GameConstant::LastStartMatch = invitation;
-    if (auto* main = MainManager::Instance()) main->StartMatch(invitation.matchName);
+    if (auto* main = MainManager::Instance()) {
+        main->StartMatch(invitation.matchName);
+        main->WaitForFriend(_userFriend.friendName);
+    }
 }
 
 void FriendMatchManager::OnEnable() {

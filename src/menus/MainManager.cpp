@@ -8,6 +8,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/Time.h"
 #include "engine/Tween.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -48,11 +49,48 @@ void CloseLoading() {
 
 void MainManager::Start() {
     RealtimeServerManager::ROOM_NAME.clear();
+    TakeBackKey();
+    if (_inputNameLabel) {
+        // Enter in the name field confirms, as the button does.
+        _inputNameLabel->onSubmit.Add([self = WeakRef<MainManager>()](const std::string&) {
+            if (auto* m = self.get()) m->Register();
+        });
+    }
     Login();
     if (!Preferences::HasKey("tutorial")) {
         SetShown(_tutorialGo, true);
         SetShown(_mainGo, false);
     }
+}
+
+void MainManager::TakeBackKey() {
+    auto* scenes = GameSceneManager::Instance();
+    if (!scenes) return;
+    // A match puts its own action in place; the reload that ends it brings this one back.
+    scenes->backAction = [self = WeakRef<MainManager>(), scenes = scenes->WeakRef<GameSceneManager>()] {
+        if (auto* m = self.get(); m && m->Back()) return;
+        if (scenes) scenes->CloseGame();
+    };
+}
+
+bool MainManager::Back() {
+    if (_searchMatchGo && _searchMatchGo->activeSelf()) {
+        // The cancel button's own path, which also withdraws a friend invitation.
+        if (_requestMatchFriend)
+            _requestMatchFriend->Reject();
+        else
+            RejectMatch();
+        return true;
+    }
+    while (!_openPanels.empty()) {
+        SceneObject* panel = _openPanels.back();
+        _openPanels.pop_back();
+        if (panel->activeSelf()) {
+            CloseGo(panel);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainManager::Login() {
@@ -190,7 +228,14 @@ void MainManager::CompleteSignIn() {
 
     if (lobby) {
         lobby->OnRejectAction() = [self](const ::StartMatch&) {
-            if (auto* m = self.get()) m->RejectMatch();
+            auto* m = self.get();
+            if (!m) return;
+            const std::string declinedBy = m->_invitedFriend;
+            const bool waiting = m->_searchMatchGo && m->_searchMatchGo->activeSelf();
+            m->RejectMatch();
+            if (!waiting || declinedBy.empty()) return;
+            if (auto* dialog = DialogBox::Instance())
+                dialog->ShowInfo(Localization::Format("ui_friend_declined", declinedBy));
         };
         lobby->OnAddFriendAation() = onFriendRequest;
         lobby->OnAcceptFriendAction() = onFriendAccepted;
@@ -238,6 +283,7 @@ void MainManager::ShowGo(SceneObject* showGo) {
         return;
     }
     showGo->SetActive(true);
+    _openPanels.push_back(showGo);
     if (auto* fade = showGo->GetComponent<TweenAlpha>()) fade->PlayForward();
     AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name);
 }
@@ -253,6 +299,7 @@ void MainManager::ChangeGo(SceneObject* showGo, SceneObject* closeGo) {
     if (!showGo || !closeGo) return;
     showGo->SetActive(true);
     closeGo->SetActive(false);
+    if (showGo != _mainGo) _openPanels.push_back(showGo);
     AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name + ":close:" + closeGo->name);
 }
 
@@ -265,6 +312,7 @@ void MainManager::ShowInfo() {
 }
 
 void MainManager::SetChannelActive(bool active) {
+    if (!active) _rejectsAwaited = 0;
     if (_realtimeServerManager) _realtimeServerManager->gameObject().SetActive(active);
 }
 
@@ -275,16 +323,49 @@ void MainManager::HideSearch() {
 
 void MainManager::StartMatch(const std::string& matchName) {
     SetShown(_searchMatchGo, true);
+    if (_searchLabel) _searchLabel->SetKey("ui_searching");
+    _invitedFriend.clear();
     SetChannelActive(true);
-    // A refusal from the server (a fee no longer covered, a friend room that is gone) ends the search
-    // like a confirmed cancel, instead of leaving the searching panel up.
+    auto self = WeakRef<MainManager>();
     if (_realtimeServerManager) {
-        auto self = WeakRef<MainManager>();
         _realtimeServerManager->onReject = [self] {
-            if (auto* m = self.get()) m->HideSearch();
+            auto* m = self.get();
+            if (!m) return;
+            // The confirmation of a cancel: the panel closed already; the channel goes once no new
+            // search uses it.
+            if (m->_rejectsAwaited > 0) {
+                --m->_rejectsAwaited;
+                if (!m->_searchMatchGo || !m->_searchMatchGo->activeSelf()) m->SetChannelActive(false);
+                return;
+            }
+            // A refusal from the server (a fee no longer covered, a friend room that is gone) ends the
+            // search instead of leaving the searching panel up.
+            m->HideSearch();
         };
     }
+    StartRoutine(WatchSearch(++_search));
     MatchMaking(matchName);
+}
+
+void MainManager::WaitForFriend(const std::string& friendName) {
+    _invitedFriend = friendName;
+    SetText(_searchLabel, Localization::Format("ui_waiting_for_friend", friendName));
+}
+
+Routine MainManager::WatchSearch(int search) {
+    float unreachable = 0;
+    while (true) {
+        co_await NextFrame{};
+        if (search != _search || !_searchMatchGo || !_searchMatchGo->activeSelf()) co_return;
+        const bool connected = _realtimeServerManager && _realtimeServerManager->Connected();
+        unreachable = connected ? 0 : unreachable + Time::deltaTime;
+        if (unreachable < SearchConnectSeconds) continue;
+        Log::Warning("the match channel cannot reach the server; the search gives up");
+        HideSearch();
+        if (auto* dialog = DialogBox::Instance())
+            dialog->ShowError(Localization::Get("dialog_search_connection_error"));
+        co_return;
+    }
 }
 
 void MainManager::MatchMaking(const std::string& matchName) {
@@ -315,11 +396,15 @@ void MainManager::RejectMatch() {
         HideSearch();
         return;
     }
+    // The panel closes at once, whatever the server is doing; the channel stays for the confirmation.
+    SetShown(_searchMatchGo, false);
+    if (!_realtimeServerManager->Connected()) {
+        // Nothing queued on a channel that is not up has reached the server: there is nothing to take back.
+        SetChannelActive(false);
+        return;
+    }
+    ++_rejectsAwaited;
     _realtimeServerManager->Reject();
-    auto self = WeakRef<MainManager>();
-    _realtimeServerManager->onReject = [self] {
-        if (auto* m = self.get()) m->HideSearch();
-    };
 }
 
 void MainManager::OfflineMatch() {

@@ -21,6 +21,8 @@ class RequestMatchFriend;
 class MainManager : public SceneSingleton<MainManager> {
   public:
     static constexpr double RetrySeconds = 5;
+    // A search whose channel cannot reach the server for this long gives up with a notice.
+    static constexpr float SearchConnectSeconds = 10;
 
     void Start() override;
 
@@ -40,6 +42,11 @@ class MainManager : public SceneSingleton<MainManager> {
     void RejectMatch();
     void OfflineMatch();
     void ShowRequestMatch(const ::StartMatch& startMatch);
+    // The inviting player's search shows whom it waits for; a decline names them.
+    void WaitForFriend(const std::string& friendName);
+    // The back key in the menu: cancels a search, or closes the panel opened last. False when there was
+    // neither (the key then asks whether to quit).
+    bool Back();
 
     // Redraws the header; unless forced, animates what grew since it was last shown.
     void RefreshUI(bool force);
@@ -77,6 +84,7 @@ class MainManager : public SceneSingleton<MainManager> {
     SceneObject* _newLevelGo = nullptr;
     Label* _newLevelLabel = nullptr;
     SceneObject* _searchMatchGo = nullptr;
+    Label* _searchLabel = nullptr;
     SceneObject* _matchPanelGo = nullptr;
     SceneObject* _shopPanel = nullptr;
     SceneObject* _playerInfoPanel = nullptr;
@@ -90,6 +98,10 @@ class MainManager : public SceneSingleton<MainManager> {
     void StartRetry();
     void SetChannelActive(bool active);
     void HideSearch();
+    void TakeBackKey();
+    // Ends the search number `search` once its channel has been unable to reach the server for
+    // SearchConnectSeconds in a row.
+    Routine WatchSearch(int search);
 
     // What the chain has received so far; dropped when it starts again.
     struct Chain {
@@ -101,4 +113,11 @@ class MainManager : public SceneSingleton<MainManager> {
         std::vector<Models::AvatarContent> avatars;
     };
     Chain _chain;
+    // Panels opened through ShowGo or ChangeGo, the last one on top.
+    std::vector<SceneObject*> _openPanels;
+    // Numbers the searches, so that a watch ends with its own search.
+    int _search = 0;
+    // Cancels sent whose confirmation ("reject") has not come back yet.
+    int _rejectsAwaited = 0;
+    std::string _invitedFriend;
 };

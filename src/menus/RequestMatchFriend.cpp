@@ -12,6 +12,8 @@ void RequestMatchFriend::Set(const ::StartMatch& startMatch) {
 
 void RequestMatchFriend::Accept() {
     if (!_startMatch) return;
+    // The invited player plays the same friend match as the inviter: its record gives both their rewards.
+    GameConstant::MatchName = "friend";
     if (auto* main = MainManager::Instance()) main->StartMatch(_startMatch->matchName);
 }
 

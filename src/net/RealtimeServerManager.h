@@ -53,6 +53,8 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     std::string deviceId;
     // Set by the first successful connection, never cleared: only messages sent before it wait.
     bool isConnect = false;
+    // Whether the connection is up now.
+    bool Connected() const { return isConnect && !_disconnected; }
 
     std::function<void()> OnJoinRecieve;
     std::function<void(const MoveStruct&)> onMoveReceive;

@@ -34,6 +34,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Restart() {
+    _matchOver = false;
     _board = Rules::BoardState();
     AddPieces();
     AddBoards();
@@ -134,6 +135,9 @@ void GameManager::Rotate() {
     if (_gameGo && _cam2Transform) {
         _gameGo->SetWorldPosition(_cam2Transform->WorldPosition());
         _gameGo->transform.localRotation = _cam2Transform->WorldRotation();
+        // The board turns for the second player; the arena's picture turns back so it stays upright.
+        for (SceneObject* arena : _matchArenas)
+            if (arena) arena->transform.localRotation = -_gameGo->transform.localRotation;
     }
     p1Color = Color::Red();
     p2Color = Color::Blue();

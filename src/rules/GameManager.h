@@ -57,6 +57,8 @@ class GameManager : public SceneSingleton<GameManager> {
     void MakeReplay();
     Routine ShowReplay();
     void SpeedUp();
+    // Watches the replay again from its first tick, on the same board.
+    void ReplayAgain();
     float replaySpeed() const { return _replaySpeed; }
     const std::function<void()>& onEndReplay() const { return _onEndReplay; }
     void SetOnEndReplay(std::function<void()> action) { _onEndReplay = std::move(action); }
@@ -103,6 +105,11 @@ class GameManager : public SceneSingleton<GameManager> {
     void Win();
     void Surrender();
     void EndMatch(const std::string& deviceId);
+    // True once the match has ended (its result sent, received or shown): the clocks stop, the back key
+    // leaves, and nothing more goes to the server.
+    bool MatchOver() const { return _matchOver; }
+    // The match is over here: nothing more goes out and the chat bubbles go.
+    void SetMatchOver();
 
     const std::vector<Views::GamePlay::Tile*>& AvailableTiles() const { return _availableTiles; }
     int PlayerWallCount() const { return _playerWallCount; }
@@ -133,6 +140,8 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void(const std::string& winnerDeviceId)> sendEndMatch;
     // The yes answer to the surrender question in a live online match (the rival is declared the winner).
     std::function<void()> surrenderOnline;
+    // Told when a turn is lost to the clock (after the turn has passed).
+    std::function<void()> onTimeUp;
     // Receives the analytics design events of the match.
     std::function<void(const std::string& event)> onDesignEvent;
     // Receives the analytics resource events of the match: gold spent (amount) on an item.
@@ -206,6 +215,7 @@ class GameManager : public SceneSingleton<GameManager> {
     Rules::BoardState _board;
     int _rivalMissTurn = 0;
     bool _isReplay = false;
+    bool _matchOver = false;
     Models::Log _replayLog;
     bool _numerOne = true;
     std::string _wallName;

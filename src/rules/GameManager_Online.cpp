@@ -125,13 +125,14 @@ void GameManager::WireChannel() {
         if (self) self->OnChat(message);
     };
     auto live = channel->WeakRef<RealtimeServerManager>();
+    // Once the match is over the room is closed: a late tap would only send what the server drops.
     if (!sendMove)
-        sendMove = [live](const MoveStruct& move) {
-            if (live) live->SendMove(move);
+        sendMove = [self, live](const MoveStruct& move) {
+            if (self && !self->_matchOver && live) live->SendMove(move);
         };
     if (!sendWall)
-        sendWall = [live](const WallStruct& wall) {
-            if (live) live->SendWall(wall);
+        sendWall = [self, live](const WallStruct& wall) {
+            if (self && !self->_matchOver && live) live->SendWall(wall);
         };
     if (!sendEndMatch)
         sendEndMatch = [live](const std::string& winner) {
@@ -162,11 +163,7 @@ void GameManager::OnChat(const MatchMessageStruct& message) {
         return;
     }
     OnChatObject* bubble = chat->deviceId == Models::User::Instance().deviceId ? _playerChat : _rivalChat;
-    if (!bubble) return;
-    // Off and on again restarts the bubble's show animation.
-    bubble->gameObject().SetActive(false);
-    bubble->gameObject().SetActive(true);
-    bubble->Set(chat->key);
+    if (bubble) bubble->Show(chat->key);
 }
 
 void GameManager::SettlePieces() {
@@ -262,6 +259,18 @@ Routine GameManager::ShowReplay() {
         co_await NextFrame{};
     }
     if (_onEndReplay) _onEndReplay();
+}
+
+void GameManager::ReplayAgain() {
+    if (!_isReplay) return;
+    StopAllRoutines();
+    SettlePieces();
+    Restart();
+    SetupWallCount();
+    // The speed button keeps its label, so the steps after the first keep its speed.
+    const float speed = _replaySpeed;
+    MakeReplay();
+    _replaySpeed = speed;
 }
 
 void GameManager::SpeedUp() {

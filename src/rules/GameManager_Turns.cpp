@@ -7,6 +7,7 @@
 #include "net/models/User.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
+#include "rules/OnChatObject.h"
 #include "rules/Piece.h"
 
 namespace {
@@ -34,7 +35,12 @@ void GameManager::SetWallButtons() {
             SetWallButton(_rivalWallLabelOffline, _rivalWallCount < kWallsPerSide);
         return;
     }
-    if (_playerWallCount >= kWallsPerSide) SetWallButton(_addWallLabel, false);
+    // The one add-wall button takes presses only on this device's turn, while walls are left.
+    const bool left = _playerWallCount < kWallsPerSide;
+    SetWallButton(_addWallLabel, left);
+    if (_addWallLabel && left && _turnType != PlayerType::PLAYER)
+        if (SceneObject* parent = _addWallLabel->gameObject().parent())
+            if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(false);
 }
 
 void GameManager::ChangeTurn(bool) {
@@ -76,6 +82,7 @@ void GameManager::OnTimeout() {
     }
     if (missed >= kMissedTurnsToWin) Win();
     ChangeTurn(false);
+    if (onTimeUp) onTimeUp();
 }
 
 void GameManager::Win() {
@@ -109,7 +116,16 @@ void GameManager::Surrender() {
         [dialog] { dialog->Close(); });
 }
 
+void GameManager::SetMatchOver() {
+    _matchOver = true;
+    for (OnChatObject* bubble : {_playerChat, _rivalChat})
+        if (bubble) bubble->Hide();
+}
+
 void GameManager::EndMatch(const std::string& deviceId) {
+    // A match ends once: a later goal, time-out or surrender would only send a result the server drops.
+    if (_matchOver) return;
+    SetMatchOver();
     if (_robotManager) _robotManager->SetActive(false);
     if (_music) _music->SetActive(false);
     if (!ONLINE) {

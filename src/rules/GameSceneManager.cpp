@@ -38,7 +38,13 @@ void GameSceneManager::LoadMain() {
 
 void GameSceneManager::CloseGame() {
     if (_matchGo && _matchGo->activeInHierarchy()) {
-        if (auto* gm = GameManager::Instance()) gm->Surrender();
+        auto* gm = GameManager::Instance();
+        // Nothing is left to give up in a replay or a match that is over: leave as the end panel's OK does.
+        if (gm && (gm->IsReplay() || gm->MatchOver())) {
+            LoadMain();
+            return;
+        }
+        if (gm) gm->Surrender();
         return;
     }
     auto* dialog = DialogBox::Instance();

@@ -7,6 +7,7 @@
 #include "net/models/User.h"
 #include "rules/EndmatchManager.h"
 #include "rules/GameManager.h"
+#include "rules/GameSceneManager.h"
 
 void MatchUIManager::TakeTurnAnnouncements() {
     auto* gm = GameManager::Instance();
@@ -32,6 +33,9 @@ void MatchUIManager::Start() {
     auto self = WeakRef<MatchUIManager>();
     gm->_onEndReplay = [self] {
         if (self) self->ShowEndReplay();
+    };
+    gm->onTimeUp = [self] {
+        if (self) self->ShowTimeUp();
     };
     if (!GameManager::ONLINE) {
         gm->onEndMatch = [self](const EndMatchStruct& result) {
@@ -67,6 +71,8 @@ void MatchUIManager::StartLiveOnline() {
 }
 
 void MatchUIManager::Update(float dt) {
+    // A replay shows turns that were timed long ago, and a match that is over has no turn left to time.
+    if (auto* gm = GameManager::Instance(); gm && (gm->IsReplay() || gm->MatchOver())) return;
     const bool rivalClock = _turnType != PlayerType::PLAYER;
     float& timer = rivalClock ? _rivalTimer : _playerTimer;
     ProgressBar* bar = rivalClock ? _rivalProgressBar : _playerProgressBar;
@@ -101,6 +107,7 @@ void MatchUIManager::ChangeTurn(PlayerType turnType) {
 }
 
 void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
+    if (auto* gm = GameManager::Instance()) gm->SetMatchOver();
     if (!_endmatchManager) return;
     _endmatchManager->gameObject().SetActive(true);
     const std::string mine = GameManager::ONLINE ? Models::User::Instance().deviceId : std::string("PLAYER");
@@ -110,4 +117,25 @@ void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
 
 void MatchUIManager::ShowEndReplay() {
     if (_endReplay) _endReplay->SetActive(true);
+}
+
+void MatchUIManager::LeaveReplay() {
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
+}
+
+void MatchUIManager::WatchReplayAgain() {
+    SetShown(_endReplay, false);
+    if (auto* gm = GameManager::Instance()) gm->ReplayAgain();
+}
+
+void MatchUIManager::ShowTimeUp() {
+    if (!_timeUpGo) return;
+    _timeUpGo->SetActive(true);
+    StopRoutine(_timeUpRoutine);
+    _timeUpRoutine = StartRoutine(HideTimeUpLater());
+}
+
+Routine MatchUIManager::HideTimeUpLater() {
+    co_await WaitSeconds{_timeUpSeconds};
+    SetShown(_timeUpGo, false);
 }

@@ -17,6 +17,11 @@ class MatchUIManager : public Behaviour {
     void ChangeTurn(PlayerType turnType);
     void OnEndMatchReceive(const EndMatchStruct& endMatchStruct);
     void ShowEndReplay();
+    // The replay's controls: back to the menu, or the same replay again from its start.
+    void LeaveReplay();
+    void WatchReplayAgain();
+    // A short notice on the board that a turn was lost to the clock.
+    void ShowTimeUp();
 
     float playerTimer() const { return _playerTimer; }
     float rivalTimer() const { return _rivalTimer; }
@@ -33,6 +38,8 @@ class MatchUIManager : public Behaviour {
     SceneObject* _addWallGo = nullptr;
     SceneObject* _chatButtonGo = nullptr;  // live matches only: a replay has no room to talk to
     SceneObject* _endReplay = nullptr;
+    SceneObject* _timeUpGo = nullptr;
+    float _timeUpSeconds = 2;
     ProgressBar* _playerProgressBar = nullptr;
     ProgressBar* _rivalProgressBar = nullptr;
     float _fixTimer = 27;
@@ -43,9 +50,11 @@ class MatchUIManager : public Behaviour {
     void TakeTurnAnnouncements();
     // Names from the room's two players, the add-wall button, and the server's result to the end panel.
     void StartLiveOnline();
+    Routine HideTimeUpLater();
 
     float _playerTimer = 27;
     float _rivalTimer = 27;
     PlayerType _turnType = PlayerType::PLAYER;
     bool _tookTurns = false;
+    int _timeUpRoutine = 0;
 };

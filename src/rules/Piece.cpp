@@ -8,9 +8,13 @@
 namespace {
 // Sprites take their picture's own size; the board's pictures are drawn one cell large.
 constexpr Vector2 kPieceSize{96, 96};
+// Raises a gliding pawn's pictures above the resting pawn's (which sit at depths 9 to 11).
+constexpr int kGlideLift = 5;
 }  // namespace
 
 void Piece::SetCell(Vector2Int cell) {
+    // On its cell the pawn rests, also when its glide was cut short.
+    Lift(false);
     _cell = cell;
     if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->GridToWorld(cell));
     TellBoard();
@@ -69,8 +73,17 @@ void Piece::Move(Vector2Int targetCell) {
 Routine Piece::MoveDelay(Vector2Int targetCell, float duration) {
     if (auto* grid = GridNormal::Instance())
         TweenPosition::Begin(gameObject(), duration, grid->GridToWorld(targetCell), true);
+    Lift(true);
     co_await WaitSeconds{duration};
     RefreshForce(targetCell);
+}
+
+void Piece::Lift(bool up) {
+    if (_lifted == up) return;
+    _lifted = up;
+    const int by = up ? kGlideLift : -kGlideLift;
+    for (Sprite* s : {_backSprite, _picSprite})
+        if (s) s->depth += by;
 }
 
 void Piece::GoalTest() {

@@ -37,6 +37,8 @@ class Piece : public Behaviour {
 
   private:
     void GoalTest();
+    // While it glides the pawn is drawn above the other, so a jump passes over it.
+    void Lift(bool up);
     // The match's board keeps the pawns' cells for the rules.
     void TellBoard();
 
@@ -45,4 +47,5 @@ class Piece : public Behaviour {
     Vector2Int _cell;
     bool _inRow = false;
     int _goalIndex = 0;
+    bool _lifted = false;
 };

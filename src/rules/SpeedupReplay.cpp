@@ -1,16 +1,24 @@
 #include "rules/SpeedupReplay.h"
 
+#include "engine/Localization.h"
+
+namespace {
+void ShowSpeed(Label* label, int speed) {
+    SetText(label, Localization::Format("ui_replay_speed", speed));
+}
+}  // namespace
+
 void SpeedupReplay::Start() {
-    SetText(_label, "1 x");
+    ShowSpeed(_label, 1);
 }
 
 void SpeedupReplay::OnClick() {
     if (_clickCount == 0) {
-        SetText(_label, "2 x");
+        ShowSpeed(_label, 2);
     } else if (_clickCount == 1) {
-        SetText(_label, "3 x");
+        ShowSpeed(_label, 3);
     } else {
-        SetText(_label, "1 x");
+        ShowSpeed(_label, 1);
         _clickCount = -1;
     }
     ++_clickCount;

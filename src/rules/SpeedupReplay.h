@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/Widgets.h"
 
-// The label of the replay speed button: "1 x", "2 x", "3 x" in step with the controller's three delays.
+// The label of the replay speed button: speed 1, 2, 3 in the language's own text, in step with the
+// controller's three delays.
 class SpeedupReplay : public Behaviour {
   public:
     void Start() override;

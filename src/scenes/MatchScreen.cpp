@@ -46,12 +46,17 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
     manager._turnNumber = &ui.Get<Label>("TurnNumber");
 
     Label* addWallLabel = &ui.Get<Label>("AddWallGo/AddWallLabel");
+    gm._addWallLabel = addWallLabel;
     ui.OnClick("AddWallGo", [addWallLabel] {
         if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
     });
     manager._addWallGo = &ui.Object("AddWallGo");
     manager._replayGo = &ui.Object("ReplayGo");
     manager._endReplay = &ui.Object("EndReplay");
+    ui.OnClick("ReplayGo/ReplayCloseButton", [&manager] { manager.LeaveReplay(); });
+    ui.OnClick("EndReplay/EndReplayMenuButton", [&manager] { manager.LeaveReplay(); });
+    ui.OnClick("EndReplay/EndReplayAgainButton", [&manager] { manager.WatchReplayAgain(); });
+    manager._timeUpGo = &ui.Object("TimeUpGo");
     WireEndPanel(ui, manager);
     OnlineMatchScreen::Build(matchUIGo, gm, manager);
 }

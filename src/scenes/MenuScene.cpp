@@ -8,6 +8,8 @@
 #include "economy/RateUsManager.h"
 #include "economy/TimeManager.h"
 #include "engine/Audio.h"
+#include "engine/Preferences.h"
+#include "engine/Spin.h"
 #include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
@@ -130,6 +132,8 @@ void WireFriendPanel(SceneObject& mainGo, MainManager& main) {
 
 void WireSearchPanel(SceneObject& mainGo, MainManager& main, RequestMatchFriend& invitation) {
     UiScreen panel = UiScreen::Load(mainGo, "SearchMatchGo.json");
+    panel.Add<Spin>("SearchLoading");
+    main._searchLabel = &panel.Get<Label>("SearchLabel");
     // One cancel for every search: for a friend room it also withdraws the invitation.
     panel.OnClick("CancelSearchButton", [&invitation] { invitation.Reject(); });
     main._searchMatchGo = &panel.root();

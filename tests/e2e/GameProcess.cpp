@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 std::string GamePath() {
     if (const char* p = std::getenv("PW_GAME")) return p;
@@ -124,6 +125,20 @@ int GameProcess::Quit() {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int GameProcess::WaitForExit(double maxSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    int status = 0;
+    while (pid_ > 0) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
 }
 
 bool GameProcess::Shown(const std::string& path) {

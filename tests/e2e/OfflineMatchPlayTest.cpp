@@ -148,6 +148,36 @@ TEST(E2eOfflineMatch, PlaysToTheEndThroughTheInputPath) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// The pictures' drawing depth of a pawn's back sprite.
+int Depth(GameProcess& game, const std::string& piece) {
+    const json found = game.Find(piece);
+    return found["object"]["widgets"][0]["depth"];
+}
+
+TEST(E2eOfflineMatch, AJumpingPawnIsDrawnAboveThePawnItPassesOver) {
+    OfflinePlay play;
+    GameProcess& game = play.game;
+    game.Step(2);
+    for (auto [from, to] : {std::pair{V{5, 9}, V{5, 8}},
+                            {V{5, 1}, V{5, 2}},
+                            {V{5, 8}, V{5, 7}},
+                            {V{5, 2}, V{5, 3}},
+                            {V{5, 7}, V{5, 6}},
+                            {V{5, 3}, V{5, 4}},
+                            {V{5, 6}, V{5, 5}}})
+        play.Move(from, to);
+    EXPECT_EQ(Depth(game, "Piece0"), Depth(game, "Piece1"));
+    const bool firstJumps = play.State()["pawns"][0]["cell"] == Cell(5, 4);
+    ASSERT_TRUE(game.Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 4}})["ok"]);
+    ASSERT_TRUE(game.Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 6}})["ok"]);
+    game.Step(15);
+    const std::string jumper = firstJumps ? "Piece0" : "Piece1", other = firstJumps ? "Piece1" : "Piece0";
+    EXPECT_GT(Depth(game, jumper), Depth(game, other)) << "mid-jump";
+    game.Step(30);
+    ASSERT_TRUE(play.PawnAt({5, 6}));
+    EXPECT_EQ(Depth(game, jumper), Depth(game, other)) << "landed";
+}
+
 TEST(E2eOfflineMatch, BackKeyAsksToSurrender) {
     GameProcess game({"--offline-match"});
     game.Step(2);

@@ -2,6 +2,7 @@
 // walls of both sides, a wall that would shut a pawn in kept back, chat in the right bubbles, the end panel
 // with the arena's rewards) and then replayed from the history at each speed; one won by the rival's three
 // time-outs in a row.
+#include <cmath>
 #include <cstdio>
 
 #include "MenuFlow.h"
@@ -172,6 +173,20 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
                Bubble(*first, "PlayerChat", "chat_good_luck") &&
                Bubble(*second, "RivalChat", "chat_good_luck");
     }));
+    // Each bubble stands by its sender's portrait, its tail over it, and goes after a few seconds.
+    for (GameProcess* game : {first, second}) {
+        for (const auto& [bubble, portrait] :
+             {std::pair{"PlayerChat", "PlayerOneAvatar"}, std::pair{"RivalChat", "PlayerTwoAvatar"}}) {
+            SCOPED_TRACE(bubble);
+            const json at = game->Find(bubble)["object"]["position"];
+            const json by = game->Find(portrait)["object"]["position"];
+            EXPECT_LT(std::abs(at[0].get<double>() - by[0].get<double>()), 90);
+            EXPECT_LT(std::abs(at[1].get<double>() - by[1].get<double>()), 200);
+        }
+    }
+    ASSERT_TRUE(first->Step(static_cast<int>(5 / kFrameSeconds))["ok"]);
+    EXPECT_FALSE(first->Shown("PlayerChat"));
+    EXPECT_FALSE(first->Shown("RivalChat"));
 
     Move(*first, {5, 1}, {5, 2});
     Wall(*second, {4, 7}, "UP", WallAt(4, 8, "VERTICAL"));
@@ -206,6 +221,9 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     Move(*second, {5, 8}, {5, 9});
     Move(*first, {5, 6}, {5, 7});
     Move(*second, {5, 9}, {5, 8});
+    // A phrase said just before the end goes with the match's end.
+    Chat(*second, "chat_well_played");
+    ASSERT_TRUE(Run([&] { return Bubble(*first, "RivalChat", "chat_well_played"); }));
     // Straight over the rival onto the goal row.
     Move(*first, {5, 7}, {5, 9});
 
@@ -213,6 +231,8 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
         ASSERT_TRUE(Run([&] { return !game->State()["endPanel"].is_null(); }));
     EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_FALSE(first->Shown("RivalChat"));
+    EXPECT_FALSE(second->Shown("PlayerChat"));
     EXPECT_TRUE(first->Shown("WinGo"));
     EXPECT_TRUE(second->Shown("LoseGo"));
     EXPECT_EQ(first->Text("XpLabel"), Filled("ui_add", arena["winXp"].get<int>()));
@@ -234,12 +254,16 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
     // and the board it ends on is the one the match ended on.
     ASSERT_TRUE(Run([&] { return first->Tap("EndMatchOk")["ok"] == true; }));
     const double delays[] = {0.75, 0.45, 0.27};
-    const char* labels[] = {"1 x", "2 x", "3 x"};
     for (int speed = 0; speed < 3; ++speed) {
-        SCOPED_TRACE(labels[speed]);
+        SCOPED_TRACE(speed);
         const int frames = ReplayNewest(*first, speed);
         ASSERT_GT(frames, 0);
-        EXPECT_EQ(first->Text("SpeedUp/SpeedLabel"), labels[speed]);
+        // The language's own text, beside the close control and off the player's name plate.
+        EXPECT_EQ(first->Text("SpeedUp/SpeedLabel"), Filled("ui_replay_speed", speed + 1));
+        const json button = first->Find("SpeedUp")["object"]["position"];
+        const json plate = first->Find("PlayerAnimator")["object"]["position"];
+        EXPECT_TRUE(std::abs(button[0].get<double>() - plate[0].get<double>()) > (220 + 420) / 2 ||
+                    std::abs(button[1].get<double>() - plate[1].get<double>()) > (110 + 90) / 2);
         const double expected = (0.75 + delays[speed] * ticks) / kFrameSeconds;
         EXPECT_NEAR(frames, expected, 30);
         const json replayed = first->State();
@@ -247,8 +271,9 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
         for (int pawn = 0; pawn < 2; ++pawn)
             EXPECT_EQ(replayed["pawns"][pawn]["cell"], live["pawns"][pawn]["cell"]);
         EXPECT_TRUE(replayed["endPanel"].is_null()) << "a replay settles nothing";
+        // Leaving a replay gives nothing up: no question is asked.
         ASSERT_TRUE(first->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
-        ASSERT_TRUE(first->Tap("YesButton")["ok"]);
+        EXPECT_TRUE(first->State()["dialog"].is_null());
     }
     EXPECT_EQ(ava->Quit(), 0);
     EXPECT_EQ(bea->Quit(), 0);
@@ -263,6 +288,10 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
 
     ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 1; }));
     EXPECT_EQ(second->State()["turnType"], "PLAYER");
+    // The lost turn is told on both boards, briefly.
+    ASSERT_TRUE(Run([&] { return first->Shown("TimeUpGo") && second->Shown("TimeUpGo"); }));
+    EXPECT_EQ(second->Text("TimeUpGo"), Localized("ui_time_out"));
+
     Move(*second, {5, 9}, {5, 8});
     ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 3; }));
     EXPECT_TRUE(second->State()["endPanel"].is_null()) << "two time-outs do not end the match";
@@ -273,6 +302,9 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
     EXPECT_EQ(second->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(first->State()["endPanel"]["won"], "RIVAL");
     for (GameProcess* game : {first, second}) EXPECT_EQ(game->State()["turnNumber"], 5);
+    EXPECT_TRUE(RunBoth(
+        *first, *second, [&] { return !first->Shown("TimeUpGo"); }, 5))
+        << "a notice, not a mark";
     EXPECT_TRUE(HasEvent(*second, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_FALSE(HasEvent(*first, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_EQ(ava->Quit(), 0);

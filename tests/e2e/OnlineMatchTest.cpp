@@ -1,6 +1,7 @@
 // Two real game processes in one online match on the dev server: moves and walls relayed to both boards,
 // the second player's turned board, a surrender settled by the server, and the match replayed from the
 // history afterwards.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -65,11 +66,27 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_NE(first->State()["pawns"][0]["deviceId"], second->State()["pawns"][0]["deviceId"]);
     EXPECT_NE(first->State()["pawns"][1]["deviceId"], second->State()["pawns"][1]["deviceId"]);
     EXPECT_TRUE(first->Shown("AddWallGo"));
+    // The add-wall button takes presses only on the device's own turn.
+    auto addWallEnabled = [](GameProcess& game) {
+        const json found = game.Find("AddWallGo");
+        for (const auto& w : found["object"]["widgets"])
+            if (w["type"] == "Button") return w["enabled"].get<bool>();
+        return false;
+    };
+    EXPECT_TRUE(addWallEnabled(*first));
+    EXPECT_FALSE(addWallEnabled(*second));
+    // The second player's board is turned, and its arena background with it turned back: both stand upright.
+    EXPECT_EQ(std::fmod(second->Find("GameGo")["object"]["rotation"].get<float>() + 360, 360), 180);
+    for (GameProcess* game : {first, second})
+        EXPECT_EQ(
+            std::fmod(game->Find("MatchArenas/match_2_1")["object"]["rotation"].get<float>() + 360, 360), 0);
 
     Move(*first, *second, {5, 1}, {5, 2});
     for (GameProcess* game : {first, second})
         ASSERT_TRUE(RunBoth(*first, *second, [&] { return Pawn(*game, 0) == json::array({5, 2}); }));
 
+    ASSERT_TRUE(RunBoth(*first, *second, [&] { return addWallEnabled(*second); }));
+    EXPECT_FALSE(addWallEnabled(*first));
     // The second user's board is turned: a tap where its own pawn is drawn reaches it.
     Move(*second, *first, {5, 9}, {5, 8});
     for (GameProcess* game : {first, second})
@@ -118,6 +135,24 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(state["pawns"][1]["cell"], json::array({5, 8}));
     EXPECT_EQ(state["walls"].size(), walls + 1);
     EXPECT_TRUE(HasEvent(*second, "match:replay"));
+    // A replay runs no clocks: both stay full, and nothing locks the board.
+    for (const char* clock : {"PlayerProgressBar", "RivalProgressBar"})
+        EXPECT_EQ(second->Find(clock)["object"]["widgets"][0]["value"], 1.0) << clock;
+    EXPECT_FALSE(second->Shown("LockGo"));
+
+    // Its end offers the menu and another viewing; watching again starts from the first position.
+    EXPECT_TRUE(second->Shown("EndReplayMenuButton"));
+    ASSERT_TRUE(second->Tap("EndReplayAgainButton")["ok"]);
+    EXPECT_FALSE(second->Shown("EndReplay"));
+    state = second->State();
+    EXPECT_EQ(state["replay"], true);
+    EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 1}));
+    EXPECT_EQ(state["walls"].size(), walls);
+    ASSERT_TRUE(second->RunUntil([&] { return second->State()["pawns"][0]["cell"] == json::array({5, 2}); }));
+    // The close control leaves at any time, with no question.
+    ASSERT_TRUE(second->Tap("ReplayCloseButton")["ok"]);
+    EXPECT_TRUE(second->State()["dialog"].is_null());
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("ShowWhenLoginGo"); }));
     EXPECT_EQ(ava.Quit(), 0);
     EXPECT_EQ(bea.Quit(), 0);
 }

@@ -79,8 +79,6 @@ TEST(E2eShop, SkinBoughtWithGoldMovesUpAfterTheNextLoadAndIsSelected) {
         EXPECT_EQ(Gold(server, "Zuz"), start - 500);
         EXPECT_FALSE(game.Shown("Mohre-Gold/UnboughtGo"));
         ASSERT_TRUE(game.Send({{"cmd", "run"}, {"seconds", 0.5}})["ok"]);
-        game.Send({{"cmd", "key"}, {"name", "back"}});
-        game.Tap("OkButton");
         ASSERT_TRUE(game.Tap("Mohre-Gold")["ok"]) << "owned: a tap selects it";
         ASSERT_TRUE(game.RunUntil([&] { return game.Shown("Mohre-Gold/SelectedGo"); }));
         EXPECT_FALSE(game.Shown("Mohre-Idle/SelectedGo"));

@@ -93,6 +93,24 @@ TEST_F(EngineLocalization, LabelsWithAKeyFollowTheLanguage) {
     EXPECT_EQ(hidden.text, "بازی");
 }
 
+TEST_F(EngineLocalization, PersianShowsPersianDigitsOutsideLatinWordsAndKeepsTheTextAsItIs) {
+    auto& label = Make("Walls").AddComponent<Label>();
+    struct Case {
+        const char* text;
+        const char* persian;
+    };
+    for (const Case& c : {Case{"دیوار 0 از 10", "دیوار ۰ از ۱۰"}, Case{"+30", "+۳۰"}, Case{"سطح 1", "سطح ۱"},
+                          Case{"#1234", "#۱۲۳۴"}, Case{"بازی", "بازی"}, Case{"Zuz7", "Zuz7"},
+                          Case{"Zuz7 سطح 2", "Zuz7 سطح ۲"}}) {
+        label.text = c.text;
+        Localization::SetLanguage("Persian");
+        EXPECT_EQ(label.Shown(), c.persian);
+        EXPECT_EQ(label.text, c.text) << "what is sent or stored keeps its digits";
+        Localization::SetLanguage("English");
+        EXPECT_EQ(label.Shown(), c.text);
+    }
+}
+
 TEST_F(EngineLocalization, ADamagedTableIsLoggedAndKeysShowThemselves) {
     dir.Write("en.json", "{\"Play\": ");
     LogCapture log;

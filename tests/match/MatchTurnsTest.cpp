@@ -269,8 +269,8 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     EXPECT_EQ(GameManager::TurnNumber, 1) << "the board counted an online turn";
 }
 
-// Online, after this side's 10th relayed wall its add-wall button is disabled with "ui_end_wall", and
-// stays so when the wall points are put away again.
+// Online the add-wall button takes presses on this side's turn only; after this side's 10th relayed wall
+// it is disabled with "ui_end_wall", and stays so when the wall points are put away again.
 TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
     StartOnline(true);
     Tick(0);
@@ -282,9 +282,10 @@ TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
         Tick(++turn);
         gm->OnAddWallReceive(WallStruct{{1 + 2 * (i % 4), 2 + 2 * (i / 4)}, "device-1", "", H});
         ASSERT_EQ(gm->PlayerWallCount(), i + 1);
-        EXPECT_EQ(button->isEnabled, i < 9);
+        EXPECT_FALSE(button->isEnabled) << "the rival's turn";
         Tick(++turn);
         gm->OnMoveReceive(MoveStruct{{i % 2 == 0 ? 4 : 5, 9}, "device-2"});
+        EXPECT_EQ(button->isEnabled, i < 9) << "this side's turn";
     }
     EXPECT_FALSE(button->isEnabled);
     EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");

@@ -102,21 +102,28 @@ TEST_F(MenusPanels, GoldEqualToTheFeeSearchesOneLessAsksForTheShop) {
     EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "match_2_1");
 }
 
-TEST_F(MenusPanels, CancelledSearchWaitsForTheServersReject) {
+TEST_F(MenusPanels, CancelledSearchClosesAtOnceEvenBeforeTheChannelIsUp) {
     SignedIn(1000);
     main->StartMatch("match_2_1");
+    Tap("CancelSearchButton");
+    EXPECT_FALSE(Shown("SearchMatchGo"));
+    EXPECT_FALSE(Channel().activeSelf()) << "nothing reached the server, so nothing waits for its answer";
+}
+
+TEST_F(MenusPanels, CancelledSearchOnAConnectedChannelSendsRejectAndKeepsTheChannelForItsAnswer) {
+    SignedIn(1000);
+    main->StartMatch("match_2_1");
+    RealtimeServerManager::Instance()->isConnect = true;
     std::vector<std::string> lines;
     const Log::Sink previous = Log::SetSink([&](Log::Level, std::string_view l) { lines.emplace_back(l); });
     Tap("CancelSearchButton");
-    // The channel sends once it is connected.
-    RealtimeServerManager::Instance()->isConnect = true;
     Frames(1);
     Log::SetSink(previous);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Send to Server: reject / "), lines.end());
-    EXPECT_TRUE(Shown("SearchMatchGo")) << "the panel stays until the server confirms";
+    EXPECT_FALSE(Shown("SearchMatchGo")) << "the panel closes without waiting for the server";
+    EXPECT_TRUE(Channel().activeSelf());
     ASSERT_TRUE(RealtimeServerManager::Instance()->onReject);
     RealtimeServerManager::Instance()->onReject();
-    EXPECT_FALSE(Shown("SearchMatchGo"));
     EXPECT_FALSE(Channel().activeSelf());
 }
 
@@ -141,7 +148,7 @@ TEST_F(MenusPanels, AcceptedInvitationSearchesInTheInvitersRoom) {
     EXPECT_TRUE(Shown("SearchMatchGo"));
     EXPECT_TRUE(Shown("RequestMatchFriend"));
     EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "friend_4");
-    EXPECT_EQ(GameConstant::MatchName, "match_2_2");
+    EXPECT_EQ(GameConstant::MatchName, "friend") << "the match's record gives the rewards on its end panel";
 }
 
 TEST_F(MenusPanels, FriendRowInvitesAndSearchesInTheOwnRoom) {

@@ -231,14 +231,14 @@ TEST_F(OnlineLog, SpeedButtonCyclesItsLabelWithTheThreeDelays) {
     auto* label = button->GetComponent<SpeedupReplay>();
     ASSERT_NE(label, nullptr);
     struct Step {
-        const char* text;
+        int speed;
         float delay;
     };
-    const Step steps[] = {{"1 x", 0.75f}, {"2 x", 0.45f}, {"3 x", 0.27f}, {"1 x", 0.75f}, {"2 x", 0.45f}};
+    const Step steps[] = {{1, 0.75f}, {2, 0.45f}, {3, 0.27f}, {1, 0.75f}, {2, 0.45f}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         if (i > 0) Tap(button->WorldPosition().xy());
-        EXPECT_EQ(label->_label->text, steps[i].text);
+        EXPECT_EQ(label->_label->text, Localization::Format("ui_replay_speed", steps[i].speed));
         EXPECT_FLOAT_EQ(gm->replaySpeed(), steps[i].delay);
     }
 }

@@ -191,13 +191,16 @@ TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {
     EXPECT_EQ(gm->FixWalls().back().WallType, Models::WallType::HORIZONTAL);
     EXPECT_EQ(gm->RivalWallCount(), 1);
 
-    // The new wall is drawn along the grid line, in the wall's colours, and not across it.
+    // The new wall is drawn along the grid line, thick and in a colour apart from the board's browns and
+    // creams, and not across it.
     SceneObject* walls = SceneManager::Find("FixWallParent");
     ASSERT_TRUE(walls && walls->childCount() > 0);
     Vector2 centre = walls->child(walls->childCount() - 1).WorldPosition().xy();
     frontEnd.Render();
-    auto isWall = [](Rgb p) { return p.r > 150 && p.g > 70 && p.g < 190 && p.b < 100; };
-    for (float dx : {-80.0f, -40.0f, 40.0f, 80.0f}) EXPECT_TRUE(isWall(At({centre.x + dx, centre.y}))) << dx;
+    auto isWall = [](Rgb p) { return p.r < 110 && p.g > 120 && p.b > 140; };
+    for (float dx : {-80.0f, -40.0f, 40.0f, 80.0f})
+        for (float dy : {-12.0f, 0.0f, 12.0f})
+            EXPECT_TRUE(isWall(At({centre.x + dx, centre.y + dy}))) << dx << ", " << dy;
     EXPECT_FALSE(isWall(At({centre.x + 40, centre.y + 40})));
 }
 }  // namespace

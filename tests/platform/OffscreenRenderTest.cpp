@@ -381,3 +381,61 @@ TEST_F(FrontEndRender, AnchoredObjectsUseTheWholeOutputOfAnotherShape) {
     EXPECT_EQ(Anchor::ScreenArea().height, 1920 + 2 * bar * 2);
     Anchor::SetScreenArea({0, 0, 1080, 1920});
 }
+
+// Ink rows and columns of a box: the rows [top, bottom] and the columns [left, right] holding dark pixels.
+struct Ink {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    bool any() const { return top >= 0; }
+    float middle() const { return (top + bottom) / 2.0f; }
+};
+
+TEST_F(FrontEndRender, CaretStandsOnTheTextsLineAndBesideThePlaceholder) {
+    OpenOffscreen();
+    auto& field = Add("Field", {540, 1000}).AddComponent<InputField>();
+    field.size = {800, 120};
+    // The caret is what a selected field adds to the same field unselected.
+    auto ink = [&](bool caret) {
+        SDL_Surface* s = frontEnd.surface();
+        SDL_FPoint a = frontEnd.WorldToPixel({140, 1060});
+        SDL_FPoint b = frontEnd.WorldToPixel({940, 940});
+        field.selected = false;
+        frontEnd.Render();
+        std::vector<Rgb> plain;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                plain.push_back(PixelAt(s, x, y));
+        field.selected = caret;
+        frontEnd.Render();
+        Ink found;
+        size_t i = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x, ++i) {
+                const Rgb c = caret ? PixelAt(s, x, y) : plain[i];
+                const bool dark = c.r + c.g + c.b < 500;  // ink or placeholder grey on the light box
+                const bool added = std::abs(c.r - plain[i].r) + std::abs(c.g - plain[i].g) > 60;
+                if (!dark || (caret && !added)) continue;
+                if (found.top < 0) found.top = y;
+                found.bottom = y;
+                found.left = found.left < 0 ? x : std::min(found.left, x);
+                found.right = std::max(found.right, x);
+            }
+        return found;
+    };
+    for (const char* text : {"Zuz", "زهرا"}) {
+        SCOPED_TRACE(text);
+        field.text = text;
+        const Ink letters = ink(false), caret = ink(true);
+        ASSERT_TRUE(letters.any());
+        ASSERT_TRUE(caret.any());
+        const float height = static_cast<float>(caret.bottom - caret.top);
+        EXPECT_NEAR(caret.middle(), letters.middle(), 0.2f * height);
+        EXPECT_LE(caret.bottom, letters.bottom + 3);
+    }
+    // Empty, the caret stands where typing starts, beside the placeholder and not over it.
+    field.text = "";
+    field.placeholder = "Your name";
+    const Ink placeholder = ink(false), caret = ink(true);
+    ASSERT_TRUE(placeholder.any());
+    ASSERT_TRUE(caret.any());
+    EXPECT_LT(caret.right, placeholder.left);
+}

@@ -385,8 +385,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             if (key == SDLK_BACKSPACE) {
                 if (!f->text.empty()) f->SetText(WithoutLastCodePoint(f->text));
             } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                f->selected = false;
-                f->onSubmit.Invoke(f->text);
+                Input::Submit();
             } else if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
                 f->SetText(f->text + OneLine(Clipboard::GetText()));
             }

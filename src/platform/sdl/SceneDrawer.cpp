@@ -189,11 +189,16 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
     DrawText(canvas, inner, shown, p.h * 0.45f, rtl ? TextLayout::Align::Right : TextLayout::Align::Left,
              ink);
     if (field.selected && (frame / 30) % 2 == 0) {
-        float textWidth =
-            empty ? 0
-                  : std::min<float>(inner.w, canvas.layout().LineWidth(field.text, std::lround(p.h * 0.45f)));
+        const int px = static_cast<int>(std::lround(p.h * 0.45f));
+        // Empty, the caret waits at the edge where typing starts, beside the placeholder, not on it.
+        float textWidth = empty ? 0 : std::min<float>(inner.w, canvas.layout().LineWidth(field.text, px));
         float x = rtl ? inner.w / 2 - textWidth - 4 : -inner.w / 2 + textWidth + 4;
-        canvas.Fill(Offset(p, x, 0), 3, p.h * 0.6f, angle, {0.08f, 0.08f, 0.1f, field.color.a});
+        if (empty) x = rtl ? inner.w / 2 + 6 : -inner.w / 2 - 6;
+        // The caret spans the letters standing on the text's baseline, not the line's whole height.
+        const float baseline = canvas.layout().BaselineBelowMiddle(empty ? shown : field.text, px);
+        const float height = px * 0.95f;
+        canvas.Fill(Offset(p, x, baseline + px * 0.15f - height / 2), 3, height, angle,
+                    {0.08f, 0.08f, 0.1f, field.color.a});
     }
 }
 }  // namespace
@@ -334,7 +339,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
-            DrawText(canvas, p, label->text, px, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
+            DrawText(canvas, p, label->Shown(), px, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             DrawBar(canvas, p, slider->value, w.color, true);
         } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {

@@ -30,12 +30,14 @@ struct SceneLook {
 //    drawn at another shape than its picture keeps its corners, see Canvas::DrawSprite). On an
 //    object with a Button the colour is the resting look, and the pressed and disabled states scale it by
 //    pressedColor / defaultColor and disabledColor / defaultColor.
-//  - Label: its text, shaped and ordered for right-to-left scripts, fontSize world units high, wrapped
+//  - Label: its text as shown (Label::Shown: Persian digits in Persian), shaped and ordered for
+//    right-to-left scripts, fontSize world units high, wrapped
 //    to the box width, placed by its alignment and centred vertically; shrunk (down to half) to fit.
 //  - ProgressBar / Slider: a dim track and the filled part from the left in the widget colour; a slider
 //    adds a knob.
 //  - InputField: a light box in the widget colour with its text in dark ink, or the localised
-//    placeholder in grey while empty; a blinking caret while selected.
+//    placeholder in grey while empty; a blinking caret while selected, standing on the text's baseline
+//    (beside the placeholder when empty).
 class SceneDrawer {
   public:
     // Draws everything, or only what touches the canvas's redrawn area (Canvas::Begin).

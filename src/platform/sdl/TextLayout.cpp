@@ -190,6 +190,17 @@ int TextLayout::LineHeight(int pixelSize) {
     return height;
 }
 
+float TextLayout::BaselineBelowMiddle(const std::string& line, int pixelSize) {
+    std::vector<TextRun> runs = line.empty() ? std::vector<TextRun>{} : FontRuns(line);
+    if (runs.empty()) runs = {{"", false, true}, {"", false, false}};
+    // RenderLine puts the baseline at the largest ascent of its runs; RenderBlock puts the line at the
+    // top of a slot LineHeight high.
+    int ascent = 0;
+    for (const auto& run : runs)
+        if (TTF_Font* font = FontFor(run, pixelSize)) ascent = std::max(ascent, TTF_FontAscent(font));
+    return ascent - LineHeight(pixelSize) / 2.0f;
+}
+
 std::vector<std::string> TextLayout::Wrap(const std::string& text, int pixelSize, int maxWidth) {
     std::vector<std::string> lines;
     size_t start = 0;

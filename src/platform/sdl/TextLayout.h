@@ -43,6 +43,9 @@ class TextLayout {
     // Width in pixels of one line drawn at pixelSize.
     int LineWidth(const std::string& line, int pixelSize);
     int LineHeight(int pixelSize);
+    // How far below the middle of its one-line block (RenderBlock) a line's baseline lies, in pixels; an
+    // empty line is measured with both faces.
+    float BaselineBelowMiddle(const std::string& line, int pixelSize);
     // Breaks text at its newlines and, when maxWidth > 0, between words so that each line fits.
     std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth);
     // One line as an ARGB8888 surface (caller frees); null for an empty line or on failure.
