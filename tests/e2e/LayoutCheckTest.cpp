@@ -34,6 +34,25 @@ bool SetAccount(const DevServer& server, const std::string& name, long long gold
     return std::system(command.c_str()) == 0;
 }
 
+// Gives a player wins straight in the server's database file: past two, the next sign-in asks for a rating.
+bool SetWins(const DevServer& server, const std::string& name, int wins) {
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
+                                "/server' && node -e \"const D=require('better-sqlite3');"
+                                "new D(process.argv[1]).prepare('UPDATE users SET win=? WHERE name=?')"
+                                ".run(Number(process.argv[2]),process.argv[3]);\" '" +
+                                server.databasePath() + "' " + std::to_string(wins) + " '" + name + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// The game's settings for a phone market's build, whose gold packs are sold on the store sheet.
+std::string MarketSettings(const DevServer& server, const std::string& dir) {
+    json settings = server.settings();
+    settings["market"] = "CAFE_BAZAAR";
+    const std::string file = dir + "/settings-market.json";
+    std::ofstream(file) << settings.dump();
+    return file;
+}
+
 // Puts a friend request from one player into another's inbox straight in the server's database file, as
 // the server stores one.
 bool RequestFriendship(const DevServer& server, const std::string& from, const std::string& to) {
@@ -273,6 +292,117 @@ const std::vector<Screen>& Screens() {
          }},
         {"replay end", false,
          [](Journey& j) { ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("EndReplay"); })); }},
+        {"rate-us prompt", false,
+         [](Journey& j) {
+             j.ava->Quit();
+             // Restarted on a phone market's build, so the gold packs later open the store sheet.
+             ASSERT_TRUE(SetWins(j.server, kAvaName, 3));
+             j.ava = std::make_unique<GameProcess>(
+                 std::vector<std::string>{"--settings", MarketSettings(j.server, j.avaDir.dataDir())},
+                 j.avaDir.dataDir());
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RateUsGo"); }));
+             j.ava->Step(30);
+         }},
+        {"settings", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("RateUsGoCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("SettingButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/SettingPanel"); }));
+         }},
+        {"tutorial, goal", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("TutorialButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/TutorialGo/GoalPage"); }));
+         }},
+        {"tutorial, moves", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("GoalPageNextButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MovePage"); }));
+         }},
+        {"tutorial, walls", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MovePageNextButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("WallPage"); }));
+         }},
+        {"tutorial, paths", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("WallPageNextButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("PathPage"); }));
+         }},
+        {"tutorial, clock", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("PathPageNextButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("ClockPage"); }));
+         }},
+        {"shop, gold", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("TutorialEndButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return !j.ava->Shown("TutorialGo"); }));
+             ASSERT_TRUE(j.ava->Tap("ShopButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("CoinPage"); }));
+             // The panel's components start at the next frame.
+             j.ava->Step(2);
+         }},
+        {"shop, pawns", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("PieceTab")["ok"]);
+             j.ava->Step(2);
+         }},
+        {"shop, purchase question", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("Mohre-Gold")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/ShopPanel/ShopVerifyPanel"); }));
+         }},
+        {"shop, walls", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("ShopVerifyCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("WallTab")["ok"]);
+             j.ava->Step(2);
+         }},
+        {"avatar editor", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("AvatarTab")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/ShopPanel/AvatarPage"); }));
+             j.ava->Step(2);
+         }},
+        {"avatar editor, hair", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/HairContent")["ok"]);
+             j.ava->Step(2);
+         }},
+        {"avatar editor, hats", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/HatContent")["ok"]);
+             j.ava->Step(2);
+         }},
+        {"avatar editor, shirts", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/ShirtContent")["ok"]);
+             j.ava->Step(2);
+         }},
+        {"fortune wheel", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("ShopPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("FortuneButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("FortuneWheelPanel"); }));
+             j.ava->Step(2);
+         }},
+        {"free gold", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("FortuneWheelPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("FreeCoinButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("FreeCoinPanel"); }));
+             j.ava->Step(2);
+         }},
+        {"store sheet", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("FreeCoinPanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap("ShopButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("CoinPage"); }));
+             j.ava->Step(2);
+             ASSERT_TRUE(j.ava->Tap("ShopCoin2")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/StoreSheet"); }));
+         }},
     };
     return screens;
 }
