@@ -75,7 +75,9 @@ class GameManager : public SceneSingleton<GameManager> {
     void RemoveAvailableTiles();
     void OnTap(Views::GamePlay::Tile& tile);
     void MovePiece(Vector2Int targetCell, const std::string& deviceId);
-    void OnMoveReceive(const MoveStruct& move);
+    // Applies a move or wall that the server relayed (or the offline board made); one that the rules do
+    // not allow is logged and skipped (false).
+    bool OnMoveReceive(const MoveStruct& move);
 
     // Walls.
     void ShowWallPoints(Label* label);
@@ -89,7 +91,7 @@ class GameManager : public SceneSingleton<GameManager> {
     void OnWallPointAddWall(WallType wallType, Vector2Int pos);
     void AddWall(WallType wallType, Vector2Int pos, const std::string& deviceId);
     void AddWall(WallType wallType, const std::string& wallName, Vector2Int pos, const std::string& deviceId);
-    void OnAddWallReceive(const WallStruct& wallStruct);
+    bool OnAddWallReceive(const WallStruct& wallStruct);
     std::vector<Views::GamePlay::WallPoint*> WallPoints() const;
 
     // Path checks over the wall list and the pawns' logical cells.
@@ -201,8 +203,10 @@ class GameManager : public SceneSingleton<GameManager> {
     void SurrenderOnline();
     // Ends any glide now, so the pawns stand on their logical cells.
     void SettlePieces();
-    // Applies one logged move or wall; false (and logged) when its body does not read.
-    bool ApplyTick(const Models::Tick& tick, const char* context);
+    // Applies one logged move, wall or time-out; false (and logged) when its body does not read or the
+    // rules refuse it. `storeNumberFirst` gives the counter the tick's number before it is applied, as a
+    // live relay does.
+    bool ApplyTick(const Models::Tick& tick, const char* context, bool storeNumberFirst);
 
     bool _lockGame = false;
     PlayerType _turnType = PlayerType::PLAYER;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "net/models/User.h"
 #include "rules/GameManager.h"
@@ -87,15 +88,30 @@ void GameManager::MovePiece(Vector2Int targetCell, const std::string& deviceId) 
     OnMoveReceive(move);
 }
 
-void GameManager::OnMoveReceive(const MoveStruct& move) {
+bool GameManager::OnMoveReceive(const MoveStruct& move) {
+    auto it = std::find_if(_pieces.begin(), _pieces.end(),
+                           [&](const Piece* p) { return p->DeviceId() == move.deviceId; });
+    const int pawn = static_cast<int>(it - _pieces.begin());
+    if (it == _pieces.end() || pawn >= Rules::kPawnCount) {
+        Log::Error("move skipped: no pawn of \"" + move.deviceId + "\"");
+        return false;
+    }
+    const Vector2Int from = _board.Pawn(pawn);
+    const Vector2Int to{move.cell.x, move.cell.y};
+    if (!Rules::IsStepOffered(_board, from, to)) {
+        Log::Error("move skipped: (" + std::to_string(from.x) + ", " + std::to_string(from.y) + ") to (" +
+                   std::to_string(to.x) + ", " + std::to_string(to.y) + ") is not a step of the rules");
+        return false;
+    }
     if (_turnType == PlayerType::RIVAL) _rivalMissTurn = 0;
     RemoveAvailableTiles();
     if (_mechanicAudioSource) _mechanicAudioSource->PlayOneShot(_moveClip);
-    auto it = std::find_if(_pieces.begin(), _pieces.end(),
-                           [&](const Piece* p) { return p->DeviceId() == move.deviceId; });
-    if (it == _pieces.end()) return;
     _selectedPiece = *it;
-    _selectedPiece->Move({move.cell.x, move.cell.y});
+    _selectedPiece->Move(to);
+    // The rules see the pawn where it is going at once, so a tick relayed during the glide is checked
+    // against the board as it will stand.
+    _board.SetPawn(pawn, to);
     // The turn passes at once, while the pawn is still gliding.
     ChangeTurn(false);
+    return true;
 }

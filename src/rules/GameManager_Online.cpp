@@ -174,25 +174,37 @@ void GameManager::SettlePieces() {
     }
 }
 
-bool GameManager::ApplyTick(const Models::Tick& tick, const char* context) {
+bool GameManager::ApplyTick(const Models::Tick& tick, const char* context, bool storeNumberFirst) {
     std::string error;
+    // As the in-match channel does: a tick whose body reads moves the counter before it is applied.
+    auto store = [&] {
+        if (storeNumberFirst) TurnNumber = tick.tickNumber;
+    };
     if (tick.tickType == Models::TickType::MOVE) {
         auto move = Models::FromJson<MoveStruct>(tick.data, &error);
         if (move) {
-            OnMoveReceive(*move);
-            // The pawn's logical cell is the one the next tick's rules must see.
-            for (Piece* piece : _pieces)
-                if (piece->DeviceId() == move->deviceId) piece->ForceSnap({move->cell.x, move->cell.y});
-            return true;
+            store();
+            if (OnMoveReceive(*move)) {
+                // The pawn's logical cell is the one the next tick's rules must see.
+                for (Piece* piece : _pieces)
+                    if (piece->DeviceId() == move->deviceId) piece->ForceSnap({move->cell.x, move->cell.y});
+                return true;
+            }
+            error = "not a move of the rules";
         }
     } else if (tick.tickType == Models::TickType::ADD_WALL) {
         auto wall = Models::FromJson<WallStruct>(tick.data, &error);
         if (wall) {
-            OnAddWallReceive(*wall);
-            return true;
+            store();
+            if (OnAddWallReceive(*wall)) return true;
+            error = "not a wall of the rules";
         }
+    } else if (tick.tickType == Models::TickType::TIME_OUT) {
+        store();
+        OnTimeout();
+        return true;
     } else {
-        error = "not a move or a wall";
+        error = "not a move, a wall or a time-out";
     }
     Log::Error(std::string(context) + ": tick " + std::to_string(tick.tickNumber) + " skipped: " + error);
     return false;
@@ -203,14 +215,11 @@ void GameManager::OnLastLogs(const std::vector<Models::Tick>& logs) {
     SettlePieces();
     Restart();
     SetupWallCount();
+    // Rebuilt as a straight play of the log would have left it: the rival's time-outs count again.
+    _rivalMissTurn = 0;
     Log::Debug("logs " + Models::Write(logs));
-    for (const Models::Tick& tick : logs) {
-        if (tick.tickType == Models::TickType::TIME_OUT) continue;
-        if (!ApplyTick(tick, "rejoin")) continue;
-        SettlePieces();
-        TurnNumber = tick.tickNumber;
-    }
-    // The turn owner follows the counter the log ends on; the server's next event confirms it.
+    for (const Models::Tick& tick : logs)
+        if (ApplyTick(tick, "rejoin", true)) SettlePieces();
     ChangeTurn(false);
 }
 
@@ -248,10 +257,7 @@ Routine GameManager::ShowReplay() {
         for (const Models::Tick& tick : *ticks) {
             // Faster steps than a glide: the last glide ends first, so the rules see the pawns' cells.
             SettlePieces();
-            if (tick.tickType == Models::TickType::TIME_OUT)
-                OnTimeout();
-            else
-                ApplyTick(tick, "replay");
+            ApplyTick(tick, "replay", false);
             TurnNumber = tick.tickNumber;
             ChangeTurn(false);
             co_await WaitSeconds{_replaySpeed};

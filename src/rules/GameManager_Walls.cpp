@@ -1,12 +1,14 @@
 #include <algorithm>
 
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "net/models/User.h"
 #include "rules/GameManager.h"
 #include "rules/GridNormal.h"
 #include "rules/PathSearch.h"
 #include "rules/Piece.h"
+#include "rules/Placement.h"
 #include "rules/views/Wall.h"
 #include "rules/views/WallPoint.h"
 
@@ -138,30 +140,42 @@ void GameManager::AddWall(WallType wallType, const std::string& wallName, Vector
     _lockGame = true;
 }
 
-void GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
+bool GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
+    const Vector2Int midpoint = Rules::ToVector(wallStruct.cell);
+    const bool ownSide =
+        ONLINE ? wallStruct.deviceId == Models::User::Instance().deviceId : wallStruct.deviceId == "PLAYER";
+    const int placed = ownSide ? _playerWallCount : _rivalWallCount;
+    const char* fault = nullptr;
+    if (!Rules::IsWallPlaceable(_board, wallStruct.wallType, midpoint))
+        fault = "crosses or repeats a wall, or leaves the board";
+    // Offline the side's button stops offering walls at the last one; online a relay may send more.
+    else if (ONLINE && placed >= kWallsPerSide)
+        fault = "is one more than the side has";
+    const Models::Wall wall{wallStruct.cell, wallStruct.wallType, wallStruct.wallName};
+    if (!fault) {
+        _board.AddWall(wall);
+        if (!HasWay()) {
+            _board.RemoveLastWall();
+            fault = "would cut a pawn's last way";
+        }
+    }
+    if (fault) {
+        Log::Error("wall skipped: " + std::to_string(static_cast<int>(wallStruct.wallType)) + " at (" +
+                   std::to_string(midpoint.x) + ", " + std::to_string(midpoint.y) + ") " + fault);
+        SetupWallCount();
+        return false;
+    }
     if (_turnType == PlayerType::RIVAL) _rivalMissTurn = 0;
     if (_mechanicAudioSource) _mechanicAudioSource->PlayOneShot(_addWallClip);
-    const Models::Wall wall{wallStruct.cell, wallStruct.wallType, wallStruct.wallName};
-    if (!_board.AddWall(wall)) {
-        SetupWallCount();
-        return;
-    }
-    Views::GamePlay::Wall* view = AddPlacedWallView(wall);
-    if (HasWay()) {
-        if (!ONLINE) ++TurnNumber;
-        const bool ownSide = ONLINE ? wallStruct.deviceId == Models::User::Instance().deviceId
-                                    : wallStruct.deviceId == "PLAYER";
-        if (ownSide)
-            ++_playerWallCount;
-        else
-            ++_rivalWallCount;
-        ChangeTurn(false);
-    } else {
-        // The wall would cut a pawn's last way: it is taken back and the turn stays.
-        _board.RemoveLastWall();
-        if (view) view->gameObject().Destroy();
-    }
+    AddPlacedWallView(wall);
+    if (!ONLINE) ++TurnNumber;
+    if (ownSide)
+        ++_playerWallCount;
+    else
+        ++_rivalWallCount;
+    ChangeTurn(false);
     SetupWallCount();
+    return true;
 }
 
 bool GameManager::IsWayToReachTheGoal(int pieceIndex, int goal) const {

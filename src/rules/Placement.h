@@ -59,6 +59,12 @@ constexpr WallPlan WallFromDrag(Vector2Int point, WallArrow arrow) {
 // test (HasWayWithWall).
 bool IsWallFree(const BoardState& board, WallType type, Vector2Int midpoint);
 
+// Whether a wall received from elsewhere may go on the board: of a wall type, wholly on the board and
+// free. The pawns' ways are HasWayWithWall's test.
+inline bool IsWallPlaceable(const BoardState& board, WallType type, Vector2Int midpoint) {
+    return IsWallType(type) && IsInnerCorner(midpoint) && IsWallFree(board, type, midpoint);
+}
+
 // Whether the drag from `point` toward `arrow` is offered: the wall it places is free. NIL is never
 // offered.
 bool IsDirectionEmpty(const BoardState& board, Vector2Int point, WallArrow arrow);

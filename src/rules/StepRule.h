@@ -29,4 +29,11 @@ inline NeighbourList GetNeighbours(const BoardState& board, Vector2Int cell) {
     return GetNeighbours(board.Steps(), cell);
 }
 
+// Whether the step rule offers the move from `from` to `to`.
+inline bool IsStepOffered(const BoardState& board, Vector2Int from, Vector2Int to) {
+    for (Vector2Int cell : GetNeighbours(board, from))
+        if (cell == to) return true;
+    return false;
+}
+
 }  // namespace Rules

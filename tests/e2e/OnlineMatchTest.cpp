@@ -1,7 +1,8 @@
 // Two real game processes in one online match on the dev server: moves and walls relayed to both boards,
-// the second player's turned board, a surrender settled by the server, and the match replayed from the
-// history afterwards.
+// the second player's turned board, a surrender settled by the server, the match replayed from the
+// history afterwards, and rejoins after a cut connection.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -257,6 +258,100 @@ TEST(E2eOnlineRejoin, ACutConnectionRebuildsTheBoardFromTheLogAndPlayGoesOn) {
     EXPECT_EQ(ava.State()["turnNumber"], 3);
     EXPECT_EQ(ava.Quit(), 0);
     EXPECT_EQ(bea.Quit(), 0);
+}
+
+// Both games reach the match channel through relays, and nobody plays. The second player's link goes
+// down and stays down through two of its rival's time-outs; rebuilt from the server's log, its count of
+// the rival's misses goes on from there, so at the rival's third it claims the win as a straight play
+// would, and both devices end with the same board and the same winner.
+TEST(E2eOnlineRejoin, ARejoinAcrossTimeOutsKeepsTheRivalsMissesAndTheClaim) {
+    DevServer::Options options = Options();
+    options.server["turnSeconds"] = 4;
+    DevServer server(options);
+    ASSERT_EQ(server.error(), "");
+    const std::string uri = server.settings().value("matchSocketUri", "");
+    const int port = std::stoi(uri.substr(uri.rfind(':') + 1));
+    CuttableRelay avaRelay(port);
+    CuttableRelay beaRelay(port);
+    auto through = [&](const CuttableRelay& relay, const std::string& name) {
+        json relayed = server.settings();
+        relayed["matchSocketUri"] = "http://127.0.0.1:" + std::to_string(relay.port());
+        const std::string file = server.settingsFile() + "." + name + ".json";
+        std::ofstream(file) << relayed.dump();
+        return file;
+    };
+    GameProcess ava({"--settings", through(avaRelay, "ava")}, "", true);
+    GameProcess bea({"--settings", through(beaRelay, "bea")}, "", true);
+    GameProcess* first = nullptr;
+    GameProcess* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", first, second));
+    CuttableRelay& secondRelay = second == &ava ? avaRelay : beaRelay;
+
+    secondRelay.Hold(true);
+    secondRelay.Cut();
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return first->State()["turnNumber"] >= 3; }));
+    secondRelay.Hold(false);
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return second->LogText().find("logs [") != std::string::npos; }));
+
+    for (GameProcess* game : {first, second})
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return !game->State()["endPanel"].is_null(); }));
+    EXPECT_EQ(second->State()["endPanel"]["won"], "PLAYER");
+    EXPECT_EQ(first->State()["endPanel"]["won"], "RIVAL");
+    EXPECT_TRUE(HasEvent(*second, "match:online:match_2_1:timeout win")) << "the rejoined device claimed it";
+    EXPECT_FALSE(HasEvent(*first, "match:online:match_2_1:timeout win"));
+    const json rejoined = second->State();
+    const json stayed = first->State();
+    for (const char* field : {"turnNumber", "walls"}) EXPECT_EQ(rejoined[field], stayed[field]) << field;
+    for (int pawn : {0, 1}) EXPECT_EQ(rejoined["pawns"][pawn]["cell"], stayed["pawns"][pawn]["cell"]);
+    EXPECT_EQ(rejoined["playerWallCount"], stayed["rivalWallCount"]);
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
+// A rogue match channel seats the game against a rival of its own and relays, on the rival's turn, ticks
+// that no rules allow between legal ones: the game logs and skips each and applies the legal ones.
+TEST(E2eOnlineRogueChannel, IllegalRelayedTicksAreLoggedAndSkipped) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    const std::string command = "node '" + std::string(PW_SOURCE_DIR) + "/tests/e2e/rogue_match_server.js'";
+    FILE* rogue = popen(command.c_str(), "r");
+    ASSERT_NE(rogue, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, rogue), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "port %d", &port), 1) << line;
+    json settings = server.settings();
+    settings["matchSocketUri"] = "http://127.0.0.1:" + std::to_string(port);
+    const std::string file = server.settingsFile() + ".rogue.json";
+    std::ofstream(file) << settings.dump();
+
+    GameProcess ava({"--settings", file}, "", true);
+    Register(ava, "Ava");
+    PickArena(ava, "match_2_1");
+    ASSERT_TRUE(ava.RunUntil([&] {
+        const json state = ava.State();
+        return InMatch(ava) && state["turnType"] == "PLAYER" && state["lockGame"] == false;
+    })) << ava.LogText();
+    ASSERT_TRUE(ava.RunUntil([&] {
+        TapCell(ava, 5, 1);
+        return !ava.State()["availableTiles"].empty();
+    }));
+    ASSERT_TRUE(TapCell(ava, 5, 2)["ok"]);
+    ASSERT_TRUE(ava.RunUntil([&] { return ava.State()["turnNumber"] == 7; }));
+    ava.Step(60);
+
+    const json state = ava.State();
+    EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 2}));
+    EXPECT_EQ(state["pawns"][1]["cell"], json::array({4, 9})) << "the legal step after the refused ones";
+    EXPECT_EQ(state["walls"].back()["cell"], json::array({4, 8}));
+    EXPECT_EQ(state["walls"].back()["type"], "HORIZONTAL");
+    EXPECT_EQ(state["rivalWallCount"], 1);
+    const std::string log = ava.LogText();
+    for (const char* skipped : {"move skipped: (5, 9) to (5, 6)", "move skipped: (5, 9) to (0, 0)",
+                                "wall skipped: 1 at (5, 0)", "wall skipped: 1 at (4, 8)"})
+        EXPECT_NE(log.find(skipped), std::string::npos) << skipped;
+    EXPECT_EQ(ava.Quit(), 0);
+    pclose(rogue);
 }
 
 }  // namespace

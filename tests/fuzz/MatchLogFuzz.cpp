@@ -1,6 +1,8 @@
 // A match log applied to the real scene "Main": the log arrives as the argument of the server's "reJoin"
 // in a live online match, or (first byte odd) as the data of a past match opened as a replay. Whatever
-// the log holds, applying it neither crashes nor hangs, and the match scene stays.
+// the log holds, applying it neither crashes nor hangs, the match scene stays, and the board stays one
+// the rules allow: both pawns on the board on cells of their own with a way to their goal rows, no side
+// over its walls, every placed wall wholly on the board.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include "net/ServerManager.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
+#include "rules/PathSearch.h"
+#include "rules/Placement.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -154,8 +158,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Long enough for the last glide and the end of a match that the log may have decided.
         scene.Frames(8, 0.25f);
     }
-    // Memory errors, undefined behaviour and hangs are what this harness finds; whether a relayed move is
-    // one the step rule offers is the rules' own check, not asserted here.
-    if (!GameManager::Instance()) Fail("the match controller is gone");
+    const GameManager* gm = GameManager::Instance();
+    if (!gm) Fail("the match controller is gone");
+    const Rules::BoardState& board = gm->Board();
+    for (int i = 0; i < Rules::kPawnCount; ++i) {
+        const Vector2Int at = board.Pawn(i);
+        if (!Rules::IsOnBoard(at))
+            Fail("pawn " + std::to_string(i) + " off the board at " + std::to_string(at.x) + "," +
+                 std::to_string(at.y));
+    }
+    if (board.Pawn(0) == board.Pawn(1)) Fail("both pawns on one cell");
+    if (!Rules::HasWay(board)) Fail("a pawn without a way to its goal row");
+    const int player = gm->PlayerWallCount();
+    const int rival = gm->RivalWallCount();
+    if (player < 0 || player > Rules::kWallsPerSide || rival < 0 || rival > Rules::kWallsPerSide)
+        Fail("wall counts " + std::to_string(player) + "/" + std::to_string(rival));
+    if (board.PlacedWallCount() != static_cast<std::size_t>(player + rival))
+        Fail("placed walls and wall counts disagree");
+    for (std::size_t i = Rules::kBorderWallCount; i < board.Walls().size(); ++i)
+        if (!Rules::IsInnerCorner(Rules::ToVector(board.Walls()[i].Cell))) Fail("a wall off the board");
+    if (!board.IsConsistent()) Fail("the board's forms disagree");
     return 0;
 }

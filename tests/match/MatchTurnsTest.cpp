@@ -122,12 +122,15 @@ TEST_F(MatchTurns, TimeoutsInARow) {
         Tick(0);
         gm->ChangeTurn(false);
         int turn = 0;
+        // Each side steps sideways and back along its start row.
+        int myMoves = 0, rivalMoves = 0;
         for (char e : c.events) {
             if (e == 'm' || e == 'p') {
                 ASSERT_EQ(gm->turnType(), e == 'm' ? PlayerType::RIVAL : PlayerType::PLAYER) << c.name;
                 Tick(++turn);
-                gm->OnMoveReceive(
-                    MoveStruct{{e == 'm' ? 4 : 5, e == 'm' ? 9 : 1}, e == 'm' ? "device-2" : "device-1"});
+                const int x = (e == 'm' ? rivalMoves++ : myMoves++) % 2 == 0 ? 4 : 5;
+                ASSERT_TRUE(
+                    gm->OnMoveReceive(MoveStruct{{x, e == 'm' ? 9 : 1}, e == 'm' ? "device-2" : "device-1"}));
             } else {
                 Tick(++turn);
                 gm->OnTimeout();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "OnlineFixture.h"
+#include "rules/BoardTypes.h"
 #include "rules/SpeedupReplay.h"
 
 namespace OnlineTest {
@@ -14,23 +15,23 @@ Json TickJson(int number, TickType type, const Json& data) {
     return Json{{"tickNumber", number}, {"tickType", static_cast<int>(type)}, {"data", data}};
 }
 
-// Two walls beside pawn 0's start, a time-out, both pawns' steps, and then the wall that closes pawn 0's
-// start cell from above: legal only once pawn 0 has left it.
+// A wall over pawn 0's start cell and one to its right, a time-out, both pawns' steps (pawn 0 to the
+// left), and then the wall that closes the pocket pawn 0 started in: legal only once pawn 0 has left it.
 Json MatchTicks() {
     return Json::array({
-        TickJson(1, TickType::ADD_WALL, WallBody(4, 0, kMe, WallType::VERTICAL)),
-        TickJson(2, TickType::ADD_WALL, WallBody(5, 0, kRival, WallType::VERTICAL)),
+        TickJson(1, TickType::ADD_WALL, WallBody(5, 1, kMe, WallType::HORIZONTAL)),
+        TickJson(2, TickType::ADD_WALL, WallBody(6, 1, kRival, WallType::VERTICAL)),
         TickJson(3, TickType::TIME_OUT, Json::object()),
         TickJson(4, TickType::MOVE, MoveBody(5, 8, kRival)),
-        TickJson(5, TickType::MOVE, MoveBody(5, 2, kMe)),
-        TickJson(6, TickType::ADD_WALL, WallBody(4, 1, kRival, WallType::HORIZONTAL)),
+        TickJson(5, TickType::MOVE, MoveBody(4, 1, kMe)),
+        TickJson(6, TickType::ADD_WALL, WallBody(4, 1, kRival, WallType::VERTICAL)),
     });
 }
 
 // The board after a straight play of those ticks, and where its pawns are drawn.
 constexpr const char* kFinalBoard =
-    "device-1@5,2 device-2@5,8 w1(4,0)Wall-Stone w1(5,0)Wall-Stone w0(4,1)Wall-Stone walls 1/2 turn 6 PLAYER";
-constexpr const char* kFinalDrawn = "5,2 5,8 ";
+    "device-1@4,1 device-2@5,8 w0(5,1)Wall-Stone w1(6,1)Wall-Stone w1(4,1)Wall-Stone walls 1/2 turn 6 PLAYER";
+constexpr const char* kFinalDrawn = "4,1 5,8 ";
 
 class OnlineLog : public OnlineFixture {
   protected:
@@ -100,9 +101,9 @@ TEST_F(OnlineLog, RejoinRebuildsTheBoardOfAStraightPlayInOneGo) {
     EXPECT_EQ(Drawn(), drawn);
 
     // Play goes on with the server's next event.
-    Relay(7, TickType::MOVE, MoveBody(5, 3, kMe));
+    Relay(7, TickType::MOVE, MoveBody(4, 2, kMe));
     Seconds(1);
-    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 3}));
+    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{4, 2}));
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
 }
 
@@ -118,20 +119,144 @@ TEST_F(OnlineLog, RejoinDuringAGlideDropsTheGlide) {
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
 }
 
-// The rival's time-outs in the log are passed over: counted, they would add up to missed turns and, at
-// three, to a claimed win; the board itself would not show either.
-TEST_F(OnlineLog, RejoinPassesOverTimeOuts) {
-    StartOnline(true);
-    Json ticks = Json::array({TickJson(1, TickType::MOVE, MoveBody(5, 2, kMe))});
-    for (int n = 2; n <= 7; ++n) ticks.push_back(TickJson(n, TickType::TIME_OUT, Json::object()));
+class OnlineRejoinAcrossTimeOuts : public OnlineLog, public ::testing::WithParamInterface<bool> {
+  protected:
+    // Everything this device knows of the match: the board, whose turn it is, the rival's time-outs in
+    // a row and the wins it claimed since the last look.
+    std::string MatchState() {
+        int claims = 0;
+        for (const SentEvent& e : Sent()) claims += e.name == "endMatch";
+        return Board() + " drawn " + Drawn() + "missed " + std::to_string(gm->rivalMissTurn()) + " claims " +
+               std::to_string(claims);
+    }
+};
+
+// Pawn 0's side steps, then the two sides' turns run out in turn, pawn 1's three times in a row: the
+// device on pawn 0 claims the win at the third, the one on pawn 1 has seen two of its rival's. A rejoin
+// from that log leaves each device exactly as the straight play did, claim included.
+TEST_P(OnlineRejoinAcrossTimeOuts, RebuildsTheWholeStateOfAStraightPlay) {
+    const bool meFirst = GetParam();
+    Json ticks = Json::array({TickJson(1, TickType::MOVE, MoveBody(5, 2, meFirst ? kMe : kRival))});
+    for (int n = 2; n <= 6; ++n) ticks.push_back(TickJson(n, TickType::TIME_OUT, Json::object()));
+    StartOnline(meFirst);
+    for (const Json& tick : ticks) {
+        Relay(tick.at("tickNumber"), static_cast<TickType>(tick.at("tickType").get<int>()), tick.at("data"));
+        Seconds(1);
+    }
+    const std::string straight = MatchState();
+    EXPECT_EQ(straight,
+              meFirst ? "device-1@5,2 device-2@5,9 walls 0/0 turn 6 PLAYER drawn 5,2 5,9 missed 3 claims 1"
+                      : "device-2@5,2 device-1@5,9 walls 0/0 turn 6 RIVAL drawn 5,2 5,9 missed 2 claims 0");
+
     Emit("reJoin", Json::array({ticks}));
-    EXPECT_EQ(gm->rivalMissTurn(), 0);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
-    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     Seconds(1);
-    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
-    EXPECT_FALSE(end->gameObject().activeSelf());
+    EXPECT_EQ(MatchState(), straight);
+    EXPECT_FALSE(end->gameObject().activeSelf()) << "the end panel waits for the server's answer";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seats, OnlineRejoinAcrossTimeOuts, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PawnZero" : "PawnOne"; });
+
+// A relayed tick that the rules refuse, after the ticks that set up its position. The follow-up is a
+// legal step of the side that had the turn.
+struct RefusedCase {
+    const char* name;
+    std::vector<Json> setUp;
+    Json refused;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Json WallTick(int x, int y, const std::string& deviceId, WallType type) {
+    return TickJson(0, TickType::ADD_WALL, WallBody(x, y, deviceId, type));
+}
+Json MoveTick(int x, int y, const std::string& deviceId) {
+    return TickJson(0, TickType::MOVE, MoveBody(x, y, deviceId));
+}
+
+// Ten walls of the rival's in rows 2, 4 and 6, leaving column 9 open.
+std::vector<Json> TenRivalWalls() {
+    std::vector<Json> walls;
+    for (int i = 0; i < 10; ++i)
+        walls.push_back(WallTick(1 + 2 * (i % 4), 2 + 2 * (i / 4), kRival, WallType::HORIZONTAL));
+    return walls;
+}
+
+class OnlineRefusedTick : public OnlineLog, public ::testing::WithParamInterface<RefusedCase> {
+  protected:
+    // The set-up, the refused tick and a step of pawn 0, numbered in order from 1.
+    Json Ticks() const {
+        Json ticks = Json::array();
+        for (const Json& t : GetParam().setUp) ticks.push_back(t);
+        ticks.push_back(GetParam().refused);
+        ticks.push_back(MoveTick(6, 1, kMe));
+        for (size_t i = 0; i < ticks.size(); ++i) ticks[i]["tickNumber"] = static_cast<int>(i + 1);
+        return ticks;
+    }
+    void RelayAll(const Json& ticks, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const Json& t = ticks[i];
+            Relay(t.at("tickNumber"), static_cast<TickType>(t.at("tickType").get<int>()), t.at("data"));
+            Seconds(1);
+        }
+    }
+    bool Logged(const std::string& what) const {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    }
+};
+
+// Relayed live, the refused tick leaves the board as it was and is logged; play goes on. Rebuilt from a
+// log holding it, the board is the same and the rest of the log is played.
+TEST_P(OnlineRefusedTick, IsLoggedAndSkippedLiveAndInARejoin) {
+    const Json ticks = Ticks();
+    StartOnline(true);
+    RelayAll(ticks, ticks.size() - 2);
+    const std::string before = Board();
+    const size_t walls = gm->FixWalls().size();
+    log.clear();
+    RelayAll(ticks, ticks.size() - 1);
+    Seconds(1);
+    EXPECT_EQ(gm->FixWalls().size(), walls);
+    EXPECT_EQ(Board().substr(0, Board().find(" turn ")), before.substr(0, before.find(" turn ")));
+    EXPECT_TRUE(Logged("skipped")) << GetParam().name;
+    for (Piece* p : pieces) EXPECT_TRUE(Rules::IsOnBoard(p->Cell()));
+
+    StartOnline(true);
+    RelayAll(ticks, ticks.size());
+    const std::string straight = Board();
+    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{6, 1})) << "the step after the refused tick";
+
+    log.clear();
+    Emit("reJoin", Json::array({ticks}));
+    Seconds(1);
+    EXPECT_EQ(Board(), straight);
+    EXPECT_TRUE(Logged("rejoin: tick " + std::to_string(ticks.size() - 1) + " skipped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, OnlineRefusedTick,
+    ::testing::Values(
+        RefusedCase{"StepTheRuleDoesNotOffer", {}, MoveTick(5, 7, kRival)},
+        RefusedCase{"StepOntoThePawnsOwnCell", {}, MoveTick(5, 9, kRival)},
+        RefusedCase{"MoveWithoutACell", {}, TickJson(0, TickType::MOVE, Json{{"deviceId", kRival}})},
+        RefusedCase{"RepeatedWall",
+                    {WallTick(4, 4, kMe, WallType::HORIZONTAL)},
+                    WallTick(4, 4, kRival, WallType::HORIZONTAL)},
+        RefusedCase{"CrossingWall",
+                    {WallTick(4, 4, kMe, WallType::HORIZONTAL)},
+                    WallTick(4, 4, kRival, WallType::VERTICAL)},
+        RefusedCase{"OverlappingWall",
+                    {WallTick(4, 4, kMe, WallType::HORIZONTAL)},
+                    WallTick(5, 4, kRival, WallType::HORIZONTAL)},
+        RefusedCase{"WallStickingOut", {}, WallTick(5, 0, kRival, WallType::VERTICAL)},
+        RefusedCase{"WallOffTheBoard", {}, WallTick(20, -3, kRival, WallType::HORIZONTAL)},
+        RefusedCase{"WallShuttingAPawnIn",
+                    {WallTick(4, 8, kMe, WallType::HORIZONTAL), WallTick(5, 8, kRival, WallType::VERTICAL)},
+                    WallTick(3, 8, kRival, WallType::VERTICAL)},
+        RefusedCase{"EleventhWallOfASide", TenRivalWalls(), WallTick(5, 6, kRival, WallType::HORIZONTAL)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class OnlineReplay : public OnlineLog, public ::testing::WithParamInterface<int> {};
 

@@ -158,11 +158,11 @@ TEST(RobotDraws, UniformInTheRangeAndRepeatableBySeed) {
 TEST_F(RobotManagerTest, PlaysAWholeMatch) {
     robot->onChoice = [this](const RobotChoice& c) {
         choices.push_back(c);
-        // A move has not landed yet; a wall has just been appended when the rules took it.
+        // The rules have taken the choice when the pawn stands on its target (its glide still under way)
+        // or the wall has just been appended.
         Rules::BoardState before = gm->Board();
         if (c.tickType == TickType::MOVE) {
-            const auto next = Rules::GetNeighbours(before, before.Pawn(1));
-            EXPECT_NE(std::find(next.begin(), next.end(), c.target), next.end());
+            EXPECT_EQ(before.Pawn(1), c.target) << "the move was refused";
             return;
         }
         ASSERT_GT(before.PlacedWallCount(), 0u);

@@ -16,6 +16,7 @@ struct CuttableRelay::State {
     int listener = -1;
     int wake[2] = {-1, -1};
     int targetPort = 0;
+    bool held = false;
     std::vector<std::pair<int, int>> pairs;  // accepted, upstream
     std::thread thread;
 
@@ -30,6 +31,10 @@ struct CuttableRelay::State {
     void Accept() {
         const int accepted = accept(listener, nullptr, nullptr);
         if (accepted < 0) return;
+        if (held) {
+            close(accepted);
+            return;
+        }
         const int upstream = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in target{};
         target.sin_family = AF_INET;
@@ -67,7 +72,8 @@ struct CuttableRelay::State {
             if (fds[0].revents) {
                 char command = 0;
                 if (read(wake[0], &command, 1) != 1 || command == 'q') break;
-                CloseAll();
+                if (command == 'c') CloseAll();
+                if (command == 'h' || command == 'r') held = command == 'h';
                 continue;
             }
             if (fds[1].revents & POLLIN) Accept();
@@ -120,4 +126,9 @@ CuttableRelay::~CuttableRelay() {
 void CuttableRelay::Cut() {
     const char cut = 'c';
     (void)!write(_state->wake[1], &cut, 1);
+}
+
+void CuttableRelay::Hold(bool held) {
+    const char command = held ? 'h' : 'r';
+    (void)!write(_state->wake[1], &command, 1);
 }

@@ -12,6 +12,8 @@ class CuttableRelay {
     int port() const { return _port; }
     // Closes every connection relayed now; new ones are accepted as before.
     void Cut();
+    // While held, a new connection is closed as soon as it is accepted, as on a network that is down.
+    void Hold(bool held);
 
   private:
     struct State;
