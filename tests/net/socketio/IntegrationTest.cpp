@@ -161,6 +161,8 @@ TEST_F(SocketIoIntegration, ServerDisconnectEndsTheSessionUntilConnectIsCalled) 
     ASSERT_TRUE(WaitFor("disconnect"));
     EXPECT_EQ(*recorder.Last("disconnect"), json::array({"io server disconnect"}));
     ASSERT_TRUE(WaitFor("connect", 2));
+    // The server greets each session once; its greeting may arrive a moment after "connect".
+    ASSERT_TRUE(WaitFor("hello", 2));
     EXPECT_EQ(recorder.Count("hello"), 2);
 }
 
