@@ -100,7 +100,10 @@ TEST(E2eMenuNavigation, ADialogDimsTheScreenAndAPanelHidesWhatLiesBehindIt) {
     Register(game, "Zuz");
     ASSERT_TRUE(Back(game)["ok"]);
     ASSERT_TRUE(game.Shown("AllGo"));
-    EXPECT_GE(Drawn(game, "AllGo").second, 0.5f) << "the menu behind the question is dimmed";
+    const auto [dimmer, dimming] = Drawn(game, "AllGo");
+    // A sprite without a picture draws nothing, whatever its colour.
+    EXPECT_TRUE(PictureIsOpaque(dimmer)) << "the dimmer has a plain picture: \"" << dimmer << "\"";
+    EXPECT_GE(dimming, 0.5f) << "the menu behind the question is dimmed";
     ASSERT_TRUE(game.Tap("NoButton")["ok"]);
 
     struct Case {
