@@ -131,6 +131,15 @@ struct Screen {
     std::function<void(Journey&)> open;
 };
 
+// The avatar editor showing one category (its row "<category>Content"; a tap reaches rows scrolled out of
+// the clipped list too).
+std::function<void(Journey&)> AvatarCategory(std::string category) {
+    return [category](Journey& j) {
+        ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/" + category + "Content")["ok"]);
+        j.ava->Step(2);
+    };
+}
+
 // In order: each row starts where the one before it left off. Later panels are one row each.
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
@@ -365,21 +374,17 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/ShopPanel/AvatarPage"); }));
              j.ava->Step(2);
          }},
-        {"avatar editor, hair", false,
-         [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/HairContent")["ok"]);
-             j.ava->Step(2);
-         }},
-        {"avatar editor, hats", false,
-         [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/HatContent")["ok"]);
-             j.ava->Step(2);
-         }},
-        {"avatar editor, shirts", false,
-         [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap("MainGo/ShopPanel/AvatarPage/ShirtContent")["ok"]);
-             j.ava->Step(2);
-         }},
+        {"avatar editor, hair", false, AvatarCategory("Hair")},
+        {"avatar editor, eyebrows", false, AvatarCategory("Eyebrow")},
+        {"avatar editor, eyes", false, AvatarCategory("Eye")},
+        {"avatar editor, pupils", false, AvatarCategory("Pupil")},
+        {"avatar editor, noses", false, AvatarCategory("Nose")},
+        {"avatar editor, lips", false, AvatarCategory("Lips")},
+        {"avatar editor, beards", false, AvatarCategory("Beard")},
+        {"avatar editor, bodies", false, AvatarCategory("Body")},
+        {"avatar editor, shirts", false, AvatarCategory("Shirt")},
+        {"avatar editor, hats", false, AvatarCategory("Hat")},
+        {"avatar editor, glasses", false, AvatarCategory("Glasses")},
         {"fortune wheel", false,
          [](Journey& j) {
              ASSERT_TRUE(j.ava->Tap("ShopPanelCloseButton")["ok"]);
