@@ -67,6 +67,15 @@ bool RequestFriendship(const DevServer& server, const std::string& from, const s
     return std::system(command.c_str()) == 0;
 }
 
+// A server with a database file whose adverts play long enough to be checked while they play, and
+// short enough to watch three.
+DevServer::Options AdvertOptions() {
+    DevServer::Options options = Options(true);
+    options.server["adNetwork"] = "available";
+    options.server["adPlaySeconds"] = 3;
+    return options;
+}
+
 // A data directory whose game starts in the given language.
 class Device : public TempDir {
   public:
@@ -80,7 +89,7 @@ class Device : public TempDir {
 // The games of one run and the findings gathered so far.
 struct Journey {
     std::string language;
-    DevServer server{Options(true)};
+    DevServer server{AdvertOptions()};
     Device avaDir{language}, beaDir{language};
     std::unique_ptr<GameProcess> ava, bea;
     std::vector<std::string> findings;
@@ -122,6 +131,15 @@ void PlayOffline(GameProcess& game, bool playerWins) {
     }
     game.Step(120);
     ASSERT_EQ(game.State()["endPanel"], json({{"won", playerWins ? "PLAYER" : "RIVAL"}}));
+}
+
+// Steps game frames until done: the wheel turns in game time, not in real time.
+bool StepUntil(GameProcess& game, const std::function<bool()>& done, int maxSteps) {
+    for (int i = 0; i < maxSteps; i += 30) {
+        if (done()) return true;
+        if (!game.Step(30).value("ok", false)) return false;
+    }
+    return done();
 }
 
 // One screen: how to reach it from where the previous row left the games, and whose screen it is.
@@ -392,11 +410,42 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("FortuneWheelPanel"); }));
              j.ava->Step(2);
          }},
+        {"fortune wheel, paid spin", false,
+         [](Journey& j) {
+             // The free spin turns, pays and leaves the paid spin with its countdown.
+             ASSERT_TRUE(j.ava->Tap("SpinButton")["ok"]);
+             ASSERT_TRUE(StepUntil(
+                 *j.ava, [&] { return j.ava->Shown("FortuneWheelPanel/TimerGo/TimeLabel"); }, 3600));
+             j.ava->Step(2);
+         }},
         {"free gold", false,
          [](Journey& j) {
              ASSERT_TRUE(j.ava->Tap("FortuneWheelPanelCloseButton")["ok"]);
              ASSERT_TRUE(j.ava->Tap("FreeCoinButton")["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("FreeCoinPanel"); }));
+             j.ava->Step(2);
+         }},
+        {"advert playing", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("WatchButton")["ok"]);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("AdvertPanel"); }, 10));
+         }},
+        {"free gold, partly claimed", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("FreeCoins/FreeCoin0/ClaimGo"); }, 20));
+             ASSERT_TRUE(j.ava->RunUntil([&] { return !j.ava->Shown("AdvertPanel"); }, 10));
+             j.ava->Step(2);
+         }},
+        {"free gold, all claimed", false,
+         [](Journey& j) {
+             for (int i = 1; i < 3; ++i) {
+                 ASSERT_TRUE(j.ava->Tap("WatchButton")["ok"]);
+                 ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("AdvertPanel"); }, 10));
+                 ASSERT_TRUE(j.ava->RunUntil(
+                     [&] { return j.ava->Shown("FreeCoins/FreeCoin" + std::to_string(i) + "/ClaimGo"); },
+                     20));
+                 ASSERT_TRUE(j.ava->RunUntil([&] { return !j.ava->Shown("AdvertPanel"); }, 10));
+             }
              j.ava->Step(2);
          }},
         {"store sheet", false,
