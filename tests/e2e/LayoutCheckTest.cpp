@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "DevServerAdmin.h"
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
@@ -31,16 +32,6 @@ bool SetAccount(const DevServer& server, const std::string& name, long long gold
     const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
                                 "\" '" + server.databasePath() + "' " + std::to_string(gold) + " " +
                                 std::to_string(xp) + " '" + name + "'";
-    return std::system(command.c_str()) == 0;
-}
-
-// Gives a player wins straight in the server's database file: past two, the next sign-in asks for a rating.
-bool SetWins(const DevServer& server, const std::string& name, int wins) {
-    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
-                                "/server' && node -e \"const D=require('better-sqlite3');"
-                                "new D(process.argv[1]).prepare('UPDATE users SET win=? WHERE name=?')"
-                                ".run(Number(process.argv[2]),process.argv[3]);\" '" +
-                                server.databasePath() + "' " + std::to_string(wins) + " '" + name + "'";
     return std::system(command.c_str()) == 0;
 }
 

@@ -1,7 +1,6 @@
-#include <curl/curl.h>
-
 #include <cmath>
 
+#include "DevServerAdmin.h"
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
@@ -10,24 +9,7 @@ namespace {
 
 // Makes a gift code through the dev server's admin listener; the HTTP status.
 long CreateGiftCode(const DevServer& server, const std::string& code, int amount) {
-    const std::string uri =
-        "http://127.0.0.1:" + std::to_string(server.settings()["server"].value("adminPort", 0)) +
-        "/admin/giftCode";
-    const std::string body = nlohmann::json{{"code", code}, {"amount", amount}}.dump();
-    CURL* curl = curl_easy_init();
-    if (!curl) return 0;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return status;
+    return PostToAdmin(server, "/admin/giftCode", {{"code", code}, {"amount", amount}});
 }
 
 nlohmann::json Widget(GameProcess& game, const std::string& path, const std::string& type) {

@@ -5,20 +5,11 @@
 #include <string>
 
 #include "DevServer.h"
+#include "DevServerAdmin.h"
 #include "GameProcess.h"
 #include "MenuFlow.h"
 
 namespace {
-
-// Gives a registered player `wins` wins, straight in the server's database file.
-bool SetWins(const DevServer& server, const std::string& name, int wins) {
-    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
-                                "/server' && node -e \"const D=require('better-sqlite3');"
-                                "new D(process.argv[1]).prepare('UPDATE users SET win=? WHERE name=?')"
-                                ".run(Number(process.argv[2]),process.argv[3]);\" '" +
-                                server.databasePath() + "' " + std::to_string(wins) + " '" + name + "'";
-    return std::system(command.c_str()) == 0;
-}
 
 TEST(E2eRateUs, ThirdWinBringsThePromptAndTheAnswerIsFinal) {
     struct Case {

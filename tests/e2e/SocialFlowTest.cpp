@@ -1,5 +1,4 @@
-#include <curl/curl.h>
-
+#include "DevServerAdmin.h"
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
@@ -13,24 +12,7 @@ const std::string kFriendGrid = "MainGo/FriendMatchPanel/FriendScrollView/Friend
 
 // Posts a message into a player's inbox through the dev server's admin listener; the HTTP status.
 long PostToInbox(const DevServer& server, const nlohmann::json& message) {
-    const std::string uri =
-        "http://127.0.0.1:" + std::to_string(server.settings()["server"].value("adminPort", 0)) +
-        "/admin/inbox";
-    const std::string body = message.dump();
-    CURL* curl = curl_easy_init();
-    if (!curl) return 0;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return status;
+    return PostToAdmin(server, "/admin/inbox", message);
 }
 
 std::string SpriteOf(GameProcess& game, const std::string& path) {

@@ -1,0 +1,34 @@
+#include "DevServerAdmin.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+
+long PostToAdmin(const DevServer& server, const std::string& route, const nlohmann::json& body) {
+    const std::string uri =
+        "http://127.0.0.1:" + std::to_string(server.settings()["server"].value("adminPort", 0)) + route;
+    const std::string text = body.dump();
+    CURL* curl = curl_easy_init();
+    if (!curl) return 0;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+bool SetWins(const DevServer& server, const std::string& name, int wins) {
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
+                                "/server' && node -e \"const D=require('better-sqlite3');"
+                                "new D(process.argv[1]).prepare('UPDATE users SET win=? WHERE name=?')"
+                                ".run(Number(process.argv[2]),process.argv[3]);\" '" +
+                                server.databasePath() + "' " + std::to_string(wins) + " '" + name + "'";
+    return std::system(command.c_str()) == 0;
+}
