@@ -76,6 +76,8 @@ void SettingManager::ChangeLanguage(const std::string& lang) {
     Localization::SetLanguage(lang);
     SetText(_languageLabel, Localization::Get("Language"));
     if (auto* scenes = GameSceneManager::Instance()) scenes->Refresh();
+    // The header's texts are put together in code rather than looked up by key, so they are redrawn.
+    if (auto* main = MainManager::Instance()) main->RefreshUI(true);
     AnalyticsManager::NewDesignEvent("setting:language:" + lang);
 }
 

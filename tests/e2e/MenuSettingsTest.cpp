@@ -85,6 +85,8 @@ TEST(E2eMenuSettings, EnglishRedrawsTheMenuLeftToRightAndSurvivesARestart) {
         EXPECT_TRUE(HasEvent(game, "setting:language:English"));
         EXPECT_EQ(game.Text("SettingTitle"), "Settings");
         EXPECT_EQ(game.Text("PlayLabel"), "Play online");
+        // Texts the menu puts together in code follow too, not only the keyed ones.
+        EXPECT_EQ(game.Text("Header/LevelLabel"), "Level 1");
         EXPECT_EQ(Widget(game, "MusicTitle", "Label")["align"], "left");
         // The row is mirrored about its middle: the title goes to the left, the slider to the right.
         EXPECT_LT(X(game, "MusicTitle"), X(game, "MusicSlider"));
