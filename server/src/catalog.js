@@ -91,6 +91,8 @@ const STARTER_AVATAR = [
   { contentType: AvatarContentType.HAIR, name: 'hair_01', color: '1C1C1C' },
   { contentType: AvatarContentType.SHIRT, name: 'shirt_01', color: '2E5FA8' },
 ];
+// What the computer rival wears.
+const botAvatars = () => STARTER_AVATAR.map((a) => ({ ID: 0, ...a, use: true }));
 
 // Redeemable by every player once; ONESHOT only by the first player who redeems it.
 const GIFT_CODES = [
@@ -109,6 +111,6 @@ const BOT_NAMES = ['Sara', 'Reza', 'Mina', 'Omid', 'Neda', 'Kian'];
 module.exports = {
   AssetType, ShopType, InboxType, WinState, AvatarContentType,
   FREE_COIN_NAME, WHEEL_PRIZES, AD_REWARDS, START_GOLD, WIN_TROPHIES,
-  MATCHES, shopCoins, DEFAULT_PIECE_ID, DEFAULT_WALL_ID, ASSETS, AVATAR_CONTENTS, STARTER_AVATAR,
+  MATCHES, shopCoins, DEFAULT_PIECE_ID, DEFAULT_WALL_ID, ASSETS, AVATAR_CONTENTS, STARTER_AVATAR, botAvatars,
   GIFT_CODES, WELCOME_INBOX, BOT_NAMES,
 };

@@ -220,7 +220,7 @@ class MatchChannel {
     return {
       userId: null, deviceId: ROBOT_ID, name: pick(catalog.BOT_NAMES), isBot: true,
       pieceId: pick(pieces).ID, wallId: pick(walls).ID,
-      userAvatars: catalog.STARTER_AVATAR.map((a) => ({ ID: 0, ...a, use: true })),
+      userAvatars: catalog.botAvatars(),
     };
   }
 

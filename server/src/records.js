@@ -90,8 +90,9 @@ function shopCoinRecord(coin, user, nowSeconds) {
 }
 
 // A stored match as one of its players sees it: `alias` turns each device id into the form that
-// player may see, in the two player members and in every tick alike, so a replay finds its pawns.
-function logRecord(row, alias) {
+// player may see, in the two player members and in every tick alike, so a replay finds its pawns;
+// `avatarsOf` gives what a player (by device id) wears, for the replay's portraits.
+function logRecord(row, alias, avatarsOf) {
   const ticks = JSON.parse(row.data).map((t) => ({ ...t, data: { ...t.data, deviceId: alias(t.data.deviceId) } }));
   return {
     ID: row.id,
@@ -106,6 +107,8 @@ function logRecord(row, alias) {
     playerOneWallId: row.p1_wall,
     playerTwoWallId: row.p2_wall,
     matchName: row.match_name,
+    playerOneAvatars: avatarsOf(row.p1_device),
+    playerTwoAvatars: avatarsOf(row.p2_device),
   };
 }
 

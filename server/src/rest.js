@@ -6,6 +6,7 @@ const records = require('./records');
 const { verifyRequest } = require('./signing');
 const { shape, isUint, isInt, text, withinDepth } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
+const { ROBOT_ID } = require('./pseudonyms');
 const { leaderboardRows } = require('./leaderboard');
 const { adNetworkRoutes } = require('./adNetwork');
 const { Market, marketRoutes } = require('./market');
@@ -165,8 +166,13 @@ function restApp({ store, settings, log, now, pseudonyms }) {
 
   route('get', '/user/logs', (req, res) => {
     const user = currentUser(req);
+    const avatarsOf = (deviceId) => {
+      if (deviceId === ROBOT_ID) return catalog.botAvatars();
+      const player = store.userByDevice(deviceId);
+      return player ? store.userAvatars(player.id) : [];
+    };
     const logs = store.logsOf(user.device_id).map((row) => records.logRecord(row,
-      (deviceId) => pseudonyms.of(row.match_id, deviceId, user.device_id)));
+      (deviceId) => pseudonyms.of(row.match_id, deviceId, user.device_id), avatarsOf));
     if (logs.length === 0) res.status(200).type('application/json').send('null');
     else sendJson(res, 200, logs);
   });

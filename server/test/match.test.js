@@ -136,6 +136,9 @@ describe('in-match channel', () => {
       assert.equal(logs[0].playerOneWinState, 0);
       assert.equal(logs[0].matchName, 'match_2_1');
       assert.deepEqual(logs[0].data, ticks.map((seen) => seen[viewer]));
+      // What each player wears, for the replay's portraits.
+      assert.deepEqual(logs[0].playerOneAvatars, winner.avatarItems);
+      assert.deepEqual(logs[0].playerTwoAvatars, loser.avatarItems);
     }
 
     // The room is closed for moves now.

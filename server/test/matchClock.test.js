@@ -135,6 +135,7 @@ describe('turn time-outs', () => {
     assert.equal(me.win, 1);
     const logs = (await api.get('/user/logs', 'to-claim')).json;
     assert.equal(logs[0].playerTwoDeviceId, 'robot');
+    assert.deepEqual(logs[0].playerTwoAvatars, join[1].userAvatars, 'the computer rival wears what it wore');
     assert.equal(logs[0].data.filter((t) => t.tickType === 2).length, 3);
   });
 

@@ -118,6 +118,8 @@ class GameManager : public SceneSingleton<GameManager> {
     int RivalWallCount() const { return _rivalWallCount; }
     bool IsReplay() const { return _isReplay; }
     const Models::Log& ReplayLog() const { return _replayLog; }
+    // Whether a replay of the log is watched from player one's side: the board is turned otherwise.
+    static bool ReplaySeenFromPlayerOne(const Models::Log& log);
     const std::vector<Models::Wall>& FixWalls() const { return _board.Walls(); }
     // The board every rule of the match reads: the wall list and the pawns' logical cells.
     const Rules::BoardState& Board() const { return _board; }
@@ -198,8 +200,8 @@ class GameManager : public SceneSingleton<GameManager> {
     void BuildBorderWalls();
     void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
     void WireChannel();
-    // This device's user on the first portrait, the rival on the second.
-    void DressAvatars(const Models::TinyUser& mine, const Models::TinyUser& rival);
+    // This device's side on the first portrait, the rival's on the second.
+    void DressAvatars(const std::vector<Models::UserAvatar>& mine, const std::vector<Models::UserAvatar>& rival);
     void SurrenderOnline();
     // Ends any glide now, so the pawns stand on their logical cells.
     void SettlePieces();

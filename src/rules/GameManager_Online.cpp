@@ -75,7 +75,7 @@ void GameManager::MakeGame() {
         if (u0.deviceId == Models::User::Instance().deviceId) {
             _pieces[0]->Set(PlayerType::PLAYER, u0.deviceId, s0);
             _pieces[1]->Set(PlayerType::RIVAL, u1.deviceId, s1);
-            DressAvatars(u0, u1);
+            DressAvatars(u0.userAvatars, u1.userAvatars);
             _numerOne = true;
             if (_gameGo && _cam1Transform) {
                 _gameGo->SetWorldPosition(_cam1Transform->WorldPosition());
@@ -84,7 +84,7 @@ void GameManager::MakeGame() {
         } else {
             _pieces[1]->Set(PlayerType::PLAYER, u1.deviceId, s1);
             _pieces[0]->Set(PlayerType::RIVAL, u0.deviceId, s0);
-            DressAvatars(u1, u0);
+            DressAvatars(u1.userAvatars, u0.userAvatars);
             _numerOne = false;
             Rotate();
         }
@@ -93,10 +93,11 @@ void GameManager::MakeGame() {
     WireChannel();
 }
 
-void GameManager::DressAvatars(const Models::TinyUser& mine, const Models::TinyUser& rival) {
+void GameManager::DressAvatars(const std::vector<Models::UserAvatar>& mine,
+                               const std::vector<Models::UserAvatar>& rival) {
     // An empty list leaves the portrait as it is.
-    if (_playerOneAvatar && !mine.userAvatars.empty()) _playerOneAvatar->Build(mine.userAvatars);
-    if (_playerTwoAvatar && !rival.userAvatars.empty()) _playerTwoAvatar->Build(rival.userAvatars);
+    if (_playerOneAvatar && !mine.empty()) _playerOneAvatar->Build(mine);
+    if (_playerTwoAvatar && !rival.empty()) _playerTwoAvatar->Build(rival);
 }
 
 void GameManager::WireChannel() {
@@ -237,14 +238,22 @@ void GameManager::MakeReplay() {
         _pieces[1]->Set(PlayerType::RIVAL, _replayLog.playerTwoDeviceId,
                         SkinName(_replayLog.playerTwoPieceId));
     }
-    if (_replayLog.playerOneDeviceId == Models::User::Instance().deviceId) {
-        _numerOne = true;
-    } else {
-        Rotate();
-        _numerOne = false;
-    }
+    _numerOne = ReplaySeenFromPlayerOne(_replayLog);
+    if (!_numerOne) Rotate();
+    // The viewer's own side wears what the player wears now, also where the log says nothing.
+    const auto& own = Models::User::Instance().avatarItems;
+    const auto& one = _numerOne && _replayLog.playerOneAvatars.empty() ? own : _replayLog.playerOneAvatars;
+    const auto& two = !_numerOne && _replayLog.playerTwoAvatars.empty() ? own : _replayLog.playerTwoAvatars;
+    if (_numerOne)
+        DressAvatars(one, two);
+    else
+        DressAvatars(two, one);
     ChangeTurn(false);
     StartRoutine(ShowReplay());
+}
+
+bool GameManager::ReplaySeenFromPlayerOne(const Models::Log& log) {
+    return log.playerOneDeviceId == Models::User::Instance().deviceId;
 }
 
 Routine GameManager::ShowReplay() {

@@ -44,8 +44,11 @@ void MatchUIManager::Start() {
         SetText(_playerName, Models::User::Instance().name);
         SetText(_rivalName, Models::User::Instance().name);
     } else if (gm->IsReplay()) {
-        SetText(_playerName, gm->ReplayLog().playerOneName);
-        SetText(_rivalName, gm->ReplayLog().playerTwoName);
+        // Each name stands by its pawn: a replay watched from player two's side shows a turned board.
+        const auto& log = gm->ReplayLog();
+        const bool fromOne = GameManager::ReplaySeenFromPlayerOne(log);
+        SetText(_playerName, fromOne ? log.playerOneName : log.playerTwoName);
+        SetText(_rivalName, fromOne ? log.playerTwoName : log.playerOneName);
         if (_replayGo) _replayGo->SetActive(true);
         SetShown(_addWallGo, false);
         SetShown(_chatButtonGo, false);

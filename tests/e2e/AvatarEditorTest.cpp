@@ -137,6 +137,36 @@ TEST(E2eAvatarEditor, ASavedAvatarIsThePlayersPortraitOnBothDevicesInTheNextMatc
         const auto withHat = PortraitsWith(*game, "Hat", "Avatar_hat_02");
         EXPECT_EQ(PortraitsWith(*game, "Hair", "Avatar_hair_01-d"), withHat) << "the hair under the hat";
     }
+    const std::vector<std::string> own{"PlayerOneAvatar"}, rivals{"PlayerTwoAvatar"};
+    EXPECT_EQ(PortraitsWith(ava, "Hat", "Avatar_hat_02"), own);
+    EXPECT_EQ(PortraitsWith(bea, "Hat", "Avatar_hat_02"), rivals);
+
+    // Replayed from the history by each of them (one of them from player two's side, on a turned board):
+    // the same portraits, and each name beside its own pawn.
+    ASSERT_TRUE(bea.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    ASSERT_TRUE(bea.Tap("YesButton")["ok"]);
+    ASSERT_TRUE(RunBoth(ava, bea, [&] {
+        return !ava.State()["endPanel"].is_null() && !bea.State()["endPanel"].is_null();
+    }));
+    for (GameProcess* game : {&ava, &bea}) {
+        SCOPED_TRACE(game == &ava ? "Ava" : "Bea");
+        ASSERT_TRUE(RunBoth(ava, bea, [&] { return game->Tap("EndMatchOk")["ok"] == true; }));
+        ASSERT_TRUE(game->RunUntil([&] { return game->Shown("HistoryButton"); }));
+        ASSERT_TRUE(game->Tap("HistoryButton")["ok"]);
+        std::string row;
+        ASSERT_TRUE(game->RunUntil([&] {
+            auto tree = game->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+            if (tree.contains("children") && !tree["children"].empty())
+                row = tree["children"][0]["name"].get<std::string>();
+            return !row.empty();
+        }));
+        ASSERT_TRUE(game->Tap(row)["ok"]);
+        ASSERT_TRUE(game->RunUntil([&] { return game->State()["replay"] == true; }));
+        game->Step(2);
+        EXPECT_EQ(PortraitsWith(*game, "Hat", "Avatar_hat_02"), game == &ava ? own : rivals);
+        EXPECT_EQ(game->Text("PlayerName"), game == &ava ? "Ava" : "Bea");
+        EXPECT_EQ(game->Text("RivalName"), game == &ava ? "Bea" : "Ava");
+    }
     EXPECT_EQ(ava.Quit(), 0);
     EXPECT_EQ(bea.Quit(), 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/models/Avatar.h"
 #include "net/models/Board.h"
 #include "net/models/Json.h"
 
@@ -29,6 +30,9 @@ struct Log {
     std::uint32_t playerOneWallId = 0;
     std::uint32_t playerTwoWallId = 0;
     std::string matchName;
+    // What each player wears, for the replay's portraits; servers that leave them out give empty lists.
+    std::vector<UserAvatar> playerOneAvatars;
+    std::vector<UserAvatar> playerTwoAvatars;
 
     // The JSON text of the tick list: the string itself, or the compact text of any other value.
     std::string DataText() const;
@@ -49,6 +53,8 @@ struct Log {
         v("playerOneWallId", s.playerOneWallId);
         v("playerTwoWallId", s.playerTwoWallId);
         v("matchName", s.matchName);
+        v("playerOneAvatars", s.playerOneAvatars);
+        v("playerTwoAvatars", s.playerTwoAvatars);
     }
 };
 
