@@ -62,11 +62,16 @@ function isPaidOffer(coin) {
 
 // Whether an avatar entry names a catalogue item of its content type: the exact name, or for hair
 // the name with one "-d" (the hair as drawn under a hat), which costs what the hair costs.
+// A hair drawn under a hat is its hair with "-d" after the name: the same item, priced and owned as one.
+function itemName(contentType, name) {
+  return contentType === catalog.AvatarContentType.HAIR && name.endsWith('-d') ? name.slice(0, -2) : name;
+}
+
 function avatarItemPrice(store, contentType, name) {
   const exact = store.avatarItemPrice(contentType, name);
   if (exact !== null) return exact;
-  if (contentType !== catalog.AvatarContentType.HAIR || !name.endsWith('-d')) return null;
-  return store.avatarItemPrice(contentType, name.slice(0, -2));
+  if (itemName(contentType, name) === name) return null;
+  return store.avatarItemPrice(contentType, itemName(contentType, name));
 }
 
 function restApp({ store, settings, log, now, pseudonyms }) {
@@ -198,7 +203,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
   route('post', '/avatar/set', (req, res) => {
     const user = currentUser(req);
     const b = body(req, { avatars: (v) => Array.isArray(v) && v.length <= MAX_AVATAR_ENTRIES });
-    const owned = new Set(store.userAvatars(user.id).map((a) => a.name));
+    const owned = new Set(store.userAvatars(user.id).map((a) => itemName(a.contentType, a.name)));
     const seen = new Set();
     const wear = [];
     let price = 0;
@@ -211,7 +216,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       if (!a) throw new HttpError(400, 'bad avatar entry');
       if (seen.has(a.name)) continue;
       seen.add(a.name);
-      if (!owned.has(a.name)) {
+      if (!owned.has(itemName(a.contentType, a.name))) {
         const itemPrice = avatarItemPrice(store, a.contentType, a.name);
         if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
         price += Math.max(0, itemPrice);

@@ -217,6 +217,10 @@ describe('REST API', () => {
       const u = await api.register('av-d');
       assert.equal((await api.post('/avatar/set', 'av-d', wear([[0, 'hair_03-d'], [6, 'cap_01']]))).status, 200);
       assert.equal((await api.login('av-d')).gold, u.gold - 300 - 350);
+      // The same hair without the cap, and under it again, is owned either way.
+      assert.equal((await api.post('/avatar/set', 'av-d', wear([[0, 'hair_03']]))).status, 200);
+      assert.equal((await api.post('/avatar/set', 'av-d', wear([[0, 'hair_03-d'], [6, 'cap_01']]))).status, 200);
+      assert.equal((await api.login('av-d')).gold, u.gold - 300 - 350);
     });
 
     it('refuses a save the gold does not cover, unknown items and malformed entries, changing nothing', async () => {

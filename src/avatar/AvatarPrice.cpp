@@ -6,8 +6,10 @@
 namespace AvatarPrice {
 
 bool IsOwned(const std::vector<Models::UserAvatar>& owned, const std::string& name) {
+    // A hair and its under-a-hat picture are one item: owning either owns both.
+    const std::string item = ItemName(name);
     return std::any_of(owned.begin(), owned.end(),
-                       [&name](const Models::UserAvatar& a) { return a.name == name; });
+                       [&item](const Models::UserAvatar& a) { return ItemName(a.name) == item; });
 }
 
 std::string ItemName(std::string name) {

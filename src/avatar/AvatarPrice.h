@@ -12,7 +12,8 @@ namespace AvatarPrice {
 // The suffix of a hair picture's variant drawn under a hat.
 inline constexpr std::string_view kHatVariant = "-d";
 
-// Whether the player owns a picture: an owned entry has exactly that name.
+// Whether the player owns a picture: an owned entry names the same item (ItemName), so a hair and its
+// under-a-hat picture are owned together.
 bool IsOwned(const std::vector<Models::UserAvatar>& owned, const std::string& name);
 // The name with every "-d" taken out: the catalogue item a layer picture shows.
 std::string ItemName(std::string name);

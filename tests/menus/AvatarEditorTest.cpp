@@ -165,14 +165,14 @@ TEST_F(AvatarEditor, ALockedHairAndAHatCanBeTriedOnAndAddUpUnderTheHat) {
     EXPECT_EQ(Layer(T::HAIR).pictureName(), "hair_02") << "a cap is no hat";
     EXPECT_EQ(editor->price(), 500);
 
-    // An owned hair under a hat is charged: its "-d" picture is not owned.
+    // An owned hair under a hat is not charged again: its "-d" picture is the same item.
     Tap("hat_01");
     Tap("HairContent");
     Tap("hair_01");
     EXPECT_EQ(Layer(T::HAIR).pictureName(), "hair_01-d");
     EXPECT_EQ(editor->price(), 300);
     Tap("hair_04");
-    EXPECT_EQ(editor->price(), 450) << "hair_04 is owned, hair_04-d is not";
+    EXPECT_EQ(editor->price(), 300) << "hair_04 is owned, and so is hair_04-d";
     EXPECT_TRUE(Locked("hair_02")) << "trying on keeps the lock";
 }
 
