@@ -16,6 +16,7 @@
 #include "menus/MatchLostNotice.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
+#include "menus/TutorialManager.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
@@ -74,6 +75,11 @@ void MainManager::TakeBackKey() {
 }
 
 bool MainManager::Back() {
+    // The tutorial covers the menu and whatever opened it: the back key leaves it as its close control does.
+    if (_tutorialGo && _tutorialGo->activeSelf()) {
+        if (auto* tutorial = _tutorialGo->GetComponent<TutorialManager>()) tutorial->Exit();
+        return true;
+    }
     if (_searchMatchGo && _searchMatchGo->activeSelf()) {
         // The cancel button's own path, which also withdraws a friend invitation.
         if (_requestMatchFriend)

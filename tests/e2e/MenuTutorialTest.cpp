@@ -18,8 +18,12 @@ void RegisterToTheTutorial(GameProcess& game) {
     EXPECT_FALSE(game.Shown("RegisterPanel"));
 }
 
-void Leave(GameProcess& game) {
-    ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
+// Leaves by the close control, or by the back key, which asks the same question.
+void Leave(GameProcess& game, bool backKey = false) {
+    if (backKey)
+        ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    else
+        ASSERT_TRUE(game.Tap("TutorialGoCloseButton")["ok"]);
     auto dialog = game.State()["dialog"];
     ASSERT_FALSE(dialog.is_null());
     EXPECT_EQ(dialog["mode"], "yesno");
@@ -90,7 +94,7 @@ TEST(E2eMenuTutorial, LeavingEarlyIsAFirstTimeExitAndLeavingItOpenedFromTheSetti
     EXPECT_TRUE(game.Shown("TutorialGo"));
     EXPECT_TRUE(game.Shown("GoalPage"));
     EXPECT_FALSE(game.Shown("SettingPanel"));
-    Leave(game);
+    Leave(game, true);
     EXPECT_EQ(DesignEvents(game).back(), "Tutorial:Exit:More");
     EXPECT_EQ(game.Quit(), 0);
 }
