@@ -151,16 +151,7 @@ TEST(E2eAvatarEditor, ASavedAvatarIsThePlayersPortraitOnBothDevicesInTheNextMatc
     for (GameProcess* game : {&ava, &bea}) {
         SCOPED_TRACE(game == &ava ? "Ava" : "Bea");
         ASSERT_TRUE(RunBoth(ava, bea, [&] { return game->Tap("EndMatchOk")["ok"] == true; }));
-        ASSERT_TRUE(game->RunUntil([&] { return game->Shown("HistoryButton"); }));
-        ASSERT_TRUE(game->Tap("HistoryButton")["ok"]);
-        std::string row;
-        ASSERT_TRUE(game->RunUntil([&] {
-            auto tree = game->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
-            if (tree.contains("children") && !tree["children"].empty())
-                row = tree["children"][0]["name"].get<std::string>();
-            return !row.empty();
-        }));
-        ASSERT_TRUE(game->Tap(row)["ok"]);
+        ASSERT_TRUE(OpenNewestReplay(*game));
         ASSERT_TRUE(game->RunUntil([&] { return game->State()["replay"] == true; }));
         game->Step(2);
         EXPECT_EQ(PortraitsWith(*game, "Hat", "Avatar_hat_02"), game == &ava ? own : rivals);

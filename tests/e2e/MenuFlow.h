@@ -93,6 +93,21 @@ inline void Register(GameProcess& game, const std::string& name) {
     WaitForMenu(game);
 }
 
+// From the menu: opens the match history and presses its newest row, which starts that match's replay.
+// False when the history lists no match in time or the row takes no press.
+inline bool OpenNewestReplay(GameProcess& game) {
+    if (!game.RunUntil([&] { return game.Shown("HistoryButton"); }) || !game.Tap("HistoryButton")["ok"])
+        return false;
+    std::string row;
+    const bool listed = game.RunUntil([&] {
+        auto tree = game.Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
+        if (tree.contains("children") && !tree["children"].empty())
+            row = tree["children"][0]["name"].get<std::string>();
+        return !row.empty();
+    });
+    return listed && game.Tap(row)["ok"] == true;
+}
+
 // Two games run side by side (each only runs frames when told), in slices, until done() holds.
 inline bool RunBoth(GameProcess& a, GameProcess& b, const std::function<bool()>& done,
                     double maxSeconds = 60) {

@@ -125,16 +125,7 @@ class E2eOnlineMatchMore : public ::testing::Test {
     // Back in the menu, opens the newest match of the history and steps frames until the replay runs;
     // the speed button is tapped `taps` times at once. Returns the replay's frames until its end.
     int ReplayNewest(GameProcess& game, int taps) {
-        EXPECT_TRUE(game.RunUntil([&] { return game.Shown("HistoryButton"); }));
-        EXPECT_TRUE(game.Tap("HistoryButton")["ok"]);
-        std::string row;
-        EXPECT_TRUE(game.RunUntil([&] {
-            auto tree = game.Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
-            if (tree.contains("children") && !tree["children"].empty())
-                row = tree["children"][0]["name"].get<std::string>();
-            return !row.empty();
-        }));
-        if (!game.Tap(row)["ok"]) return -1;
+        if (!OpenNewestReplay(game)) return -1;
         for (int i = 0; i < 60 && !(InMatch(game) && game.Shown("SpeedUp")); ++i) game.Step(1);
         if (game.State()["replay"] != true) return -1;
         // The button's label is set up on the frame after it shows.

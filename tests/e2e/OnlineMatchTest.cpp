@@ -118,16 +118,7 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
 
     // Back in the menu, the history lists the match; its row replays it to the end.
     ASSERT_TRUE(RunBoth(*first, *second, [&] { return second->Tap("EndMatchOk")["ok"] == true; }));
-    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("HistoryButton"); }));
-    ASSERT_TRUE(second->Tap("HistoryButton")["ok"]);
-    std::string row;
-    ASSERT_TRUE(second->RunUntil([&] {
-        auto tree = second->Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
-        if (tree.contains("children") && !tree["children"].empty())
-            row = tree["children"][0]["name"].get<std::string>();
-        return !row.empty();
-    }));
-    ASSERT_TRUE(second->Tap(row)["ok"]);
+    ASSERT_TRUE(OpenNewestReplay(*second));
     ASSERT_TRUE(second->RunUntil([&] { return InMatch(*second); }));
     EXPECT_EQ(second->State()["replay"], true);
     ASSERT_TRUE(second->RunUntil([&] { return second->Shown("EndReplay"); }));
