@@ -152,6 +152,21 @@ inline bool Befriend(const DevServer& server, const std::string& a, const std::s
     return std::system(command.c_str()) == 0;
 }
 
+// The side's step from one cell to another: a tap on its pawn once the turn is its own and the board
+// unlocked, then on the target.
+inline bool StepPawn(GameProcess& game, GameProcess& other, std::pair<int, int> from, std::pair<int, int> to) {
+    auto tapCell = [&](std::pair<int, int> cell) {
+        return game.Send({{"cmd", "tapCell"}, {"x", cell.first}, {"y", cell.second}});
+    };
+    const bool offered = RunBoth(game, other, [&] {
+        const auto state = game.State();
+        if (state["turnType"] != "PLAYER" || state["lockGame"] == true) return false;
+        tapCell(from);
+        return !game.State()["availableTiles"].empty();
+    });
+    return offered && tapCell(to)["ok"] == true;
+}
+
 // Ava and Bea register, pick the same arena and meet in the match; `first` is the one seated on pawn 0,
 // who opens.
 inline void MeetInArena(GameProcess& ava, GameProcess& bea, const std::string& arena, GameProcess*& first,

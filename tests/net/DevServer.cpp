@@ -149,16 +149,16 @@ bool DevServer::Launch(const std::string& input) {
     return _error.empty();
 }
 
-void DevServer::Stop() {
+void DevServer::Stop(int signal) {
     if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
+    kill(_pid, signal);
     int status = 0;
     waitpid(_pid, &status, 0);
     _pid = -1;
 }
 
-bool DevServer::Restart() {
-    Stop();
+bool DevServer::Restart(int signal) {
+    Stop(signal);
     _error.clear();
     // The written settings hold the ports bound the first time.
     const std::string again = _dir + "/again.json";

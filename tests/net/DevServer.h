@@ -1,6 +1,7 @@
 #pragma once
 // Runs the development game server for a test suite: free ports, an in-memory database, a salt of its
 // own; stopped when the object goes away.
+#include <csignal>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,10 +36,11 @@ class DevServer {
     // The database file when Options::databaseFile is set.
     std::string databasePath() const { return _dir + "/game.db"; }
 
-    // Stops the process (SIGTERM) and waits for it.
-    void Stop();
-    // Starts it again on the addresses it had. False, with error(), when it fails.
-    bool Restart();
+    // Stops the process (SIGTERM, or the signal given) and waits for it.
+    void Stop(int signal = SIGTERM);
+    // Stops it with the signal and starts it again on the addresses it had. False, with error(), when it
+    // fails.
+    bool Restart(int signal = SIGTERM);
 
   private:
     bool Launch(const std::string& settingsPath);
