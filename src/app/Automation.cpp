@@ -227,6 +227,19 @@ json Automation::Handle(const json& cmd) {
         Input::PointerUp(p);
         return {{"ok", true}};
     }
+    if (name == "pointer") {
+        const std::string phase = cmd.value("phase", "");
+        Vector2 p{cmd.at("x").get<float>(), cmd.at("y").get<float>()};
+        if (phase == "down")
+            Input::PointerDown(p);
+        else if (phase == "move")
+            Input::PointerMove(p);
+        else if (phase == "up")
+            Input::PointerUp(p);
+        else
+            return Fail("phase must be down, move or up");
+        return {{"ok", true}};
+    }
     if (name == "drag") {
         Vector2 from, to;
         if (!ReadPoint(cmd.value("from", json()), from) || !ReadPoint(cmd.value("to", json()), to))

@@ -16,6 +16,8 @@ class SceneObject;
 //  {"cmd":"tap","path":P}, {"cmd":"type","path":P,"text":T}, {"cmd":"press","x":X,"y":Y},
 //  {"cmd":"drag","from":[X,Y],"to":[X,Y]}, {"cmd":"tapCell",...}, {"cmd":"dragWall",...},
 //  {"cmd":"key","name":"back"}: input.
+//  {"cmd":"pointer","phase":"down|move|up","x":X,"y":Y}: one step of a press, so that what a drag
+//      shows while it goes can be read between the steps.
 //  {"cmd":"state"}: the match as the rules see it.
 //  {"cmd":"layout"}: LayoutCheck over the active objects with the front end's own text layout (also
 //      headless): {"ok":true,"scene":S,"findings":[{"kind":K,"path":P,"box":[x,y,w,h],"other":O,

@@ -146,6 +146,8 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> surrenderOnline;
     // Told when a turn is lost to the clock (after the turn has passed).
     std::function<void()> onTimeUp;
+    // Told when an add-wall button has turned wall-placing mode on.
+    std::function<void()> onWallModeOpened;
     // Receives the analytics design events of the match.
     std::function<void(const std::string& event)> onDesignEvent;
     // Receives the analytics resource events of the match: gold spent (amount) on an item.

@@ -30,6 +30,7 @@ void GameManager::AddWallPoints() {
     for (int x = 0; x <= cols; ++x) {
         for (int y = 0; y <= rows; ++y) {
             SceneObject& copy = _wallPoint(*_wallPointParent);
+            copy.name = "WallPoint_" + std::to_string(x) + "_" + std::to_string(y);
             if (auto* point = copy.GetComponent<Views::GamePlay::WallPoint>()) {
                 point->SetCell({x, y});
                 point->OnAddWall = [this](WallType type, Vector2Int pos) { OnWallPointAddWall(type, pos); };
@@ -74,6 +75,7 @@ void GameManager::ShowWallPoints(Label* label) {
         _selectWallPoint = true;
         if (label) label->SetKey("ui_cancel_wall");
         for (Views::GamePlay::WallPoint* point : WallPoints()) point->gameObject().SetActive(true);
+        if (onWallModeOpened) onWallModeOpened();
         return;
     }
     if (label) label->SetKey("ui_add_wall");

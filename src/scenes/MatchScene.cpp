@@ -51,7 +51,8 @@ Prefab WallTemplate(WallType type) {
     };
 }
 
-// A wall point: a dot with a collider and four arrows previewing the wall in each direction.
+// A wall point: a dot with a collider and four arrows previewing the wall in each direction. Each arrow
+// is also a button over the wall it shows: a tap on it places that wall, as a drag toward it would.
 // Arrow order under "Walls": right, up, down, left.
 SceneObject& WallPointTemplate(SceneObject& parent) {
     UiScreen dot = UiScreen::Clone(parent, "templates/WallPoint.json");
@@ -62,6 +63,10 @@ SceneObject& WallPointTemplate(SceneObject& parent) {
         dot.Add<Animator>(arrow);
         dot.Add<Views::GamePlay::WallPointAnimation>(arrow);
     }
+    dot.OnClick("Walls/Right", [&point] { point.AddRightWall(); });
+    dot.OnClick("Walls/Up", [&point] { point.AddUpWall(); });
+    dot.OnClick("Walls/Down", [&point] { point.AddDownWall(); });
+    dot.OnClick("Walls/Left", [&point] { point.AddLeftWall(); });
     // The arrows' animations are set up while shown; the previews then wait hidden.
     walls.SetActive(false);
     return dot.root();

@@ -7,6 +7,7 @@
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
 #include "rules/MatchUIManager.h"
+#include "rules/WallHint.h"
 #include "scenes/OnlineMatchScreen.h"
 
 namespace MatchScreen {
@@ -51,6 +52,7 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
         if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
     });
     manager._addWallGo = &ui.Object("AddWallGo");
+    ui.Add<WallHint>("")._hintGo = &ui.Object("WallHintGo");
     manager._replayGo = &ui.Object("ReplayGo");
     manager._endReplay = &ui.Object("EndReplay");
     ui.OnClick("ReplayGo/ReplayCloseButton", [&manager] { manager.LeaveReplay(); });

@@ -463,6 +463,26 @@ const std::vector<OfflineScreen>& OfflineScreens() {
         {"offline match", [](GameProcess& game) { game.Step(5); }},
         {"offline end, won", [](GameProcess& game) { PlayOffline(game, true); }},
         {"offline end, lost", [](GameProcess& game) { PlayOffline(game, false); }},
+        {"offline wall mode, first time, with its hint",
+         [](GameProcess& game) {
+             game.Step(5);
+             ASSERT_TRUE(game.Tap("RivalWallButtonOffline")["ok"]);
+             game.Step(2);
+             ASSERT_TRUE(game.Shown("WallHintGo"));
+         }},
+        {"offline wall mode, a drag from a wall point choosing its direction",
+         [](GameProcess& game) {
+             game.Step(5);
+             ASSERT_TRUE(game.Tap("RivalWallButtonOffline")["ok"]);
+             game.Step(2);
+             const json at = game.Find("WallPoint_4_4")["object"]["position"];
+             const float x = at[0], y = at[1];
+             ASSERT_TRUE(game.Send({{"cmd", "pointer"}, {"phase", "down"}, {"x", x}, {"y", y}})["ok"]);
+             game.Step(1);
+             ASSERT_TRUE(game.Send({{"cmd", "pointer"}, {"phase", "move"}, {"x", x + 70}, {"y", y}})["ok"]);
+             game.Step(2);
+             ASSERT_TRUE(game.Shown("WallPoint_4_4/Walls/Right/Highlight"));
+         }},
         {"offline surrender question",
          [](GameProcess& game) {
              game.Step(5);

@@ -86,6 +86,7 @@ TEST(E2eAutomation, RejectsBadCommandsAndKeepsRunning) {
     }
     EXPECT_EQ(game.Send({{"cmd", "find"}, {"path", "NoSuchObject"}})["ok"], false);
     EXPECT_EQ(game.Send({{"cmd", "tapCell"}, {"x", 0}, {"y", 12}})["ok"], false);
+    EXPECT_EQ(game.Send({{"cmd", "pointer"}, {"phase", "hover"}, {"x", 1}, {"y", 1}})["ok"], false);
     EXPECT_TRUE(game.Step(1)["ok"]);
     EXPECT_EQ(game.Quit(), 0);
 }

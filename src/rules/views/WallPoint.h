@@ -16,7 +16,9 @@ class WallPointAnimation;
 //   <wall point>   WallPoint, BoxCollider (the press area) and a widget drawn above the tiles, so that a
 //                  press on the corner reaches the wall point rather than the tile under it
 //     "Walls"      the arrows' holder (`_walls`), hidden until the wall point opens
-//       child 0    right arrow: WallPointAnimation, Animator, and a first child with the arrow's Sprite
+//       child 0    right arrow: WallPointAnimation, Animator, and a first child with the arrow's Sprite;
+//                  in the match also a button above the other wall points whose tap places its wall
+//                  (the arrow reaches over the neighbouring corner) and a "Highlight" shown while chosen
 //       child 1    up arrow, child 2 down arrow, child 3 left arrow, built the same way
 // `_walls` and the four highlights are found by these names and positions when the scene leaves them
 // unset. The wall point lives under GameManager::_wallPointParent, whose copies the controller makes.

@@ -16,6 +16,7 @@ void WallPointAnimation::Start() {
 // The arrows start hidden, so a selection may come before Start.
 void WallPointAnimation::FindParts() {
     if (!_animator) _animator = gameObject().GetComponent<Animator>();
+    if (!_highlight) _highlight = gameObject().Find("Highlight");
 }
 
 Sprite* WallPointAnimation::ArrowSprite() const {
@@ -28,6 +29,7 @@ void WallPointAnimation::Select() {
     _selected = true;
     if (Sprite* s = ArrowSprite()) s->depth = kSelectedDepth;
     if (_animator) _animator->SetBool("select", true);
+    if (_highlight) _highlight->SetActive(true);
 }
 
 void WallPointAnimation::Deselect() {
@@ -35,6 +37,7 @@ void WallPointAnimation::Deselect() {
     _selected = false;
     if (Sprite* s = ArrowSprite()) s->depth = kRestingDepth;
     if (_animator) _animator->SetBool("select", false);
+    if (_highlight) _highlight->SetActive(false);
 }
 
 }  // namespace Views::GamePlay
