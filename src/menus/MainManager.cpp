@@ -76,7 +76,7 @@ void MainManager::TakeBackKey() {
 
 bool MainManager::Back() {
     // The tutorial covers the menu and whatever opened it: the back key leaves it as its close control does.
-    if (_tutorialGo && _tutorialGo->activeSelf()) {
+    if (_tutorialGo && _tutorialGo->activeInHierarchy()) {
         if (auto* tutorial = _tutorialGo->GetComponent<TutorialManager>()) tutorial->Exit();
         return true;
     }
