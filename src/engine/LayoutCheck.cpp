@@ -55,6 +55,7 @@ struct Item {
     std::string text;
     std::vector<std::pair<const char*, std::string>> problems;  // kind and detail, reported when seen
     bool shown = true;
+    bool paints = true;  // false for a picture that is missing
 };
 
 struct Control {
@@ -151,17 +152,18 @@ class Checker {
         if (w.color.a <= 0.01f) return;
         Vector3 scale = o.WorldScale();
         Rect frame = Bounds(o, {}, w.size, shift);
-        Item item{&w, &o, shift, clip, frame, frame, {}, {}, {}, true};
+        Item item{&w, &o, shift, clip, frame, frame, {}, {}, {}};
         Vector2 size{w.size.x * std::abs(scale.x), w.size.y * std::abs(scale.y)};
         if (!(size.x > 0 && size.y > 0 && std::isfinite(frame.x) && std::isfinite(frame.y))) return;
         if (auto* s = dynamic_cast<const Sprite*>(&w)) {
-            if (s->spriteName.empty()) return;
-            if (!metrics_.HasPicture(s->spriteName))
-                item.problems.emplace_back("missingPicture", s->spriteName);
+            // A coloured sprite without a picture is meant to be seen (a dimmer, a backdrop) and draws
+            // nothing, so it hides nothing either.
+            item.paints = !s->spriteName.empty() && metrics_.HasPicture(s->spriteName);
+            if (!item.paints) item.problems.emplace_back("missingPicture", s->spriteName);
         } else if (auto* t = dynamic_cast<const TextureWidget*>(&w)) {
             if (t->textureName.empty()) return;
-            if (!metrics_.HasPicture(t->textureName))
-                item.problems.emplace_back("missingPicture", t->textureName);
+            item.paints = metrics_.HasPicture(t->textureName);
+            if (!item.paints) item.problems.emplace_back("missingPicture", t->textureName);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             if (label->text.empty()) return;
             item.text = label->text;
@@ -203,8 +205,8 @@ class Checker {
             const Item& top = items_[k];
             bool picture =
                 dynamic_cast<const Sprite*>(top.widget) || dynamic_cast<const TextureWidget*>(top.widget);
-            if (picture && top.object != items_[below].object && top.widget->color.a >= kOpaque &&
-                Encloses(top.visible, area))
+            if (picture && top.paints && top.object != items_[below].object &&
+                top.widget->color.a >= kOpaque && Encloses(top.visible, area))
                 return true;
         }
         return false;

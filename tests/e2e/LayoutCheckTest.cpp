@@ -8,6 +8,7 @@
 
 #include "DevServerAdmin.h"
 #include "MenuFlow.h"
+#include "StallingServer.h"
 
 using namespace MenuFlow;
 using nlohmann::json;
@@ -35,13 +36,15 @@ bool SetAccount(const DevServer& server, const std::string& name, long long gold
     return std::system(command.c_str()) == 0;
 }
 
-// The game's settings for a phone market's build, whose gold packs are sold on the store sheet.
-std::string MarketSettings(const DevServer& server, const std::string& dir) {
+// The arguments that start the game on the server's settings with some members changed, written to
+// <dir>/settings-<name>.json.
+std::vector<std::string> ArgsWith(const DevServer& server, const std::string& dir, const std::string& name,
+                                  const json& changes) {
     json settings = server.settings();
-    settings["market"] = "CAFE_BAZAAR";
-    const std::string file = dir + "/settings-market.json";
+    settings.merge_patch(changes);
+    const std::string file = dir + "/settings-" + name + ".json";
     std::ofstream(file) << settings.dump();
-    return file;
+    return {"--settings", file};
 }
 
 // Puts a friend request from one player into another's inbox straight in the server's database file, as
@@ -83,6 +86,8 @@ struct Journey {
     DevServer server{AdvertOptions()};
     Device avaDir{language}, beaDir{language};
     std::unique_ptr<GameProcess> ava, bea;
+    // Where the match channel is looked for when it cannot be reached.
+    ClosedPort noMatchChannel;
     std::vector<std::string> findings;
 
     explicit Journey(std::string lang) : language(std::move(lang)) {}
@@ -159,9 +164,14 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(
                  j.ava->Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", kAvaName}})["ok"]);
          }},
+        {"loading indicator", false,
+         [](Journey& j) {
+             // Shown at once; the registration's answer comes in a later frame.
+             ASSERT_TRUE(j.ava->Tap("RegisterButton")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("LaodingGo"));
+         }},
         {"new-level panel", false,
          [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap("RegisterButton")["ok"]);
              WaitForMenu(*j.ava);
              j.ava->Quit();
              Register(j.Start(j.bea, j.beaDir), kBeaName);
@@ -316,7 +326,7 @@ const std::vector<Screen>& Screens() {
              // Restarted on a phone market's build, so the gold packs later open the store sheet.
              ASSERT_TRUE(SetWins(j.server, kAvaName, 3));
              j.ava = std::make_unique<GameProcess>(
-                 std::vector<std::string>{"--settings", MarketSettings(j.server, j.avaDir.dataDir())},
+                 ArgsWith(j.server, j.avaDir.dataDir(), "market", {{"market", "CAFE_BAZAAR"}}),
                  j.avaDir.dataDir());
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RateUsGo"); }));
              j.ava->Step(30);
@@ -448,6 +458,27 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->Tap("ShopCoin2")["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/StoreSheet"); }));
          }},
+        {"lost-connection mark", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("StoreCancelButton")["ok"]);
+             j.ava->Quit();
+             // Restarted where nothing answers on the match channel's address: a search cannot reach it.
+             ASSERT_NE(j.noMatchChannel.port(), 0);
+             j.ava = std::make_unique<GameProcess>(ArgsWith(j.server, j.avaDir.dataDir(), "no-match-channel",
+                                                            {{"matchSocketUri", j.noMatchChannel.uri()}}),
+                                                   j.avaDir.dataDir());
+             WaitForMenu(*j.ava);
+             // Each start asks again for a rating until the player gives one.
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RateUsGo"); }));
+             ASSERT_TRUE(j.ava->Tap("RateUsGoCloseButton")["ok"]);
+             PickArena(*j.ava, kArena);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("WifiGo"); }));
+         }},
+        {"error notice", false,
+         [](Journey& j) {
+             // The search gives up and says why.
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("ErrorPanelGo"); }, 30));
+         }},
     };
     return screens;
 }
@@ -499,13 +530,37 @@ TEST_P(E2eLayoutCheck, EveryScreenFitsTheScreenAndItsBoxes) {
         j.Check(game, screen.name);
         EXPECT_EQ(game.Quit(), 0);
     }
+    // A server that wants a newer client: the start stops at the update notice.
+    {
+        StallingServer newer({{"/config", {200, R"({"key":"minClientVersion","value":27})"}}});
+        ASSERT_NE(newer.port(), 0);
+        Device dir(GetParam());
+        GameProcess game(ArgsWith(j.server, dir.dataDir(), "newer", {{"serverUri", newer.uri()}}),
+                         dir.dataDir());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("UpdateGo"); }));
+        j.Check(game, "update notice");
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    j.server.Stop();
     // Without a server a first start ends at the connection notice.
     {
         Device dir(GetParam());
-        j.server.Stop();
         GameProcess game(Args(j.server), dir.dataDir());
         ASSERT_TRUE(game.RunUntil([&] { return game.State()["dialog"].is_object(); }));
         j.Check(game, "connection notice");
+    }
+    // A device that has signed in before is asked whether to play offline, and there the online parts
+    // tell the player that they need the server.
+    {
+        j.ava->Quit();
+        j.ava = std::make_unique<GameProcess>(Args(j.server), j.avaDir.dataDir());
+        ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->State()["dialog"].is_object(); }));
+        j.Check(*j.ava, "connection question, signed-in device");
+        ASSERT_TRUE(j.ava->Tap("YesButton")["ok"]);
+        WaitForMenu(*j.ava);
+        ASSERT_TRUE(j.ava->Tap("ShopButton")["ok"]);
+        ASSERT_TRUE(j.ava->Shown("ErrorPanelGo"));
+        j.Check(*j.ava, "offline menu, error notice");
     }
     EXPECT_TRUE(j.findings.empty()) << j.findings.size() << " findings in " << GetParam() << ":\n"
                                     << Listed(j.findings);

@@ -101,10 +101,15 @@ TEST_F(EngineLayoutCheck, OffscreenMissingPicturesAndRawKeys) {
     Picture("Edge", {20, 960}, {100, 100}, 1);
     Picture("Nowhere", {540, 960}, {100, 100}, 1, "NoSuchPicture");
     Picture("Hidden", {540, 1400}, {100, 100}, 1, "NoSuchPicture").color.a = 0;
+    // A dimmer without a picture draws nothing: it is reported, and the text under it stays in sight.
+    Picture("Dimmer", {540, 960}, {1080, 1920}, 8, "").color = {0, 0, 0, 0.8f};
+    Picture("Blocker", {540, 960}, {1080, 1920}, 9, "").color.a = 0;
+    Text("Below", {540, 1600}, {100, 50}, "aaaaaaaaaaaaaaaaaaaa");
     At("Key", {540, 400}).AddComponent<Label>().SetKey("ui_not_in_any_table");
     SceneManager::Find("Key")->GetComponent<Label>()->size = {800, 100};
     Text("Inactive", {-500, 960}, {100, 100}, "gone").gameObject().SetActive(false);
-    EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Nowhere", "offscreen Edge", "rawKey Key"}));
+    EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Dimmer", "missingPicture Nowhere", "offscreen Edge",
+                                "overflow Below", "rawKey Key"}));
 }
 
 TEST_F(EngineLayoutCheck, ControlWhosePressesAnotherVisibleWidgetTakes) {
