@@ -64,30 +64,6 @@ struct Control {
     std::optional<Rect> clip;
 };
 
-struct Laid {
-    float width = 0, height = 0;
-};
-
-// Lays text out as the front end draws it: wrapped to the box width, shrunk when it does not fit.
-Laid Layout(DrawingMetrics& metrics, const std::string& text, float pixelSize, Vector2 box) {
-    int maxWidth = box.x >= 1 ? static_cast<int>(box.x) : 0;
-    auto measure = [&](int px) {
-        Laid l;
-        auto lines = metrics.Wrap(text, px, maxWidth);
-        for (auto& line : lines)
-            l.width = std::max<float>(l.width, static_cast<float>(metrics.LineWidth(line, px)));
-        l.height = static_cast<float>(metrics.LineHeight(px) * static_cast<int>(lines.size()));
-        return l;
-    };
-    int px = static_cast<int>(std::lround(pixelSize));
-    Laid l = measure(px);
-    float fit = 1;
-    if (box.x >= 1 && l.width > box.x) fit = std::min(fit, box.x / l.width);
-    if (box.y >= 1 && l.height > box.y) fit = std::min(fit, box.y / l.height);
-    if (fit < 1) l = measure(std::max(static_cast<int>(static_cast<float>(px) * std::max(fit, 0.5f)), 1));
-    return l;
-}
-
 bool LooksLikeKey(const std::string& text) {
     static const std::regex snakeCase("[a-z][a-z0-9]*(_[a-z0-9]+)+");
     return std::regex_match(text, snakeCase) || (Localization::Has(text) && Localization::Get(text) != text);
@@ -169,8 +145,8 @@ class Checker {
             item.text = label->text;
             if ((!label->key.empty() && !Localization::Has(label->key)) || LooksLikeKey(label->text))
                 item.problems.emplace_back("rawKey", label->text);
-            Laid l =
-                Layout(metrics_, label->text, static_cast<float>(label->fontSize) * std::abs(scale.y), size);
+            const FittedText l = FitText(metrics_, label->Shown(), label->fontSize * std::abs(scale.y),
+                                         label->SmallestFontSize() * std::abs(scale.y), size, label->elide);
             if (l.width > size.x + kSlack || l.height > size.y + kSlack)
                 item.problems.emplace_back("overflow", label->text);
             // Placed by its alignment across the box and centred on it vertically.
@@ -185,12 +161,15 @@ class Checker {
                 empty && !field->placeholder.empty() ? Localization::Get(field->placeholder) : field->text;
             if (empty && !field->placeholder.empty() && !Localization::Has(field->placeholder))
                 item.problems.emplace_back("rawKey", field->placeholder);
-            // The field's text is drawn 0.45 of its height high within 0.92 of its width.
-            Vector2 inner{size.x * 0.92f, size.y};
-            if (!item.text.empty()) {
-                Laid l = Layout(metrics_, item.text, size.y * 0.45f, inner);
+            // What is typed stays on one line and scrolls; the placeholder is fitted as a label's text is.
+            const Vector2 inner{size.x * InputField::kTextWidth, size.y};
+            const float px = size.y * InputField::kTextHeight;
+            if (empty && !item.text.empty()) {
+                const FittedText l = FitText(metrics_, item.text, px, px / 2, inner, false);
                 if (l.width > inner.x + kSlack || l.height > inner.y + kSlack)
                     item.problems.emplace_back("overflow", item.text);
+            } else if (!empty && metrics_.LineHeight(static_cast<int>(std::lround(px))) > inner.y + kSlack) {
+                item.problems.emplace_back("overflow", item.text);
             }
         }
         auto visible = clip ? Intersect(*clip, item.box) : std::optional(item.box);

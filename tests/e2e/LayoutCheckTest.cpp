@@ -1,4 +1,4 @@
-// Every screen and panel opened through the real program, in both languages, with the longest name a
+// Every screen and panel opened through the real program, in both languages, with the widest names a
 // player may choose and the largest gold an account holds, checked by the game's own layout check
 // ({"cmd":"layout"}). Every finding of every screen is listed before the test fails.
 #include <gtest/gtest.h>
@@ -15,8 +15,15 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kAvaName = "AvaLongestNameOfThirtyTwoLetter";
-const std::string kBeaName = "BeaLongestNameOfThirtyTwoLetter";
+// The widest names a player may choose: 32 of the widest Latin letter, and 32 of one of the two widest
+// Persian ones, in the fonts the game draws with.
+std::string Repeated(const std::string& letter) {
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += letter;
+    return name;
+}
+const std::string kAvaName = Repeated("W");
+const std::string kBeaName = Repeated("ض");
 constexpr long long kMostGold = 2147483647;
 constexpr const char* kArena = "match_2_1";
 const std::string kProfile = "MainGo/PlayerInfoPanel/";
@@ -138,6 +145,12 @@ bool StepUntil(GameProcess& game, const std::function<bool()>& done, int maxStep
     return done();
 }
 
+// Lets the notices still up from an earlier row go, so that they hide nothing of the next screen.
+void LetNoticesGo(GameProcess& game) {
+    ASSERT_TRUE(StepUntil(
+        game, [&] { return !game.Shown("InfoPanelGo") && !game.Shown("ErrorPanelGo"); }, 600));
+}
+
 // One screen: how to reach it from where the previous row left the games, and whose screen it is.
 struct Screen {
     const char* name;
@@ -205,6 +218,7 @@ const std::vector<Screen>& Screens() {
         {"leaderboard", false,
          [](Journey& j) {
              ASSERT_TRUE(j.ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+             LetNoticesGo(*j.ava);
              ASSERT_TRUE(j.ava->Tap("LeaderboardButton")["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kBoardGrid + kBeaName); }));
              ASSERT_TRUE(j.ava->Shown("MyLeaderboard"));
@@ -288,6 +302,8 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return InMatch(*j.ava) && InMatch(*j.bea); }));
              ASSERT_TRUE(
                  RunBoth(*j.ava, *j.bea, [&] { return j.ava->State()["pawns"][0]["deviceId"] != ""; }));
+             // The refused invitation's notice.
+             LetNoticesGo(*j.ava);
          }},
         {"online match, rival's side", true, [](Journey&) {}},
         {"online end, lost", false,

@@ -40,7 +40,7 @@ TEST_F(UiFileTest, BuildsEveryStandardKindWithItsMembers) {
          "depth": 30, "color": "#FF000080", "collider": true},
         {"name": "Frame", "kind": "texture", "texture": "DialogFrame", "size": [10, 20]},
         {"name": "Title", "kind": "label", "key": "ui_ok", "fontSize": 52, "align": "right"},
-        {"name": "Name", "kind": "label", "text": "Sara"},
+        {"name": "Name", "kind": "label", "text": "Sara", "elide": true, "minFontSize": 24},
         {"name": "Close", "kind": "button", "sprite": "Close", "size": [100, 100], "color": [0.5, 0.5, 0.5]},
         {"name": "Play", "kind": "textButton", "size": [600, 160], "depth": 3,
          "label": {"name": "PlayLabel", "key": "ui_play_online"}},
@@ -75,6 +75,10 @@ TEST_F(UiFileTest, BuildsEveryStandardKindWithItsMembers) {
     EXPECT_EQ(title.color, Color::Black());
     EXPECT_EQ(s.Get<Label>("Name").text, "Sara");
     EXPECT_TRUE(s.Get<Label>("Name").key.empty());
+    EXPECT_TRUE(s.Get<Label>("Name").elide);
+    EXPECT_EQ(s.Get<Label>("Name").SmallestFontSize(), 24);
+    EXPECT_FALSE(title.elide);
+    EXPECT_EQ(title.SmallestFontSize(), 26);
 
     EXPECT_EQ(s.Get<Button>("Close").defaultColor, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(s.Get<BoxCollider>("Close").size, (Vector2{100, 100}));
