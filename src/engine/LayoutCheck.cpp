@@ -55,6 +55,7 @@ struct Item {
     std::string text;
     std::vector<std::pair<const char*, std::string>> problems;  // kind and detail, reported when seen
     bool shown = true;
+    bool paints = true;  // false for a picture that is missing
 };
 
 struct Control {
@@ -62,30 +63,6 @@ struct Control {
     Vector2 point;
     std::optional<Rect> clip;
 };
-
-struct Laid {
-    float width = 0, height = 0;
-};
-
-// Lays text out as the front end draws it: wrapped to the box width, shrunk when it does not fit.
-Laid Layout(DrawingMetrics& metrics, const std::string& text, float pixelSize, Vector2 box) {
-    int maxWidth = box.x >= 1 ? static_cast<int>(box.x) : 0;
-    auto measure = [&](int px) {
-        Laid l;
-        auto lines = metrics.Wrap(text, px, maxWidth);
-        for (auto& line : lines)
-            l.width = std::max<float>(l.width, static_cast<float>(metrics.LineWidth(line, px)));
-        l.height = static_cast<float>(metrics.LineHeight(px) * static_cast<int>(lines.size()));
-        return l;
-    };
-    int px = static_cast<int>(std::lround(pixelSize));
-    Laid l = measure(px);
-    float fit = 1;
-    if (box.x >= 1 && l.width > box.x) fit = std::min(fit, box.x / l.width);
-    if (box.y >= 1 && l.height > box.y) fit = std::min(fit, box.y / l.height);
-    if (fit < 1) l = measure(std::max(static_cast<int>(static_cast<float>(px) * std::max(fit, 0.5f)), 1));
-    return l;
-}
 
 bool LooksLikeKey(const std::string& text) {
     static const std::regex snakeCase("[a-z][a-z0-9]*(_[a-z0-9]+)+");
@@ -151,24 +128,25 @@ class Checker {
         if (w.color.a <= 0.01f) return;
         Vector3 scale = o.WorldScale();
         Rect frame = Bounds(o, {}, w.size, shift);
-        Item item{&w, &o, shift, clip, frame, frame, {}, {}, {}, true};
+        Item item{&w, &o, shift, clip, frame, frame, {}, {}, {}};
         Vector2 size{w.size.x * std::abs(scale.x), w.size.y * std::abs(scale.y)};
         if (!(size.x > 0 && size.y > 0 && std::isfinite(frame.x) && std::isfinite(frame.y))) return;
         if (auto* s = dynamic_cast<const Sprite*>(&w)) {
-            if (s->spriteName.empty()) return;
-            if (!metrics_.HasPicture(s->spriteName))
-                item.problems.emplace_back("missingPicture", s->spriteName);
+            // A coloured sprite without a picture is meant to be seen (a dimmer, a backdrop) and draws
+            // nothing, so it hides nothing either.
+            item.paints = !s->spriteName.empty() && metrics_.HasPicture(s->spriteName);
+            if (!item.paints) item.problems.emplace_back("missingPicture", s->spriteName);
         } else if (auto* t = dynamic_cast<const TextureWidget*>(&w)) {
             if (t->textureName.empty()) return;
-            if (!metrics_.HasPicture(t->textureName))
-                item.problems.emplace_back("missingPicture", t->textureName);
+            item.paints = metrics_.HasPicture(t->textureName);
+            if (!item.paints) item.problems.emplace_back("missingPicture", t->textureName);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             if (label->text.empty()) return;
             item.text = label->text;
             if ((!label->key.empty() && !Localization::Has(label->key)) || LooksLikeKey(label->text))
                 item.problems.emplace_back("rawKey", label->text);
-            Laid l =
-                Layout(metrics_, label->text, static_cast<float>(label->fontSize) * std::abs(scale.y), size);
+            const FittedText l = FitText(metrics_, label->Shown(), label->fontSize * std::abs(scale.y),
+                                         label->SmallestFontSize() * std::abs(scale.y), size, label->elide);
             if (l.width > size.x + kSlack || l.height > size.y + kSlack)
                 item.problems.emplace_back("overflow", label->text);
             // Placed by its alignment across the box and centred on it vertically.
@@ -183,12 +161,15 @@ class Checker {
                 empty && !field->placeholder.empty() ? Localization::Get(field->placeholder) : field->text;
             if (empty && !field->placeholder.empty() && !Localization::Has(field->placeholder))
                 item.problems.emplace_back("rawKey", field->placeholder);
-            // The field's text is drawn 0.45 of its height high within 0.92 of its width.
-            Vector2 inner{size.x * 0.92f, size.y};
-            if (!item.text.empty()) {
-                Laid l = Layout(metrics_, item.text, size.y * 0.45f, inner);
+            // What is typed stays on one line and scrolls; the placeholder is fitted as a label's text is.
+            const Vector2 inner{size.x * InputField::kTextWidth, size.y};
+            const float px = size.y * InputField::kTextHeight;
+            if (empty && !item.text.empty()) {
+                const FittedText l = FitText(metrics_, item.text, px, px / 2, inner, false);
                 if (l.width > inner.x + kSlack || l.height > inner.y + kSlack)
                     item.problems.emplace_back("overflow", item.text);
+            } else if (!empty && metrics_.LineHeight(static_cast<int>(std::lround(px))) > inner.y + kSlack) {
+                item.problems.emplace_back("overflow", item.text);
             }
         }
         auto visible = clip ? Intersect(*clip, item.box) : std::optional(item.box);
@@ -203,8 +184,8 @@ class Checker {
             const Item& top = items_[k];
             bool picture =
                 dynamic_cast<const Sprite*>(top.widget) || dynamic_cast<const TextureWidget*>(top.widget);
-            if (picture && top.object != items_[below].object && top.widget->color.a >= kOpaque &&
-                Encloses(top.visible, area))
+            if (picture && top.paints && top.object != items_[below].object &&
+                top.widget->color.a >= kOpaque && Encloses(top.visible, area))
                 return true;
         }
         return false;

@@ -24,7 +24,7 @@ struct LayoutFinding {
 //  - "overlap": two texts drawn over each other;
 //  - "offscreen": a widget reaching outside the 1080 x 1920 screen;
 //  - "covered": a control drawn on top at its centre whose presses go to another visible widget there;
-//  - "missingPicture": a sprite or texture name without a picture;
+//  - "missingPicture": a sprite or texture name without a picture, or a coloured sprite without a name;
 //  - "rawKey": a text that shows a localisation key instead of its text.
 class LayoutCheck {
   public:

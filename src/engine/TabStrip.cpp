@@ -1,6 +1,8 @@
 #include "engine/TabStrip.h"
 
+#include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/TextDirection.h"
 #include "engine/Widgets.h"
 
 void TabStrip::Start() {
@@ -10,6 +12,24 @@ void TabStrip::Start() {
                 if (self) self->Select(static_cast<int>(i));
             });
     Show();
+}
+
+void TabStrip::OnEnable() {
+    if (!languageHandler_) languageHandler_ = Localization::OnLanguageChanged().Add([this] { Arrange(); });
+    Arrange();
+}
+
+void TabStrip::OnDisable() {
+    Localization::OnLanguageChanged().Remove(languageHandler_);
+    languageHandler_ = 0;
+}
+
+void TabStrip::Arrange() {
+    const float direction = TextDirection::RightToLeft() ? -1.0f : 1.0f;
+    const float first = -direction * step * (static_cast<float>(tabs.size()) - 1) / 2;
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (Button* b = tabs[i].button)
+            b->gameObject().transform.localPosition.x = first + direction * step * static_cast<float>(i);
 }
 
 void TabStrip::Select(int index) {

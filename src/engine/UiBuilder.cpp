@@ -15,15 +15,13 @@ using PendingTabs = std::vector<std::pair<TabStrip*, const UiNode*>>;
 
 SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs);
 
-// Tabs stand side by side in file order, centred on the strip.
+// The strip lays its tabs out in the language's reading order.
 void BuildTabs(SceneObject& strip, const UiNode& n) {
-    const float step = n.tabSize.x + n.spacing;
-    const float first = -step * (static_cast<float>(n.tabs.size()) - 1) / 2;
+    strip.GetComponent<TabStrip>()->step = n.tabSize.x + n.spacing;
     for (size_t i = 0; i < n.tabs.size(); ++i) {
         UiNode button;
         button.kind = "button";
         button.name = n.tabs[i].name;
-        button.position = {first + step * static_cast<float>(i), 0};
         button.size = n.tabSize;
         button.depth = n.depth;
         button.color = n.color;
@@ -78,6 +76,7 @@ void LinkTabs(const PendingTabs& tabs) {
             SceneObject* button = strip->gameObject().Find(tab.name);
             strip->tabs.push_back({button ? button->GetComponent<Button>() : nullptr, from.Find(tab.page)});
         }
+        strip->Arrange();
     }
 }
 

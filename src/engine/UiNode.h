@@ -35,6 +35,8 @@ struct UiNode {
     std::string key;
     std::string text;
     int fontSize = 40;
+    int minFontSize = 0;
+    bool elide = false;
     Label::Alignment alignment = Label::Alignment::Center;
     std::string placeholder;
     int characterLimit = 0;

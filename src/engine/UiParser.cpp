@@ -179,6 +179,8 @@ class Parser {
         node.key = r.String("key");
         node.text = r.String("text");
         node.fontSize = r.Integer("fontSize", 40);
+        node.minFontSize = r.Integer("minFontSize", 0);
+        node.elide = r.Bool("elide", false);
         node.placeholder = r.String("placeholder");
         node.characterLimit = r.Integer("characterLimit", 0);
         node.value = r.Number("value", 0);

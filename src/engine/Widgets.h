@@ -38,6 +38,14 @@ class Label : public Widget {
     std::string key;  // when set, the text follows the localisation of this key
     int fontSize = 40;
     Alignment alignment = Alignment::Center;
+    // A text that does not fit its box is drawn smaller, down to minFontSize (0: half of fontSize). With
+    // elide it stays on one line and what still does not fit is cut off with "…" (names, which have no
+    // spaces to wrap at).
+    int minFontSize = 0;
+    bool elide = false;
+    float SmallestFontSize() const {
+        return minFontSize > 0 ? static_cast<float>(minFontSize) : fontSize / 2.0f;
+    }
 
     // Shows the localised text of key and keeps it current when the language changes.
     void SetKey(const std::string& localisationKey);
@@ -105,6 +113,9 @@ class Slider : public Widget {
 
 class InputField : public Widget {
   public:
+    // The text is drawn this part of the field's height high, within this part of its width.
+    static constexpr float kTextHeight = 0.45f;
+    static constexpr float kTextWidth = 0.92f;
     std::string text;
     std::string placeholder;  // localisation key shown while empty
     int characterLimit = 0;   // 0: no limit, counted in characters (code points)

@@ -50,6 +50,16 @@ void RealtimeServerManager::Start() {
     io.Connect();
 }
 
+// The indicator tells of a channel in use: the menu switches it off when a search ends, whether or not the
+// link came back.
+void RealtimeServerManager::OnEnable() {
+    if (_disconnected) ShowLostConnection(true);
+}
+
+void RealtimeServerManager::OnDisable() {
+    ShowLostConnection(false);
+}
+
 void RealtimeServerManager::OnDestroy() {
     socketIoComponent.reset();
 }
@@ -258,10 +268,10 @@ void RealtimeServerManager::OnChat(const socketio::Json& args) {
 void RealtimeServerManager::ShowLostConnection(bool shown) {
     auto* box = DialogBox::Instance();
     if (!box) return;
-    if (shown)
-        box->ShowWifi();
-    else
+    if (!shown)
         box->CloseWifi();
+    else if (isActiveAndEnabled())
+        box->ShowWifi();
 }
 
 void RealtimeServerManager::DesignEvent(const std::string& event) {

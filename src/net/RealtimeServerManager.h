@@ -9,10 +9,10 @@
 //   onMoveReceive, onWallReceive, onTimeoutReceive, onEndMatchReceive, onLastLogs and onChat; it sends
 //   through SendMove, SendWall, SendEndMatch (built with MakeEndMatch) and SendChat;
 // - onDesignEvent receives the analytics design events of this channel.
-// While the connection is down the dialog box's lost-connection indicator is shown (when the scene has a
-// dialog box); after a drop during a match the next connection asks for the match again ("forceJoin"),
-// and the server's answer arrives through onLastLogs, through onEndMatchReceive when the match was
-// settled meanwhile, or through onMatchLost when the server does not know it.
+// While the connection is down and the object is switched on, the dialog box's lost-connection indicator
+// is shown (when the scene has a dialog box); after a drop during a match the next connection asks for the
+// match again ("forceJoin"), and the server's answer arrives through onLastLogs, through onEndMatchReceive
+// when the match was settled meanwhile, or through onMatchLost when the server does not know it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +95,8 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     static std::string Signature(const std::string& dataText);
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:

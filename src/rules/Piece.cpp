@@ -33,7 +33,8 @@ void Piece::Set(PlayerType playerType, const std::string& deviceId, const std::s
         if (_backSprite) _backSprite->spriteName = player ? "Free_blue" : "Free_red";
     } else {
         if (_picSprite) {
-            _picSprite->gameObject().SetActive(true);
+            // No skin (offline, or one the catalogue lacks): the plain base alone.
+            _picSprite->gameObject().SetActive(!picName.empty());
             _picSprite->spriteName = picName;
             _picSprite->size = kPieceSize;
         }

@@ -1,4 +1,4 @@
-// Every screen and panel opened through the real program, in both languages, with the longest name a
+// Every screen and panel opened through the real program, in both languages, with the widest names a
 // player may choose and the largest gold an account holds, checked by the game's own layout check
 // ({"cmd":"layout"}). Every finding of every screen is listed before the test fails.
 #include <gtest/gtest.h>
@@ -8,14 +8,22 @@
 
 #include "DevServerAdmin.h"
 #include "MenuFlow.h"
+#include "StallingServer.h"
 
 using namespace MenuFlow;
 using nlohmann::json;
 
 namespace {
 
-const std::string kAvaName = "AvaLongestNameOfThirtyTwoLetter";
-const std::string kBeaName = "BeaLongestNameOfThirtyTwoLetter";
+// The widest names a player may choose: 32 of the widest Latin letter, and 32 of one of the two widest
+// Persian ones, in the fonts the game draws with.
+std::string Repeated(const std::string& letter) {
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += letter;
+    return name;
+}
+const std::string kAvaName = Repeated("W");
+const std::string kBeaName = Repeated("ض");
 constexpr long long kMostGold = 2147483647;
 constexpr const char* kArena = "match_2_1";
 const std::string kProfile = "MainGo/PlayerInfoPanel/";
@@ -35,13 +43,15 @@ bool SetAccount(const DevServer& server, const std::string& name, long long gold
     return std::system(command.c_str()) == 0;
 }
 
-// The game's settings for a phone market's build, whose gold packs are sold on the store sheet.
-std::string MarketSettings(const DevServer& server, const std::string& dir) {
+// The arguments that start the game on the server's settings with some members changed, written to
+// <dir>/settings-<name>.json.
+std::vector<std::string> ArgsWith(const DevServer& server, const std::string& dir, const std::string& name,
+                                  const json& changes) {
     json settings = server.settings();
-    settings["market"] = "CAFE_BAZAAR";
-    const std::string file = dir + "/settings-market.json";
+    settings.merge_patch(changes);
+    const std::string file = dir + "/settings-" + name + ".json";
     std::ofstream(file) << settings.dump();
-    return file;
+    return {"--settings", file};
 }
 
 // Puts a friend request from one player into another's inbox straight in the server's database file, as
@@ -83,6 +93,8 @@ struct Journey {
     DevServer server{AdvertOptions()};
     Device avaDir{language}, beaDir{language};
     std::unique_ptr<GameProcess> ava, bea;
+    // Where the match channel is looked for when it cannot be reached.
+    ClosedPort noMatchChannel;
     std::vector<std::string> findings;
 
     explicit Journey(std::string lang) : language(std::move(lang)) {}
@@ -133,6 +145,12 @@ bool StepUntil(GameProcess& game, const std::function<bool()>& done, int maxStep
     return done();
 }
 
+// Lets the notices still up from an earlier row go, so that they hide nothing of the next screen.
+void LetNoticesGo(GameProcess& game) {
+    ASSERT_TRUE(StepUntil(
+        game, [&] { return !game.Shown("InfoPanelGo") && !game.Shown("ErrorPanelGo"); }, 600));
+}
+
 // One screen: how to reach it from where the previous row left the games, and whose screen it is.
 struct Screen {
     const char* name;
@@ -159,9 +177,14 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(
                  j.ava->Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", kAvaName}})["ok"]);
          }},
+        {"loading indicator", false,
+         [](Journey& j) {
+             // Shown at once; the registration's answer comes in a later frame.
+             ASSERT_TRUE(j.ava->Tap("RegisterButton")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("LaodingGo"));
+         }},
         {"new-level panel", false,
          [](Journey& j) {
-             ASSERT_TRUE(j.ava->Tap("RegisterButton")["ok"]);
              WaitForMenu(*j.ava);
              j.ava->Quit();
              Register(j.Start(j.bea, j.beaDir), kBeaName);
@@ -195,6 +218,7 @@ const std::vector<Screen>& Screens() {
         {"leaderboard", false,
          [](Journey& j) {
              ASSERT_TRUE(j.ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+             LetNoticesGo(*j.ava);
              ASSERT_TRUE(j.ava->Tap("LeaderboardButton")["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown(kBoardGrid + kBeaName); }));
              ASSERT_TRUE(j.ava->Shown("MyLeaderboard"));
@@ -278,6 +302,8 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return InMatch(*j.ava) && InMatch(*j.bea); }));
              ASSERT_TRUE(
                  RunBoth(*j.ava, *j.bea, [&] { return j.ava->State()["pawns"][0]["deviceId"] != ""; }));
+             // The refused invitation's notice.
+             LetNoticesGo(*j.ava);
          }},
         {"online match, rival's side", true, [](Journey&) {}},
         {"online end, lost", false,
@@ -316,7 +342,7 @@ const std::vector<Screen>& Screens() {
              // Restarted on a phone market's build, so the gold packs later open the store sheet.
              ASSERT_TRUE(SetWins(j.server, kAvaName, 3));
              j.ava = std::make_unique<GameProcess>(
-                 std::vector<std::string>{"--settings", MarketSettings(j.server, j.avaDir.dataDir())},
+                 ArgsWith(j.server, j.avaDir.dataDir(), "market", {{"market", "CAFE_BAZAAR"}}),
                  j.avaDir.dataDir());
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RateUsGo"); }));
              j.ava->Step(30);
@@ -448,6 +474,27 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->Tap("ShopCoin2")["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("MainGo/StoreSheet"); }));
          }},
+        {"lost-connection mark", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("StoreCancelButton")["ok"]);
+             j.ava->Quit();
+             // Restarted where nothing answers on the match channel's address: a search cannot reach it.
+             ASSERT_NE(j.noMatchChannel.port(), 0);
+             j.ava = std::make_unique<GameProcess>(ArgsWith(j.server, j.avaDir.dataDir(), "no-match-channel",
+                                                            {{"matchSocketUri", j.noMatchChannel.uri()}}),
+                                                   j.avaDir.dataDir());
+             WaitForMenu(*j.ava);
+             // Each start asks again for a rating until the player gives one.
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("RateUsGo"); }));
+             ASSERT_TRUE(j.ava->Tap("RateUsGoCloseButton")["ok"]);
+             PickArena(*j.ava, kArena);
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("WifiGo"); }));
+         }},
+        {"error notice", false,
+         [](Journey& j) {
+             // The search gives up and says why.
+             ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("ErrorPanelGo"); }, 30));
+         }},
     };
     return screens;
 }
@@ -519,13 +566,37 @@ TEST_P(E2eLayoutCheck, EveryScreenFitsTheScreenAndItsBoxes) {
         j.Check(game, screen.name);
         EXPECT_EQ(game.Quit(), 0);
     }
+    // A server that wants a newer client: the start stops at the update notice.
+    {
+        StallingServer newer({{"/config", {200, R"({"key":"minClientVersion","value":27})"}}});
+        ASSERT_NE(newer.port(), 0);
+        Device dir(GetParam());
+        GameProcess game(ArgsWith(j.server, dir.dataDir(), "newer", {{"serverUri", newer.uri()}}),
+                         dir.dataDir());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("UpdateGo"); }));
+        j.Check(game, "update notice");
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    j.server.Stop();
     // Without a server a first start ends at the connection notice.
     {
         Device dir(GetParam());
-        j.server.Stop();
         GameProcess game(Args(j.server), dir.dataDir());
         ASSERT_TRUE(game.RunUntil([&] { return game.State()["dialog"].is_object(); }));
         j.Check(game, "connection notice");
+    }
+    // A device that has signed in before is asked whether to play offline, and there the online parts
+    // tell the player that they need the server.
+    {
+        j.ava->Quit();
+        j.ava = std::make_unique<GameProcess>(Args(j.server), j.avaDir.dataDir());
+        ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->State()["dialog"].is_object(); }));
+        j.Check(*j.ava, "connection question, signed-in device");
+        ASSERT_TRUE(j.ava->Tap("YesButton")["ok"]);
+        WaitForMenu(*j.ava);
+        ASSERT_TRUE(j.ava->Tap("ShopButton")["ok"]);
+        ASSERT_TRUE(j.ava->Shown("ErrorPanelGo"));
+        j.Check(*j.ava, "offline menu, error notice");
     }
     EXPECT_TRUE(j.findings.empty()) << j.findings.size() << " findings in " << GetParam() << ":\n"
                                     << Listed(j.findings);

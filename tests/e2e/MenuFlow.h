@@ -1,6 +1,9 @@
 #pragma once
 // Steps of the menus shared by the end-to-end tests that run against the dev server.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,33 @@ class TempDir {
 
   private:
     std::string path_;
+};
+
+// A loopback port bound by a socket that never listens: every connection to it is refused, and no one
+// else gets it while this lives.
+class ClosedPort {
+  public:
+    ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() {
+        if (socket_ >= 0) close(socket_);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    // 0 when no port could be bound.
+    int port() const { return port_; }
+    std::string uri() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int socket_;
+    int port_ = 0;
 };
 
 inline std::string Localized(const std::string& key) {

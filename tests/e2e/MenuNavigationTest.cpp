@@ -1,9 +1,5 @@
 // Leaving and going back in the menu, as a player does it: the exit dialog, the back key on panels and
 // searches, Enter in the name field, and a search whose match channel cannot reach the server.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -199,17 +195,11 @@ TEST(E2eMenuNavigation, PersianTextsShowPersianDigitsWhileTheNumbersStayAsTheyAr
 TEST(E2eMenuNavigation, SearchWithoutAMatchServerClosesOnCancelAndGivesUpByItself) {
     DevServer server(Options());
     ASSERT_EQ(server.error(), "");
-    // A bound socket that never listens: every connection to its port is refused, and no one else gets it.
-    const int closed = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     std::ifstream in(server.settingsFile());
     json settings = json::parse(in);
-    settings["matchSocketUri"] = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    settings["matchSocketUri"] = closed.uri();
     TempDir dir;
     const std::string settingsFile = dir.dataDir() + "/settings.json";
     std::ofstream(settingsFile) << settings.dump();
@@ -224,19 +214,22 @@ TEST(E2eMenuNavigation, SearchWithoutAMatchServerClosesOnCancelAndGivesUpByItsel
     const double before = game.Find("SearchLoading")["object"]["rotation"];
     game.Step(10);
     EXPECT_NE(game.Find("SearchLoading")["object"]["rotation"], before);
-    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    // The refused connection shows the lost-connection mark while the search goes on, and not after it.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("WifiGo"); }, 5));
     ASSERT_TRUE(game.Tap("CancelSearchButton")["ok"]);
     EXPECT_FALSE(game.Shown("SearchMatchGo"));
     EXPECT_FALSE(ActiveSelf(game, "RealtimeServerManager"));
+    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    EXPECT_FALSE(game.Shown("WifiGo"));
 
     ASSERT_TRUE(game.Tap("match_2_1")["ok"]);
     ASSERT_TRUE(game.Shown("SearchMatchGo"));
     ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("SearchMatchGo"); }, 30));
     EXPECT_FALSE(ActiveSelf(game, "RealtimeServerManager"));
+    EXPECT_FALSE(game.Shown("WifiGo"));
     EXPECT_TRUE(game.Shown("ErrorPanelGo"));
     EXPECT_EQ(game.Text("ErrorLabel"), Localized("dialog_search_connection_error"));
     // A notice does not stay for good.
     ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("ErrorPanelGo"); }, 15));
     EXPECT_EQ(game.Quit(), 0);
-    close(closed);
 }

@@ -1,37 +1,12 @@
 // LayoutCheck on small hand-built screens, with a font whose letters are each half the pixel size wide.
 #include <algorithm>
-#include <set>
 
 #include "EngineFixture.h"
-#include "engine/DrawingMetrics.h"
+#include "HalfWidthFont.h"
 #include "engine/LayoutCheck.h"
 #include "engine/Widgets.h"
 
 namespace {
-
-class HalfWidthFont : public DrawingMetrics {
-  public:
-    bool Ready() override { return true; }
-    std::vector<std::string> Wrap(const std::string& text, int px, int maxWidth) override {
-        std::vector<std::string> lines{""};
-        size_t pos = 0;
-        while (pos <= text.size()) {
-            size_t space = std::min(text.find(' ', pos), text.size());
-            std::string word = text.substr(pos, space - pos);
-            std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
-            if (!lines.back().empty() && LineWidth(joined, px) > maxWidth)
-                lines.push_back(word);
-            else
-                lines.back() = joined;
-            pos = space + 1;
-        }
-        return lines;
-    }
-    int LineWidth(const std::string& line, int px) override { return static_cast<int>(line.size()) * px / 2; }
-    int LineHeight(int px) override { return px; }
-    bool HasPicture(const std::string& name) override { return pictures.count(name) > 0; }
-    std::set<std::string> pictures{"Panel", "Button"};
-};
 
 class EngineLayoutCheck : public EngineFixture {
   protected:
@@ -72,6 +47,8 @@ TEST_F(EngineLayoutCheck, TextsWrapAndShrinkToHalfBeforeTheyOverflow) {
     // Wrapped at 40 px it needs two lines (80 high); shrunk to 25 px it fits in two lines of 25.
     Text("Wraps", {540, 900}, {100, 50}, "aa aa aa aa");
     Text("Fits", {540, 1500}, {400, 60}, "hello");
+    // The same as Long, as a name that is cut to fit.
+    Text("Name", {540, 600}, {100, 50}, "aaaaaaaaaaaaaaaaaaaa").elide = true;
     EXPECT_EQ(Kinds(), (Kinds_t{"overflow Long"}));
 }
 
@@ -101,10 +78,15 @@ TEST_F(EngineLayoutCheck, OffscreenMissingPicturesAndRawKeys) {
     Picture("Edge", {20, 960}, {100, 100}, 1);
     Picture("Nowhere", {540, 960}, {100, 100}, 1, "NoSuchPicture");
     Picture("Hidden", {540, 1400}, {100, 100}, 1, "NoSuchPicture").color.a = 0;
+    // A dimmer without a picture draws nothing: it is reported, and the text under it stays in sight.
+    Picture("Dimmer", {540, 960}, {1080, 1920}, 8, "").color = {0, 0, 0, 0.8f};
+    Picture("Blocker", {540, 960}, {1080, 1920}, 9, "").color.a = 0;
+    Text("Below", {540, 1600}, {100, 50}, "aaaaaaaaaaaaaaaaaaaa");
     At("Key", {540, 400}).AddComponent<Label>().SetKey("ui_not_in_any_table");
     SceneManager::Find("Key")->GetComponent<Label>()->size = {800, 100};
     Text("Inactive", {-500, 960}, {100, 100}, "gone").gameObject().SetActive(false);
-    EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Nowhere", "offscreen Edge", "rawKey Key"}));
+    EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Dimmer", "missingPicture Nowhere", "offscreen Edge",
+                                "overflow Below", "rawKey Key"}));
 }
 
 TEST_F(EngineLayoutCheck, ControlWhosePressesAnotherVisibleWidgetTakes) {

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "engine/Anchor.h"
 #include "engine/Application.h"
+#include "engine/Localization.h"
 #include "engine/TabStrip.h"
 #include "engine/UiFiles.h"
 #include "engine/UiScreen.h"
@@ -40,7 +41,7 @@ TEST_F(UiFileTest, BuildsEveryStandardKindWithItsMembers) {
          "depth": 30, "color": "#FF000080", "collider": true},
         {"name": "Frame", "kind": "texture", "texture": "DialogFrame", "size": [10, 20]},
         {"name": "Title", "kind": "label", "key": "ui_ok", "fontSize": 52, "align": "right"},
-        {"name": "Name", "kind": "label", "text": "Sara"},
+        {"name": "Name", "kind": "label", "text": "Sara", "elide": true, "minFontSize": 24},
         {"name": "Close", "kind": "button", "sprite": "Close", "size": [100, 100], "color": [0.5, 0.5, 0.5]},
         {"name": "Play", "kind": "textButton", "size": [600, 160], "depth": 3,
          "label": {"name": "PlayLabel", "key": "ui_play_online"}},
@@ -75,6 +76,10 @@ TEST_F(UiFileTest, BuildsEveryStandardKindWithItsMembers) {
     EXPECT_EQ(title.color, Color::Black());
     EXPECT_EQ(s.Get<Label>("Name").text, "Sara");
     EXPECT_TRUE(s.Get<Label>("Name").key.empty());
+    EXPECT_TRUE(s.Get<Label>("Name").elide);
+    EXPECT_EQ(s.Get<Label>("Name").SmallestFontSize(), 24);
+    EXPECT_FALSE(title.elide);
+    EXPECT_EQ(title.SmallestFontSize(), 26);
 
     EXPECT_EQ(s.Get<Button>("Close").defaultColor, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(s.Get<BoxCollider>("Close").size, (Vector2{100, 100}));
@@ -100,7 +105,7 @@ TEST_F(UiFileTest, BuildsEveryStandardKindWithItsMembers) {
     ASSERT_EQ(tabs.tabs.size(), 2u);
     EXPECT_EQ(tabs.tabs[0].page, &s.Object("GoldPage"));
     EXPECT_EQ(tabs.tabs[1].page, &s.Object("ItemPage"));
-    EXPECT_EQ(s.Object("Tabs/ItemTab").transform.localPosition, (Vector3{110, 0}));
+    EXPECT_EQ(std::abs(s.Object("Tabs/ItemTab").transform.localPosition.x), 110);
     EXPECT_EQ(s.Get<Label>("Tabs/GoldTab/GoldTabLabel").key, "ui_ok");
 
     const Transform& t = s.Object("Turned").transform;
@@ -126,6 +131,32 @@ TEST_F(UiFileTest, ATabStripShowsOnlyTheSelectedPage) {
     EXPECT_EQ(s.Get<Sprite>("Tabs/A").color, Color::White());
     tabs.Select(7);
     EXPECT_EQ(selected, std::vector<int>{1});
+}
+
+// The screens mirror for a language that reads left to right; the tabs follow the reading order, from the
+// right in Persian, and change places with the language, also while their panel is hidden.
+TEST_F(UiFileTest, TheFirstTabStandsWhereTheLanguageReadsFrom) {
+    Write("tabs.json", R"({"name": "Shop", "active": false, "children": [
+        {"name": "Tabs", "kind": "tabStrip", "tabSize": [200, 90], "spacing": 20,
+         "tabs": [{"name": "A", "page": "PageA"}, {"name": "B", "page": "PageB"}, {"name": "C", "page": "PageC"}]},
+        {"name": "PageA"}, {"name": "PageB"}, {"name": "PageC"}]})");
+    Localization::SetLanguage("Persian");
+    UiScreen s = Load("tabs.json");
+    auto xs = [&] {
+        std::vector<float> out;
+        for (const char* tab : {"Tabs/A", "Tabs/B", "Tabs/C"})
+            out.push_back(s.Object(tab).transform.localPosition.x);
+        return out;
+    };
+    const std::vector<float> rightToLeft{220, 0, -220}, leftToRight{-220, 0, 220};
+    EXPECT_EQ(xs(), rightToLeft);
+    s.root().SetActive(true);
+    Localization::SetLanguage("English");
+    EXPECT_EQ(xs(), leftToRight);
+    s.root().SetActive(false);
+    Localization::SetLanguage("Persian");
+    s.root().SetActive(true);
+    EXPECT_EQ(xs(), rightToLeft);
 }
 
 TEST_F(UiFileTest, AnchorsPlaceObjectsAtTheEdgesOfTheirParent) {

@@ -117,6 +117,8 @@ TEST_F(OnlineSetUp, AMissingSkinLeavesAPictureLessPawnAndIsLogged) {
     StartOnline(true);
     EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Blue");
     EXPECT_EQ(pieces[1]->_picSprite->spriteName, "");
+    EXPECT_FALSE(pieces[1]->_picSprite->gameObject().activeSelf());
+    EXPECT_TRUE(pieces[0]->_picSprite->gameObject().activeSelf());
     EXPECT_TRUE(
         std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("ERROR ", 0) == 0; }));
 }

@@ -334,6 +334,43 @@ TEST_F(FrontEndRender, InputFieldsShowTheirTextOrTheLocalisedPlaceholder) {
     EXPECT_EQ(CountNear({540, 600}, {600, 100}, ink, 40), 0);
 }
 
+// The widest names: a name plate cuts its name to fit, and a field too narrow for what is typed keeps it
+// on one line, clipped to the field, showing its end where typing goes on (at the left in Persian).
+TEST_F(FrontEndRender, ALongNameStaysInsideItsPlateAndItsField) {
+    WriteSprite("red", "#ff0000");
+    OpenOffscreen();
+    auto repeated = [](const std::string& letter, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += letter;
+        return out;
+    };
+    auto& plate = Add("Plate", {540, 1600}).AddComponent<Label>();
+    plate.text = repeated("W", 32);
+    plate.size = {400, 80};
+    plate.elide = true;
+    plate.color = {0, 1, 0, 1};
+    struct Case {
+        std::string letter;
+        float endSide;  // +1: the end of the text is at the field's right
+    };
+    // On red, so that any ink beside the field shows.
+    AddSprite("Backdrop", "red", {540, 1000}, {1080, 300}).depth = -1;
+    auto& field = Add("Field", {540, 1000}).AddComponent<InputField>();
+    field.size = {600, 100};
+    const Rgb green{0, 255, 0}, ink{20, 20, 25};
+    for (const Case& c : {Case{"W", 1}, Case{"ض", -1}}) {
+        SCOPED_TRACE(c.letter);
+        // The last letter stands apart from the others behind a run of spaces.
+        field.text = repeated(c.letter, 30) + repeated(" ", 20) + c.letter;
+        frontEnd.Render();
+        EXPECT_GT(CountNear({540, 1600}, {400, 80}, green), 100);
+        EXPECT_EQ(CountNear({540, 1600}, {1080, 300}, green), CountNear({540, 1600}, {410, 90}, green));
+        EXPECT_EQ(CountNear({540, 1000}, {1080, 300}, ink, 40), CountNear({540, 1000}, {600, 100}, ink, 40));
+        EXPECT_GT(CountNear({540 + c.endSide * 250, 1000}, {40, 100}, ink, 40), 30) << "the last letter";
+        EXPECT_EQ(CountNear({540 + c.endSide * 150, 1000}, {100, 100}, ink, 40), 0) << "the spaces before it";
+    }
+}
+
 // A real window on SDL's "dummy" video driver: the windowed path needs no display either.
 TEST_F(FrontEndRender, AWindowRendersAndItsScreenshotHasTheWindowSize) {
     WriteSprite("red", "#ff0000");

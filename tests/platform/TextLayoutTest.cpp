@@ -193,6 +193,31 @@ TEST_F(FrontEndTextShaping, WrapsBetweenWordsToFitTheWidth) {
     EXPECT_EQ(joined, text);
     EXPECT_EQ(layout_->Wrap("یک\nدو", px, 0), (std::vector<std::string>{"یک", "دو"}));
 }
+
+// The widest names a player may choose, cut to a name plate: the "…" stands where each name reads on, at
+// the right of a Latin name and at the left of a Persian one, and the cut name fits.
+TEST_F(FrontEndTextShaping, ACutNameEndsWithTheEllipsisOnTheSideItReadsTowards) {
+    struct Case {
+        std::string letter;
+        bool ellipsisLeft;
+    };
+    for (const Case& c : {Case{"W", false}, Case{"ض", true}}) {
+        SCOPED_TRACE(c.letter);
+        std::string name;
+        for (int i = 0; i < 32; ++i) name += c.letter;
+        const FittedText f = FitText(*layout_, name, 40, 20, {400, 80}, true);
+        EXPECT_EQ(f.pixelSize, 20);
+        EXPECT_TRUE(f.text.ends_with("…") && f.text.size() < name.size()) << f.text;
+        EXPECT_LE(layout_->LineWidth(f.text, f.pixelSize), 400);
+        // Pieces left to right on screen; the Persian face lacks "…", so it is a piece of its own there.
+        const auto runs = layout_->FontRuns(f.text);
+        ASSERT_FALSE(runs.empty());
+        if (c.ellipsisLeft)
+            EXPECT_EQ(runs.front().text, "…");
+        else
+            EXPECT_TRUE(runs.back().text.ends_with("…") && !runs.back().rtl);
+    }
+}
 }  // namespace
 
 // Names and texts come from the server: broken UTF-8, control bytes and very long lines draw or fail

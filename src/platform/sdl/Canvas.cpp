@@ -97,6 +97,8 @@ void Canvas::End() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     Sweep(pictures_, frame_);
     Sweep(texts_, frame_);
+    for (auto it = fits_.begin(); it != fits_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? fits_.erase(it) : std::next(it);
     for (auto it = requested_.begin(); it != requested_.end();)
         it = frame_ - it->second > 2 ? requested_.erase(it) : std::next(it);
 }
@@ -167,6 +169,16 @@ SDL_Texture* Canvas::Text(const std::string& text, int pixelSize, int maxWidth, 
     it->second.lastUsed = frame_;
     size = it->second.size;
     return it->second.texture;
+}
+
+const FittedText& Canvas::Fit(const std::string& text, float pixelSize, float minPixelSize, Vector2 box,
+                              bool elide) {
+    auto key = std::make_tuple(text, pixelSize, minPixelSize, box.x, box.y, elide);
+    auto it = fits_.find(key);
+    if (it == fits_.end())
+        it = fits_.emplace(key, Fitted{FitText(text_, text, pixelSize, minPixelSize, box, elide)}).first;
+    it->second.lastUsed = frame_;
+    return it->second.fit;
 }
 
 void Canvas::Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, float angle,

@@ -44,6 +44,9 @@ class Canvas {
     SDL_Texture* Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
                       SDL_Point& size, bool halfTurn = false);
     TextLayout& layout() { return text_; }
+    // How a text fills a box in this canvas's fonts (FitText), remembered while it is asked for.
+    const FittedText& Fit(const std::string& text, float pixelSize, float minPixelSize, Vector2 box,
+                          bool elide);
 
     // Draws a texture centred on a pixel, rotated clockwise on screen by angle degrees, flipped, tinted.
     void Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, float angle, SDL_RendererFlip flip,
@@ -79,4 +82,9 @@ class Canvas {
     std::map<PictureKey, Cached> pictures_;
     std::map<PictureKey, long> requested_;  // size asked for, frame of the ask
     std::map<std::tuple<std::string, int, int, int, bool>, Cached> texts_;
+    struct Fitted {
+        FittedText fit;
+        long lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, float, float, float, float, bool>, Fitted> fits_;
 };

@@ -129,24 +129,16 @@ float BlockAngle(const Placement& p) {
     return HalfTurn(p) ? p.angle + 180 : p.angle;
 }
 
-// Draws text in a box: shrinks it until it fits, then places it by alignment.
+// Draws text in a box as FitText lays it out, placed by alignment.
 void DrawText(Canvas& canvas, const Placement& p, const std::string& text, float pixelSize,
-              TextLayout::Align align, Color color) {
+              float minPixelSize, bool elide, TextLayout::Align align, Color color) {
     if (text.empty() || pixelSize < 1) return;
-    int px = static_cast<int>(std::lround(pixelSize));
-    int maxWidth = p.w >= 1 ? static_cast<int>(p.w) : 0;
+    const FittedText& fit = canvas.Fit(TextLayout::CutAtCharacter(text, TextLayout::kMaxBlockBytes),
+                                       pixelSize, minPixelSize, {p.w, p.h}, elide);
     SDL_Point size;
     // Text is never shown mirrored: a half turn of the board turns it, a mirrored object does not flip it.
-    bool halfTurn = HalfTurn(p);
-    SDL_Texture* t = canvas.Text(text, px, maxWidth, align, size, halfTurn);
+    SDL_Texture* t = canvas.Text(fit.text, fit.pixelSize, fit.wrapWidth, align, size, HalfTurn(p));
     if (!t) return;
-    float fit = 1;
-    if (p.w >= 1 && size.x > p.w) fit = std::min(fit, p.w / size.x);
-    if (p.h >= 1 && size.y > p.h) fit = std::min(fit, p.h / size.y);
-    if (fit < 1) {
-        int smaller = std::max(static_cast<int>(px * std::max(fit, 0.5f)), 1);
-        if (SDL_Texture* t2 = canvas.Text(text, smaller, maxWidth, align, size, halfTurn)) t = t2;
-    }
     float dx = 0;
     if (align == TextLayout::Align::Left) dx = -p.w / 2 + size.x / 2.0f;
     if (align == TextLayout::Align::Right) dx = p.w / 2 - size.x / 2.0f;
@@ -174,7 +166,31 @@ void DrawBar(Canvas& canvas, const Placement& p, float value, Color color, bool 
     if (knob) canvas.Fill(Offset(p, -p.w / 2 + filled, 0), p.h * 1.6f, p.h * 1.6f, angle, {1, 1, 1, color.a});
 }
 
-void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long frame) {
+// What is typed stays on one line at its size; when it is wider than the field it is clipped to the field
+// and shows its end, where the caret stands.
+void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, int px, bool rtl, Color ink,
+               const SDL_Rect* clip) {
+    SDL_Point size;
+    SDL_Texture* t = canvas.Text(text, px, 0, TextLayout::Align::Left, size, HalfTurn(inner));
+    if (!t) return;
+    const float width = static_cast<float>(size.x);
+    const bool scrolled = width > inner.w;
+    // Its start edge on the reading side while it fits; its end edge on the other side once it does not.
+    float dx = rtl != scrolled ? inner.w / 2 - width / 2 : -inner.w / 2 + width / 2;
+    if (scrolled && inner.angle == 0) {
+        SDL_FPoint centre = inner.center;
+        SDL_Rect box{static_cast<int>(std::floor(centre.x - inner.w / 2)),
+                     static_cast<int>(std::floor(centre.y - inner.h / 2)),
+                     static_cast<int>(std::ceil(inner.w)), static_cast<int>(std::ceil(inner.h))};
+        SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
+        canvas.SetClip(&within);
+    }
+    canvas.Draw(t, Offset(inner, dx, 0), width, static_cast<float>(size.y), inner.angle, SDL_FLIP_NONE, ink);
+    if (scrolled) canvas.SetClip(clip);
+}
+
+void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long frame,
+               const SDL_Rect* clip) {
     float angle = BlockAngle(p);
     canvas.Fill(p.center, p.w, p.h, angle,
                 {field.color.r, field.color.g, field.color.b, field.color.a * 0.9f});
@@ -183,13 +199,17 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
         empty ? (field.placeholder.empty() ? "" : Localization::Get(field.placeholder)) : field.text;
     Color ink = empty ? Color{0.45f, 0.45f, 0.45f, field.color.a} : Color{0.08f, 0.08f, 0.1f, field.color.a};
     Placement inner = p;
-    inner.w = p.w * 0.92f;
+    inner.w = p.w * InputField::kTextWidth;
+    const float pixelSize = p.h * InputField::kTextHeight;
+    const int px = static_cast<int>(std::lround(pixelSize));
     // Typed text reads in its own direction; an empty field starts at the interface's reading side.
     bool rtl = shown.empty() ? TextDirection::RightToLeft() : TextLayout::IsRightToLeft(shown);
-    DrawText(canvas, inner, shown, p.h * 0.45f, rtl ? TextLayout::Align::Right : TextLayout::Align::Left,
-             ink);
+    if (empty)
+        DrawText(canvas, inner, shown, pixelSize, pixelSize / 2, false,
+                 rtl ? TextLayout::Align::Right : TextLayout::Align::Left, ink);
+    else
+        DrawTyped(canvas, inner, field.text, px, rtl, ink, clip);
     if (field.selected && (frame / 30) % 2 == 0) {
-        const int px = static_cast<int>(std::lround(p.h * 0.45f));
         // Empty, the caret waits at the edge where typing starts, beside the placeholder, not on it.
         float textWidth = empty ? 0 : std::min<float>(inner.w, canvas.layout().LineWidth(field.text, px));
         float x = rtl ? inner.w / 2 - textWidth - 4 : -inner.w / 2 + textWidth + 4;
@@ -295,6 +315,8 @@ SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneO
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             h.Add(label->text);
             h.Add(label->fontSize);
+            h.Add(label->minFontSize);
+            h.Add(label->elide);
             h.Add(static_cast<int>(label->alignment));
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             h.Add(FilledPixels(p, slider->value));
@@ -338,14 +360,15 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             // Layered pictures (avatars) must line up with each other, so they are never sliced.
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
-            float px = label->fontSize * std::abs(item.object->WorldScale().y) * map.scale;
-            DrawText(canvas, p, label->Shown(), px, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
+            const float scale = std::abs(item.object->WorldScale().y) * map.scale;
+            DrawText(canvas, p, label->Shown(), label->fontSize * scale, label->SmallestFontSize() * scale,
+                     label->elide, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             DrawBar(canvas, p, slider->value, w.color, true);
         } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
             DrawBar(canvas, p, bar->value, w.color, false);
         } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
-            DrawInput(canvas, p, *field, frame);
+            DrawInput(canvas, p, *field, frame, item.clip >= 0 ? &collector.clips[item.clip] : nullptr);
         }
     }
     canvas.SetClip(nullptr);

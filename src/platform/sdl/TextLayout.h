@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/TextFit.h"
 #include "platform/sdl/FontLocator.h"
 
 // A piece of one line that is shaped in one go: one bidi level and one script. The text is in logical
@@ -21,7 +22,7 @@ struct TextRun {
 // Lays out and draws text that mixes Persian, Latin and digits. FriBidi splits each line into runs and
 // orders them visually; each run is shaped in its own direction by SDL_ttf's HarfBuzz. Text is drawn in
 // white so one picture serves every colour (tint it when drawing). Needs no window, only TTF_Init.
-class TextLayout {
+class TextLayout : public TextMeasure {
   public:
     enum class Align { Left, Center, Right };
 
@@ -32,7 +33,7 @@ class TextLayout {
     static bool IsRightToLeft(const std::string& line);
 
     explicit TextLayout(FontFiles files);
-    ~TextLayout();
+    ~TextLayout() override;
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
     bool ok() const { return ok_; }
@@ -41,13 +42,13 @@ class TextLayout {
     // Persian face lacks (brackets, "#", "…") handed to the Latin face.
     std::vector<TextRun> FontRuns(const std::string& line);
     // Width in pixels of one line drawn at pixelSize.
-    int LineWidth(const std::string& line, int pixelSize);
-    int LineHeight(int pixelSize);
+    int LineWidth(const std::string& line, int pixelSize) override;
+    int LineHeight(int pixelSize) override;
     // How far below the middle of its one-line block (RenderBlock) a line's baseline lies, in pixels; an
     // empty line is measured with both faces.
     float BaselineBelowMiddle(const std::string& line, int pixelSize);
     // Breaks text at its newlines and, when maxWidth > 0, between words so that each line fits.
-    std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth);
+    std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth) override;
     // One line as an ARGB8888 surface (caller frees); null for an empty line or on failure.
     SDL_Surface* RenderLine(const std::string& line, int pixelSize);
     // Wrapped lines stacked; each line placed by align within the widest line. Caller frees. Only the

@@ -320,8 +320,34 @@ TEST_F(RealtimeMatchChannel, ReconnectionAsksForTheMatchAgainAndTheIndicatorFoll
     EXPECT_EQ(seen, (Strings{"join", "logs []"}));
 }
 
+// The menu switches the channel off when a search ends: the indicator goes with it, does not come back
+// while the link keeps failing unused, and returns when the channel is switched on still without a link.
+TEST_F(RealtimeMatchChannel, TheIndicatorShowsOnlyWhileTheChannelIsSwitchedOn) {
+    DialogBox& box = BuildDialogBox(SceneManager::Root());
+    auto& link = Connect();
+    link.Fail("transport close");
+    Frame();
+    ASSERT_TRUE(box.wifiGo->activeSelf());
+    object->SetActive(false);
+    EXPECT_FALSE(box.wifiGo->activeSelf());
+    env->Last().Fail("transport close");
+    Frame();
+    EXPECT_FALSE(box.wifiGo->activeSelf());
+    object->SetActive(true);
+    EXPECT_TRUE(box.wifiGo->activeSelf());
+    // The next attempt comes after the back-off, and succeeds.
+    const size_t attempts = env->links.size();
+    env->clock.Advance(std::chrono::seconds(10));
+    Frame();
+    ASSERT_GT(env->links.size(), attempts);
+    env->Last().Handshake();
+    Frame();
+    EXPECT_FALSE(box.wifiGo->activeSelf());
+}
+
 // The server's answer to "forceJoin": the log, the result of a match settled meanwhile, or "reject" for a
-// match it does not know or a result without a winner for one it called off, which end the match here. Any later "reject" is a search's again.
+// match it does not know or a result without a winner for one it called off, which end the match here. Any
+// later "reject" is a search's again.
 TEST_F(RealtimeMatchChannel, ARefusedRejoinLosesTheMatchAndOtherAnswersResumeIt) {
     channel->onMatchLost = [this] { seen.push_back("lost"); };
     struct Case {
