@@ -40,11 +40,11 @@ TEST(RecordJson, MembersAreWrittenInDeclaredOrderAndCompact) {
               (std::vector<std::string>{"ID", "deviceId", "name", "gold", "trophy", "win", "lose", "xp",
                                         "tag", "userAssets", "freeCoinVideoList", "userFriends",
                                         "avatarItems", "pieceId", "wallId", "avatarId"}));
-    EXPECT_EQ(
-        Keys(Models::ToJson(Models::Log{})),
-        (std::vector<std::string>{"ID", "playerOneDeviceId", "playerTwoDeviceId", "playerOneName",
-                                  "playerTwoName", "playerOneWinState", "data", "playerOnePieceId",
-                                  "playerTwoPieceId", "playerOneWallId", "playerTwoWallId", "matchName"}));
+    EXPECT_EQ(Keys(Models::ToJson(Models::Log{})),
+              (std::vector<std::string>{"ID", "playerOneDeviceId", "playerTwoDeviceId", "playerOneName",
+                                        "playerTwoName", "playerOneWinState", "data", "playerOnePieceId",
+                                        "playerTwoPieceId", "playerOneWallId", "playerTwoWallId", "matchName",
+                                        "playerOneAvatars", "playerTwoAvatars"}));
 
     EXPECT_EQ(Models::Write(Models::RegisterStruct{"D", "N"}), R"({"deviceId":"D","name":"N"})");
     EXPECT_EQ(Models::Write(Models::SelectAssetStruct{7, AssetType::WALL}), R"({"assetId":7,"assetType":1})");
