@@ -76,7 +76,9 @@ void MainManager::TakeBackKey() {
 
 bool MainManager::Back() {
     // The tutorial covers the menu and whatever opened it: the back key leaves it as its close control does.
-    if (_tutorialGo && _tutorialGo->activeInHierarchy()) {
+    // A new device's registration stands above a tutorial that has not begun; there the key asks to quit.
+    const bool registering = _registerPanel && _registerPanel->activeInHierarchy();
+    if (!registering && _tutorialGo && _tutorialGo->activeInHierarchy()) {
         if (auto* tutorial = _tutorialGo->GetComponent<TutorialManager>()) tutorial->Exit();
         return true;
     }

@@ -9,6 +9,12 @@ namespace {
 // A fresh device registers and reaches the end of the sign-in, where the tutorial stands in for the menu.
 void RegisterToTheTutorial(GameProcess& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }));
+    // The tutorial waits under the registration, which the back key does not leave for it.
+    ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    auto dialog = game.State()["dialog"];
+    ASSERT_FALSE(dialog.is_null());
+    EXPECT_EQ(dialog["text"], Localized("dialog_exit_game"));
+    ASSERT_TRUE(game.Tap("NoButton")["ok"]);
     ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", "Zuz"}})["ok"]);
     ASSERT_TRUE(game.Tap("RegisterButton")["ok"]);
     ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
