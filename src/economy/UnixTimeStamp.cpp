@@ -17,7 +17,7 @@ std::string UnixTimeStamp::SecondToStringDate(std::int32_t sec) {
     const std::int32_t hours = sec / 3600 % 24;
     const std::int32_t minutes = sec / 60 % 60;
     const std::int32_t seconds = sec % 60;
-    std::string text = TwoDigits(seconds) + ":" + TwoDigits(minutes) + ":" + TwoDigits(hours);
-    if (days > 0) text += ":" + TwoDigits(days);
-    return text;
+    // Largest unit first, as clocks read: a countdown that put its seconds first read as hours ticking.
+    std::string text = TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    return days > 0 ? TwoDigits(days) + ":" + text : text;
 }

@@ -6,7 +6,7 @@
 class UnixTimeStamp {
   public:
     UnixTimeStamp() = delete;
-    // Smallest unit first: "ss:mm:hh" below one day, "ss:mm:hh:dd" from one day on (86400 reads
-    // 00:00:00:01). Every field has at least two digits. A negative count reads as zero.
+    // Largest unit first: "hh:mm:ss" below one day, "dd:hh:mm:ss" from one day on (86400 reads
+    // 01:00:00:00). Every field has at least two digits. A negative count reads as zero.
     static std::string SecondToStringDate(std::int32_t sec);
 };

@@ -9,15 +9,15 @@
 
 namespace {
 
-TEST(MenusCountdownText, SmallestUnitFirstWithADayFieldFromOneDayOn) {
+TEST(MenusCountdownText, LargestUnitFirstWithADayFieldFromOneDayOn) {
     struct Case {
         std::int32_t seconds;
         const char* text;
     };
     for (auto [seconds, text] :
-         {Case{0, "00:00:00"}, Case{1, "01:00:00"}, Case{59, "59:00:00"}, Case{3600, "00:00:01"},
-          Case{45296, "56:34:12"}, Case{86399, "59:59:23"}, Case{86400, "00:00:00:01"},
-          Case{90061, "01:01:01:01"}, Case{100 * 86400 + 5, "05:00:00:100"}, Case{-30, "00:00:00"}})
+         {Case{0, "00:00:00"}, Case{1, "00:00:01"}, Case{59, "00:00:59"}, Case{3600, "01:00:00"},
+          Case{45296, "12:34:56"}, Case{86399, "23:59:59"}, Case{86400, "01:00:00:00"},
+          Case{90061, "01:01:01:01"}, Case{100 * 86400 + 5, "100:00:00:05"}, Case{-30, "00:00:00"}})
         EXPECT_EQ(UnixTimeStamp::SecondToStringDate(seconds), text) << seconds;
 }
 

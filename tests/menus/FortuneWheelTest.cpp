@@ -135,7 +135,7 @@ TEST_F(MenusFortuneWheel, FreeSpinTurnsToTheClaimedPrizeCreditsItAfterTheTurnAnd
         EXPECT_TRUE(SpinEnabled());
         EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin for 3,000 toman");
         EXPECT_TRUE(Shown("FortuneWheelPanel/TimerGo"));
-        EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel").substr(5), ":01") << "one hour and some left";
+        EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel").substr(0, 3), "01:") << "one hour and some left";
         EXPECT_EQ(Gold(), before + Prizes[prize]) << "credited once";
         SceneManager::Shutdown();
         SetUp();
@@ -163,7 +163,7 @@ TEST_F(MenusFortuneWheel, RefusedOrFailedSpinEnablesTheButtonWithoutTurnGoldOrCo
 TEST_F(MenusFortuneWheel, PaidSpinGoesThroughThePurchaseAndSpinsOnlyOncePaid) {
     Open(3600);
     EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin for 3,000 toman");
-    EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "00:00:01");
+    EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "01:00:00");
     std::string sold;
     std::function<void()> paid;
     wheel->purchase = [&](const std::string& sku, std::function<void()> onPaid) {
@@ -184,7 +184,7 @@ TEST_F(MenusFortuneWheel, CountdownRunsOutWhileOpenAndTheNextShowingOffersTheFre
     Open(1.5f);
     auto& time = *TimeManager::Instance();
     Frames(1);
-    EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "01:00:00");
+    EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "00:00:01");
     time.Tick();
     Frames(1);
     EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "00:00:00");

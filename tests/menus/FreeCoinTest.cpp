@@ -208,7 +208,7 @@ TEST_F(MenusFreeCoin, CountdownShowsUntilItIsNoLongerAboveZeroThenOpensEveryRewa
         const char* label;
         bool open;
     };
-    for (auto [label, open] : {Step{"01:00:00", false}, Step{"00:00:00", false}, Step{"", true}}) {
+    for (auto [label, open] : {Step{"00:00:01", false}, Step{"00:00:00", false}, Step{"", true}}) {
         SCOPED_TRACE(label);
         Frames(1);
         EXPECT_EQ(Text("FreeCoinPanel/TimerGo/TimeLabel"), label);
@@ -224,7 +224,7 @@ TEST_F(MenusFreeCoin, CountdownShowsUntilItIsNoLongerAboveZeroThenOpensEveryRewa
 TEST_F(MenusFreeCoin, AHugeCountdownFromTheServerIsShownCapped) {
     Open(1, 1e30f);
     Frames(1);
-    EXPECT_EQ(Text("FreeCoinPanel/TimerGo/TimeLabel"), "00:00:00:999");
+    EXPECT_EQ(Text("FreeCoinPanel/TimerGo/TimeLabel"), "999:00:00:00");
     EXPECT_TRUE(Shown("FreeCoinPanel/TimerGo"));
 }
 
@@ -235,14 +235,14 @@ TEST(OfferCountdown, AvailableWhenNotAboveZeroAndCappedWhenHuge) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5f, true, "01:00:00"},
+        {1.5f, true, "00:00:01"},
         {0.5f, true, "00:00:00"},
         {0.f, false, "00:00:00"},
         {-0.5f, false, "00:00:00"},
         {-3600.f, false, "00:00:00"},
         {std::numeric_limits<float>::quiet_NaN(), false, "00:00:00"},
-        {std::numeric_limits<float>::infinity(), true, "00:00:00:999"},
-        {1e30f, true, "00:00:00:999"},
+        {std::numeric_limits<float>::infinity(), true, "999:00:00:00"},
+        {1e30f, true, "999:00:00:00"},
     };
     for (const auto& [seconds, waiting, text] : cases) {
         SCOPED_TRACE(seconds);
