@@ -165,6 +165,15 @@ TEST(E2eWallPlacement, ATapOnAShownArrowPlacesItsWall) {
         EXPECT_NE(s["turnType"], turn);
     }
 
+    // A press on the arrow's drawn tip is the arrow's, not the far corner's wall point under it.
+    PressWallButton(game);
+    Press(game, board.Corner(2, 6));
+    const json arrow = game.Find(Name(2, 6) + "/Walls/Right/Arrow")["object"];
+    const Point centre = PositionOf(game, Name(2, 6) + "/Walls/Right/Arrow");
+    Press(game, {centre.x + arrow["widgets"][0]["size"][0].get<float>() / 2 - 4, centre.y});
+    ASSERT_EQ(game.State()["walls"].size(), ++walls);
+    EXPECT_EQ(game.State()["walls"].back()["cell"], Cell(3, 6));
+
     // Where a refused direction's arrow would stand, a press reaches the wall point there: up from (0, 5)
     // runs along the board's edge.
     PressWallButton(game);
