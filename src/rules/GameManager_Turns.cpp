@@ -120,6 +120,11 @@ void GameManager::SetMatchOver() {
     _matchOver = true;
     for (OnChatObject* bubble : {_playerChat, _rivalChat})
         if (bubble) bubble->Hide();
+    // Nothing is left to place a wall in; the buttons would still look like they take presses.
+    HideWallPoints();
+    for (Label* label : {_addWallLabel, _playerWallLabelOffline, _rivalWallLabelOffline})
+        if (SceneObject* parent = label ? label->gameObject().parent() : nullptr)
+            if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(false);
 }
 
 void GameManager::EndMatch(const std::string& deviceId) {

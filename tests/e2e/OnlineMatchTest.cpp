@@ -112,6 +112,9 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
         ASSERT_TRUE(RunBoth(*first, *second, [&] { return !game->State()["endPanel"].is_null(); }));
     EXPECT_EQ(first->State()["endPanel"]["won"], "PLAYER");
     EXPECT_EQ(second->State()["endPanel"]["won"], "RIVAL");
+    // The match is over: neither add-wall button takes presses any more.
+    EXPECT_FALSE(addWallEnabled(*first));
+    EXPECT_FALSE(addWallEnabled(*second));
     EXPECT_EQ(EndTitles(*first), std::vector<std::string>{"WinGo"});
     EXPECT_EQ(EndTitles(*second), std::vector<std::string>{"LoseGo"});
     EXPECT_TRUE(HasEvent(*second, "match:online:match_2_1:surrender"));
