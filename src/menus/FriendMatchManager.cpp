@@ -1,6 +1,7 @@
 #include "menus/FriendMatchManager.h"
 
 #include "engine/Log.h"
+#include "menus/LobbyNotice.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
@@ -43,8 +44,13 @@ void FriendObject::OnClick() {
     if (!_hasFriend) return;
     const Models::User& user = Models::User::Instance();
     ::StartMatch invitation{user.ID, user.name, _userFriend.friendId, "friend_" + std::to_string(user.ID)};
+    // An invitation that never left would have the player wait for a friend who knows nothing of it.
+    auto* lobby = RealtimeMainManager::Instance();
+    if (lobby && !lobby->Send("startMatch", Models::Write(invitation))) {
+        LobbyNotice::NotSent();
+        return;
+    }
     GameConstant::MatchName = "friend";
-    if (auto* lobby = RealtimeMainManager::Instance()) lobby->Send("startMatch", Models::Write(invitation));
     GameConstant::LastStartMatch = invitation;
     if (auto* main = MainManager::Instance()) {
         main->StartMatch(invitation.matchName);

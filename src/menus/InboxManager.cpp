@@ -2,6 +2,7 @@
 
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
+#include "menus/LobbyNotice.h"
 #include "menus/PlayerInfoManager.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
@@ -71,8 +72,9 @@ Routine InboxManager::Reposition() {
 
 void InboxManager::OnPress(const Models::Inbox& entry) {
     if (entry.inboxType == InboxType::FRIEND_REQUEST) {
-        if (auto* lobby = RealtimeMainManager::Instance())
-            lobby->AcceptFriendRequest(Models::User::Instance().ID, entry.friendId);
+        auto* lobby = RealtimeMainManager::Instance();
+        if (lobby && !lobby->AcceptFriendRequest(Models::User::Instance().ID, entry.friendId))
+            LobbyNotice::NotSent();
         return;
     }
     if (!_messagePanel) return;

@@ -6,6 +6,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "menus/AnalyticsManager.h"
+#include "menus/LobbyNotice.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
 #include "net/ServerManager.h"
@@ -84,7 +85,8 @@ void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::ui
         if (_friendRequest) {
             _friendRequest->gameObject().SetActive(true);
             _friendRequest->onClick = {[tag = info.tag] {
-                if (auto* lobby = RealtimeMainManager::Instance()) lobby->AddFriendRequest(tag);
+                auto* lobby = RealtimeMainManager::Instance();
+                if (lobby && !lobby->AddFriendRequest(tag)) LobbyNotice::NotSent();
             }};
         }
         return;
@@ -104,7 +106,8 @@ void PlayerInfoManager::SendRequest() {
     const Models::User& user = Models::User::Instance();
     if (typed == user.tag) return;
     AnalyticsManager::NewDesignEvent("friend:send:" + std::to_string(user.ID) + ":" + user.name);
-    if (auto* lobby = RealtimeMainManager::Instance()) lobby->AddFriendRequest(typed);
+    auto* lobby = RealtimeMainManager::Instance();
+    if (lobby && !lobby->AddFriendRequest(typed)) LobbyNotice::NotSent();
 }
 
 void PlayerInfoManager::CopyText(const std::string& text) {

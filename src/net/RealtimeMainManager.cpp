@@ -23,6 +23,7 @@ void RealtimeMainManager::Start() {
             Log::Debug(std::string("Realtime lobby channel ") + event + ": " + Models::Dump(args));
         });
     }
+    io.On("disconnect", [this](const socketio::Json& args) { OnDisconnect(args); });
     io.On("addFriendRequest", [this](const socketio::Json& args) {
         auto request = RealtimeWire::ReadFirst<AddFriendStruct>("addFriendRequest", args);
         if (request && _onAddFriend) _onAddFriend(*request);
@@ -56,8 +57,24 @@ void RealtimeMainManager::OnDestroy() {
     socketIoComponent.reset();
 }
 
-void RealtimeMainManager::Send(const std::string& method, const std::string& data) {
+bool RealtimeMainManager::IsDown() const {
+    return isConnect && !socketIoComponent->IsConnected();
+}
+
+void RealtimeMainManager::OnDisconnect(const socketio::Json& args) {
+    // The client library leaves a session the server ended closed. Without a player to announce a new
+    // connection would only be closed again; AddPlayer reopens it.
+    const bool byServer = args.is_array() && !args.empty() && args[0] == "io server disconnect";
+    if (byServer && !_announcement.empty()) socketIoComponent->Reconnect();
+}
+
+bool RealtimeMainManager::Send(const std::string& method, const std::string& data) {
+    if (IsDown()) {
+        Log::Warning("Realtime lobby channel is down, dropped \"" + method + "\"");
+        return false;
+    }
     StartRoutine(SendAfterConnect(method, data));
+    return true;
 }
 
 Routine RealtimeMainManager::SendAfterConnect(std::string method, std::string data) {
@@ -67,24 +84,29 @@ Routine RealtimeMainManager::SendAfterConnect(std::string method, std::string da
 
 void RealtimeMainManager::AddPlayer(const Models::User& user) {
     _announcement = Models::Write(AddPlayerStruct{user.deviceId, user.tag, user.ID});
+    // The "connect" handler announces on the connection this starts, or on the one under way.
+    if (IsDown()) {
+        socketIoComponent->Connect();
+        return;
+    }
     Send("addPlayer", _announcement);
 }
 
-void RealtimeMainManager::AddFriendRequest(const std::string& friendTag) {
-    Send("addFriendRequest", Models::Write(AddFriendStruct{friendTag}));
+bool RealtimeMainManager::AddFriendRequest(const std::string& friendTag) {
+    return Send("addFriendRequest", Models::Write(AddFriendStruct{friendTag}));
 }
 
-void RealtimeMainManager::AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId) {
-    Send("acceptFriendRequest", Models::Write(AcceptFriendStruct{ownId, requesterId}));
+bool RealtimeMainManager::AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId) {
+    return Send("acceptFriendRequest", Models::Write(AcceptFriendStruct{ownId, requesterId}));
 }
 
 void RealtimeMainManager::Check(std::uint32_t ownId, std::uint32_t friendId) {
     Send("check", Models::Write(CheckUserStateStruct{ownId, friendId}));
 }
 
-void RealtimeMainManager::InviteFriend(const Models::User& user, std::uint32_t friendId) {
-    Send("startMatch",
-         Models::Write(::StartMatch{user.ID, user.name, friendId, "friend_" + std::to_string(user.ID)}));
+bool RealtimeMainManager::InviteFriend(const Models::User& user, std::uint32_t friendId) {
+    return Send("startMatch", Models::Write(::StartMatch{user.ID, user.name, friendId,
+                                                         "friend_" + std::to_string(user.ID)}));
 }
 
 void RealtimeMainManager::RejectInvitation(const ::StartMatch& invitation) {

@@ -7,8 +7,13 @@
 // sets OnStartMatchAction, OnRejectAction, OnAddFriendAation and OnAcceptFriendAction; the friend list sets
 // onCheckUserState each time it is rebuilt and calls Check for each friend row shown; the scene sets
 // _matchGo to the match view's root, so that "userState" questions are answered with IN_MATCH while it is
-// shown. onDesignEvent receives the analytics design events of this channel. A drop of this channel shows
-// nothing; the client reconnects by itself and announces the player again on the new connection.
+// shown. onDesignEvent receives the analytics design events of this channel.
+//
+// Once a player has been announced the channel does not stay down: a lost link reconnects by itself, and a
+// close by the server (which closes connections that name no player for a while) is followed by a new
+// connection after the same growing delays; every new connection announces the player again. Before that
+// a close by the server is left alone, and AddPlayer opens the channel again. What is sent while the
+// channel is down is lost, and the sender learns it from Send's result.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,17 +50,19 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
     std::function<void(const AcceptFriendStruct&)>& OnAcceptFriendAction() { return _onAcceptFriend; }
 
     // data: the JSON text of the event's argument. Emitted once the channel has connected for the first
-    // time, at once after that.
-    void Send(const std::string& method, const std::string& data);
+    // time, at once after that. False when the event is dropped because the channel, connected before,
+    // is down now.
+    bool Send(const std::string& method, const std::string& data);
     Routine SendAfterConnect(std::string method, std::string data);
 
-    // The senders of the lobby's events.
+    // The senders of the lobby's events; those that return false dropped their event as Send does.
+    // AddPlayer opens the channel again when it is down, and the new connection carries the announcement.
     void AddPlayer(const Models::User& user);
-    void AddFriendRequest(const std::string& friendTag);
-    void AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId);
+    bool AddFriendRequest(const std::string& friendTag);
+    bool AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId);
     void Check(std::uint32_t ownId, std::uint32_t friendId);
     // Invites friendId to a friend match "friend_" + the user's ID.
-    void InviteFriend(const Models::User& user, std::uint32_t friendId);
+    bool InviteFriend(const Models::User& user, std::uint32_t friendId);
     void RejectInvitation(const ::StartMatch& invitation);
 
     // The answer to a state question from askerId as this device would give it now.
@@ -66,6 +73,9 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
 
   private:
     void OnUserState(const socketio::Json& args);
+    void OnDisconnect(const socketio::Json& args);
+    // The channel has connected before and is down now.
+    bool IsDown() const;
 
     // The last "addPlayer" text, sent again on every reconnection.
     std::string _announcement;

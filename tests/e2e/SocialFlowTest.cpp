@@ -151,4 +151,58 @@ TEST(E2eSocial, AnUnknownTagIsDroppedAndTheGameGoesOn) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// The lobby closes a connection that names no player. A new device that stays on the registration panel
+// past that close is still announced once it has registered: it receives a friend request by its tag and
+// its acceptance reaches the sender.
+TEST(E2eSocial, ADeviceThatRegistersAfterTheLobbyClosedItsIdleConnectionIsReachable) {
+    auto options = Options();
+    options.server["identifySeconds"] = 1;
+    DevServer server(options);
+    ASSERT_EQ(server.error(), "");
+    GameProcess bea(Args(server));
+    Register(bea, "Bea");
+    GameProcess ava(Args(server), "", true);
+    ASSERT_TRUE(ava.RunUntil([&] { return ava.Shown("RegisterPanel"); }));
+    ASSERT_TRUE(
+        ava.RunUntil([&] { return ava.LogText().find("io server disconnect") != std::string::npos; }));
+    Register(ava, "Ava");
+    const std::string avaTag = OwnTag(ava);
+    ASSERT_TRUE(avaTag.starts_with("#")) << avaTag;
+
+    ASSERT_TRUE(bea.Tap("ProfileButton")["ok"]);
+    ASSERT_TRUE(bea.RunUntil([&] { return bea.Shown(kProfile + "SendRequestGo"); }));
+    ASSERT_TRUE(
+        bea.Send({{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", avaTag}})["ok"]);
+    ASSERT_TRUE(bea.Tap(kProfile + "SendButton")["ok"]);
+    ASSERT_TRUE(RunBoth(ava, bea, [&] { return bea.Shown("InfoPanelGo") && ava.Shown("InfoGo"); }));
+    ASSERT_TRUE(ava.Tap("InboxButton")["ok"]);
+    ASSERT_TRUE(ava.Tap(kInboxGrid + "Bea/AcceptBtn")["ok"]);
+    EXPECT_TRUE(RunBoth(ava, bea, [&] {
+        return ava.Find(kFriendGrid + "Bea").value("ok", false) &&
+               bea.Find(kFriendGrid + "Ava").value("ok", false);
+    }));
+    EXPECT_EQ(ava.Quit(), 0);
+    EXPECT_EQ(bea.Quit(), 0);
+}
+
+// A friend request made while the lobby is unreachable says that it was not sent.
+TEST(E2eSocial, AFriendRequestWhileTheLobbyIsDownShowsTheFailureNotice) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server), "", true);
+    Register(game, "Zuz");
+    ASSERT_TRUE(game.Tap("ProfileButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(kProfile + "SendRequestGo"); }));
+    server.Stop();
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return game.LogText().find("Realtime lobby channel disconnect") != std::string::npos; }));
+    ASSERT_TRUE(game.Send(
+        {{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", "#NOBODY"}})["ok"]);
+    ASSERT_TRUE(game.Tap(kProfile + "SendButton")["ok"]);
+    EXPECT_TRUE(game.Shown("ErrorPanelGo"));
+    EXPECT_EQ(game.Text("ErrorLabel"), Localized("dialog_lobby_not_sent"));
+    EXPECT_FALSE(game.Shown("InfoPanelGo"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
 }  // namespace

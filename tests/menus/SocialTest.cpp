@@ -422,4 +422,50 @@ TEST_F(Social, WithdrawingAfterDecliningNamesTheOwnInvitation) {
               Strings{R"(reject {"userId":7,"userName":"Zuz","friendId":3,"matchName":"friend_7"})"});
 }
 
+// With the lobby channel down, each of the player's lobby actions says that it was not sent; an invitation
+// that did not leave starts no wait for the friend.
+TEST_F(Social, LobbyActionsThatCannotBeSentSaySo) {
+    GameConstant::Inboxes = {{"Cyd", "#C", "", InboxType::FRIEND_REQUEST, 4}};
+    link->Fail("transport close");
+    Step();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a request by tag",
+         [&] {
+             Profile()._inputField->SetText("#BEA9");
+             Profile().SendRequest();
+         }},
+        {"a request from a profile",
+         [&] {
+             Profile().Set(9);
+             Expect("/user/info", R"({"userId":9})", 200, Models::Write(Info(9, "Bea", "#BEA9")));
+             Tap(kProfile + "FriendRequest");
+         }},
+        {"an acceptance",
+         [&] {
+             Tap("InboxButton");
+             Step();
+             Tap(kInboxGrid + "/Cyd/AcceptBtn");
+         }},
+        {"an invitation",
+         [&] {
+             Tap("FriendMatchButton");
+             Tap("Ava");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetShown(Find("ErrorPanelGo"), false);
+        c.act();
+        Step();
+        EXPECT_TRUE(Shown("ErrorPanelGo"));
+        EXPECT_EQ(Text("ErrorLabel"), Localization::Get("dialog_lobby_not_sent"));
+        EXPECT_FALSE(Shown("SearchMatchGo"));
+    }
+    EXPECT_TRUE(Lobby().empty());
+}
+
 }  // namespace

@@ -153,6 +153,10 @@ void Client::Connect() {
     RunOnSession([](Session& session) { session.Connect(); });
 }
 
+void Client::Reconnect() {
+    RunOnSession([](Session& session) { session.Reconnect(); });
+}
+
 void Client::Close() {
     main_->connected = false;
     RunOnSession([](Session& session) { session.Close(); });

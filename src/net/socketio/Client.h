@@ -57,6 +57,9 @@ class Client {
     // Connects, or, while waiting to reconnect, tries again at once. Does nothing while connecting or
     // connected.
     void Connect();
+    // After the server ended the session, or after Close: connects again after the reconnection delay, as
+    // after a lost link. Does nothing while connecting, connected or waiting to reconnect.
+    void Reconnect();
     // Leaves and closes; no reconnection until the next Connect.
     void Close();
     // As the main thread has seen it: set by "connect", cleared by "disconnect" and by Close.

@@ -71,6 +71,13 @@ void Session::Connect() {
     }
 }
 
+void Session::Reconnect() {
+    if (state_ != State::Idle && state_ != State::Closed) return;
+    if (ScheduleReconnect()) return;
+    Log::Warning(Describe(endpoint_.nsp) + "gave up reconnecting");
+    listener_.OnError(Json("reconnection failed"));
+}
+
 void Session::Close() {
     const bool wasConnected = state_ == State::Connected;
     const bool hadConnection = transport_ != nullptr;

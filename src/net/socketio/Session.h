@@ -59,6 +59,9 @@ class Session {
     // Starts connecting; while waiting to reconnect, tries at once. Does nothing while connecting or
     // connected.
     void Connect();
+    // While closed (the server ended the session, or Close), tries again after the reconnection delay, as
+    // after a lost link. Does nothing otherwise.
+    void Reconnect();
     // Leaves the namespace and closes; nothing reconnects until the next Connect.
     void Close();
     // Emits only while connected; otherwise the event is dropped (and its ack fails).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ChannelFixture.h"
 #include "net/RealtimeMainManager.h"
 
@@ -140,6 +142,80 @@ TEST_F(RealtimeLobbyChannel, MessagesBeforeTheFirstConnectionWaitForItAndEveryRe
     Frame();
     EXPECT_EQ(Events(env->Last()), Strings{R"(addPlayer {"deviceId":"D","userTag":"#K7Q2MXD","userId":42})"});
     EXPECT_TRUE(seen.empty());
+}
+
+// The server closes a connection that names no player. Before sign-in nothing reconnects (the new
+// connection would be closed again); the announcement opens the channel again, and from then on every close
+// by the server is followed by a new connection after the usual delay, which announces the player again.
+TEST_F(RealtimeLobbyChannel, AfterAServerCloseTheChannelComesBackOnceThereIsAPlayerToAnnounce) {
+    env->random = 0.0;  // no jitter: the first delay is 1 s
+    const std::string announcement = R"(addPlayer {"deviceId":"D","userTag":"#K7Q2MXD","userId":42})";
+    Connect().Receive("41");
+    Frame();
+    env->clock.Advance(std::chrono::minutes(10));
+    Frame();
+    EXPECT_EQ(env->links.size(), 1u);
+
+    channel->AddPlayer(Models::User::Instance());
+    Frame();
+    ASSERT_EQ(env->links.size(), 2u);
+    env->Last().Handshake();
+    Frame();
+    EXPECT_EQ(Events(env->Last()), Strings{announcement});
+
+    env->Last().Receive("41");
+    Frame();
+    env->clock.Advance(std::chrono::milliseconds(999));
+    Frame();
+    EXPECT_EQ(env->links.size(), 2u);
+    env->clock.Advance(std::chrono::milliseconds(1));
+    Frame();
+    ASSERT_EQ(env->links.size(), 3u);
+    env->Last().Handshake();
+    Frame();
+    EXPECT_EQ(Events(env->Last()), Strings{announcement});
+}
+
+// What the player sends waits for the first connection; once the channel has been up, a sender whose event
+// cannot go out says so, and nothing of it is sent later.
+TEST_F(RealtimeLobbyChannel, SendersReportTheEventsTheyDropWhileTheChannelIsDown) {
+    const auto& user = Models::User::Instance();
+    const std::vector<std::pair<std::string, std::function<bool()>>> senders = {
+        {R"(addFriendRequest {"friendTag":"#ABC"})", [&] { return channel->AddFriendRequest("#ABC"); }},
+        {R"(acceptFriendRequest {"playerOneId":42,"playerTwoId":9})",
+         [&] { return channel->AcceptFriendRequest(42, 9); }},
+        {R"(startMatch {"userId":42,"userName":"N","friendId":7,"matchName":"friend_42"})",
+         [&] { return channel->InviteFriend(user, 7); }},
+    };
+    Frame();
+    Strings all;
+    for (const auto& [event, send] : senders) {
+        SCOPED_TRACE(event);
+        EXPECT_TRUE(send());
+        all.push_back(event);
+    }
+    env->Last().Handshake();
+    Frame();
+    EXPECT_EQ(Events(env->Last()), all);
+
+    env->Last().Fail("transport close");
+    Frame();
+    for (const auto& [event, send] : senders) {
+        SCOPED_TRACE(event);
+        EXPECT_FALSE(send());
+    }
+    env->clock.Advance(std::chrono::seconds(10));
+    Frame();
+    ASSERT_EQ(env->links.size(), 2u);
+    env->Last().Handshake();
+    Frame();
+    EXPECT_TRUE(Events(env->Last()).empty());
+    for (const auto& [event, send] : senders) {
+        SCOPED_TRACE(event);
+        EXPECT_TRUE(send());
+        Frame();
+        EXPECT_EQ(Events(env->Last()), Strings{event});
+    }
 }
 
 }  // namespace

@@ -299,6 +299,32 @@ TEST_F(SocketIoSession, ServerDisconnectDoesNotReconnectButConnectDoes) {
     EXPECT_EQ(env_.links.size(), 2u);
 }
 
+// After a close by the server the owner may ask for a new connection; it comes after the delays a lost
+// link waits, never at once, and asking again while waiting or connected changes nothing.
+TEST_F(SocketIoSession, ReconnectAfterAServerDisconnectWaitsTheReconnectionDelays) {
+    env_.random = 0.0;  // no jitter
+    auto& link = Connected();
+    session_->Reconnect();
+    EXPECT_EQ(session_->GetState(), State::Connected);
+    link.Receive("41");
+    listener_.Take();
+    session_->Reconnect();
+    session_->Reconnect();
+    EXPECT_EQ(session_->GetState(), State::Waiting);
+    EXPECT_EQ(env_.clock.Pending(), 1u);
+    Step(999);
+    EXPECT_EQ(env_.links.size(), 1u);
+    Step(1);
+    ASSERT_EQ(env_.links.size(), 2u);
+    env_.Last().Fail();
+    Step(1999);
+    EXPECT_EQ(env_.links.size(), 2u);
+    Step(1);
+    ASSERT_EQ(env_.links.size(), 3u);
+    env_.Last().Handshake();
+    EXPECT_EQ(session_->GetState(), State::Connected);
+}
+
 TEST_F(SocketIoSession, CloseLeavesPolitelyAndStaysClosed) {
     auto& link = Connected();
     session_->Close();

@@ -1,0 +1,12 @@
+#include "menus/LobbyNotice.h"
+
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
+
+namespace LobbyNotice {
+
+void NotSent() {
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Get("dialog_lobby_not_sent"));
+}
+
+}  // namespace LobbyNotice
