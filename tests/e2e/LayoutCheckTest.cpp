@@ -281,13 +281,17 @@ const std::vector<Screen>& Screens() {
          }},
         {"invitation sent", false,
          [](Journey& j) {
+             // The invitation comes while the invited player looks at their profile.
+             ASSERT_TRUE(j.bea->Tap("ProfileButton")["ok"]);
+             ASSERT_TRUE(j.bea->RunUntil([&] { return j.bea->Shown(kProfile + "SendRequestGo"); }));
              ASSERT_TRUE(j.ava->Tap(kFriendGrid + kBeaName)["ok"]);
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.bea->Shown("RequestMatchFriend"); }));
          }},
-        {"invitation received", true, [](Journey&) {}},
+        {"invitation received, over the profile", true, [](Journey&) {}},
         {"searching", false,
          [](Journey& j) {
              ASSERT_TRUE(j.bea->Tap("RejectButton")["ok"]);
+             ASSERT_TRUE(j.bea->Tap("PlayerInfoPanelCloseButton")["ok"]);
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return !j.ava->Shown("SearchMatchGo"); }));
              if (j.ava->Shown("FriendMatchPanel")) {
                  ASSERT_TRUE(j.ava->Tap("FriendMatchPanelCloseButton")["ok"]);
