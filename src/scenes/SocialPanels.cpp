@@ -89,6 +89,7 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
         if (auto* model = ref.get()) model->Build(worn);
     };
 
+    info.onOpened = [&main, &panel] { main.Opened(&panel); };
     main.showPlayerInfo = [ref = info.WeakRef<PlayerInfoManager>()](std::uint32_t userId) {
         if (auto* profile = ref.get()) profile->Set(userId);
     };
