@@ -96,7 +96,8 @@ TEST(E2eMenuNavigation, BackKeyClosesAProfileOpenedFromTheLeaderboardThenTheLead
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server));
     Register(game, "Zuz");
-    const std::string row = "MainGo/LeaderboardPanel/LeaderboardScrollView/LeaderboardGrid/Zuz";
+    // The player's own entry, pinned below the list.
+    const std::string row = "MainGo/LeaderboardPanel/MyLeaderboard";
     ASSERT_TRUE(game.Tap("LeaderboardButton")["ok"]);
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown(row); }));
     ASSERT_TRUE(game.Tap(row)["ok"]);
