@@ -29,6 +29,12 @@ void MessagePanel::Show(const std::string& title, const std::string& message, bo
         _moreBtn->onClick.clear();
         if (openable) _moreBtn->onClick.push_back([url] { Application::OpenUrl(url); });
     }
+    // A lone Close stands in the middle of the frame; beside More, the two stand either side of it.
+    if (_closeBtn && _frame && _moreBtn) {
+        const float centre = _frame->transform.localPosition.x;
+        _closeBtn->transform.localPosition.x =
+            openable ? 2 * centre - _moreBtn->gameObject().transform.localPosition.x : centre;
+    }
     if (_titleLabel) _titleLabel->text = title;
     if (_messageLabel) _messageLabel->text = message;
 }

@@ -20,4 +20,6 @@ class MessagePanel : public Behaviour {
     Label* _titleLabel = nullptr;
     Label* _messageLabel = nullptr;
     Button* _moreBtn = nullptr;
+    SceneObject* _closeBtn = nullptr;
+    SceneObject* _frame = nullptr;
 };

@@ -291,7 +291,7 @@ void MainManager::ShowGo(SceneObject* showGo) {
         return;
     }
     showGo->SetActive(true);
-    _openPanels.push_back(showGo);
+    Opened(showGo);
     if (auto* fade = showGo->GetComponent<TweenAlpha>()) fade->PlayForward();
     AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name);
 }
@@ -307,8 +307,14 @@ void MainManager::ChangeGo(SceneObject* showGo, SceneObject* closeGo) {
     if (!showGo || !closeGo) return;
     showGo->SetActive(true);
     closeGo->SetActive(false);
-    if (showGo != _mainGo) _openPanels.push_back(showGo);
+    if (showGo != _mainGo) Opened(showGo);
     AnalyticsManager::NewDesignEvent("ui:show:" + showGo->name + ":close:" + closeGo->name);
+}
+
+void MainManager::Opened(SceneObject* panel) {
+    if (!panel) return;
+    std::erase(_openPanels, panel);
+    _openPanels.push_back(panel);
 }
 
 void MainManager::ShowInfo() {

@@ -34,6 +34,8 @@ class MainManager : public SceneSingleton<MainManager> {
     void ShowGo(SceneObject* showGo);
     void CloseGo(SceneObject* closeGo);
     void ChangeGo(SceneObject* showGo, SceneObject* closeGo);
+    // Puts a panel that its own part has just shown on top of those the back key closes.
+    void Opened(SceneObject* panel);
     void ShowInfo();
 
     void StartMatch(const std::string& matchName);
@@ -113,7 +115,7 @@ class MainManager : public SceneSingleton<MainManager> {
         std::vector<Models::AvatarContent> avatars;
     };
     Chain _chain;
-    // Panels opened through ShowGo or ChangeGo, the last one on top.
+    // Panels opened through ShowGo, ChangeGo or Opened, the last one on top, each once.
     std::vector<SceneObject*> _openPanels;
     // Numbers the searches, so that a watch ends with its own search.
     int _search = 0;

@@ -40,6 +40,7 @@ void PlayerInfoManager::Set(std::uint32_t userId) {
     }
     SetShown(_loadingGo, true);
     SetShown(_playerInfoPanel, true);
+    if (onOpened) onOpened();
     const std::uint64_t request = ++_request;
     auto self = WeakRef<PlayerInfoManager>();
     ServerManager::Instance()->GetInfo(

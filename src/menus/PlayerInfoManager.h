@@ -31,6 +31,8 @@ class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
     // The avatar view, drawn by the avatar part: one part emptied (no item, white), and the worn items drawn.
     std::function<void(AvatarContentType)> clearAvatarSlot;
     std::function<void(const std::vector<Models::UserAvatar>&)> drawAvatar;
+    // Told each time the panel opens, wherever it is opened from, so that the back key closes it.
+    std::function<void()> onOpened;
 
     // Scene wiring.
     Label* _nameLabel = nullptr;

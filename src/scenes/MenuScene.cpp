@@ -95,7 +95,7 @@ void WireMatchPanel(SceneObject& mainGo, MainManager& main) {
         list._matchObjects.push_back({matchName, [matchName](SceneObject& parent) -> SceneObject& {
                                           UiScreen row = UiScreen::Clone(parent, "templates/ArenaRow.json");
                                           row.root().name = matchName;
-                                          row.Get<Sprite>("").spriteName = "Arena_" + matchName;
+                                          row.Get<Sprite>("").spriteName = "ArenaCard_" + matchName;
                                           auto& view = row.Add<MatchObeject>("");
                                           view._button = &row.Get<Button>("");
                                           view._matchNameLabel = &row.Get<Label>("MatchNameLabel");

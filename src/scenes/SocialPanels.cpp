@@ -89,6 +89,7 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
         if (auto* model = ref.get()) model->Build(worn);
     };
 
+    info.onOpened = [&main, &panel] { main.Opened(&panel); };
     main.showPlayerInfo = [ref = info.WeakRef<PlayerInfoManager>()](std::uint32_t userId) {
         if (auto* profile = ref.get()) profile->Set(userId);
     };
@@ -108,6 +109,8 @@ SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
     message._titleLabel = &screen.Get<Label>("MessagePanel/MessageTitleLabel");
     message._messageLabel = &screen.Get<Label>("MessagePanel/MessageLabel");
     message._moreBtn = &screen.Get<Button>("MessagePanel/MoreBtn");
+    message._closeBtn = &screen.Object("MessagePanel/MessagePanelCloseButton");
+    message._frame = &screen.Object("MessagePanel/MessageFrame");
     SceneObject& messageGo = screen.Object("MessagePanel");
     screen.OnClick("MessagePanel/MessagePanelCloseButton", [&messageGo] { messageGo.SetActive(false); });
     inbox._messagePanel = &message;

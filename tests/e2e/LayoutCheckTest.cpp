@@ -3,6 +3,8 @@
 // ({"cmd":"layout"}). Every finding of every screen is listed before the test fails.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -151,6 +153,19 @@ void LetNoticesGo(GameProcess& game) {
         game, [&] { return !game.Shown("InfoPanelGo") && !game.Shown("ErrorPanelGo"); }, 600));
 }
 
+// Whether two objects' first pictures meet on the screen.
+bool PicturesMeet(GameProcess& game, const std::string& a, const std::string& b) {
+    auto box = [&](const std::string& path) {
+        const json o = game.Find(path)["object"];
+        for (const auto& w : o["widgets"])
+            if (w["type"] == "Sprite")
+                return std::array<double, 4>{o["position"][0], o["position"][1], w["size"][0], w["size"][1]};
+        return std::array<double, 4>{};
+    };
+    const auto p = box(a), q = box(b);
+    return std::abs(p[0] - q[0]) * 2 < p[2] + q[2] && std::abs(p[1] - q[1]) * 2 < p[3] + q[3];
+}
+
 // One screen: how to reach it from where the previous row left the games, and whose screen it is.
 struct Screen {
     const char* name;
@@ -281,13 +296,17 @@ const std::vector<Screen>& Screens() {
          }},
         {"invitation sent", false,
          [](Journey& j) {
+             // The invitation comes while the invited player looks at their profile.
+             ASSERT_TRUE(j.bea->Tap("ProfileButton")["ok"]);
+             ASSERT_TRUE(j.bea->RunUntil([&] { return j.bea->Shown(kProfile + "SendRequestGo"); }));
              ASSERT_TRUE(j.ava->Tap(kFriendGrid + kBeaName)["ok"]);
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return j.bea->Shown("RequestMatchFriend"); }));
          }},
-        {"invitation received", true, [](Journey&) {}},
+        {"invitation received, over the profile", true, [](Journey&) {}},
         {"searching", false,
          [](Journey& j) {
              ASSERT_TRUE(j.bea->Tap("RejectButton")["ok"]);
+             ASSERT_TRUE(j.bea->Tap("PlayerInfoPanelCloseButton")["ok"]);
              ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] { return !j.ava->Shown("SearchMatchGo"); }));
              if (j.ava->Shown("FriendMatchPanel")) {
                  ASSERT_TRUE(j.ava->Tap("FriendMatchPanelCloseButton")["ok"]);
@@ -306,6 +325,24 @@ const std::vector<Screen>& Screens() {
              LetNoticesGo(*j.ava);
          }},
         {"online match, rival's side", true, [](Journey&) {}},
+        {"online match, chat bubbles", false,
+         [](Journey& j) {
+             for (GameProcess* game : {j.ava.get(), j.bea.get()}) {
+                 ASSERT_TRUE(game->Tap("ChatButton")["ok"]);
+                 ASSERT_TRUE(game->Tap("chat_hello")["ok"]);
+             }
+             ASSERT_TRUE(RunBoth(*j.ava, *j.bea, [&] {
+                 for (GameProcess* game : {j.ava.get(), j.bea.get()})
+                     if (!game->Shown("PlayerChat") || !game->Shown("RivalChat")) return false;
+                 return true;
+             }));
+             // A bubble takes no presses: over a control it would hide what the player presses.
+             for (GameProcess* game : {j.ava.get(), j.bea.get()})
+                 for (const char* bubble : {"PlayerChat", "RivalChat"})
+                     for (const char* control : {"AddWallGo", "ChatButton"})
+                         EXPECT_FALSE(PicturesMeet(*game, bubble, control)) << bubble << " over " << control;
+         }},
+        {"online match, chat bubbles, rival's side", true, [](Journey&) {}},
         {"online end, lost", false,
          [](Journey& j) {
              ASSERT_TRUE(j.ava->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);

@@ -61,7 +61,7 @@ TEST(E2eMenuNavigation, BackKeyClosesTheOpenPanelOrCancelsTheSearchBeforeAskingT
         const char* panel;
     };
     for (const Case& c : {Case{"PlayButton", "MatchPanel"}, Case{"FriendMatchButton", "FriendMatchPanel"},
-                          Case{"HistoryButton", "HistoryPanel"}}) {
+                          Case{"HistoryButton", "HistoryPanel"}, Case{"ProfileButton", "PlayerInfoPanel"}}) {
         SCOPED_TRACE(c.panel);
         ASSERT_TRUE(game.Tap(c.button)["ok"]);
         ASSERT_TRUE(game.Shown(c.panel));
@@ -86,6 +86,31 @@ TEST(E2eMenuNavigation, BackKeyClosesTheOpenPanelOrCancelsTheSearchBeforeAskingT
     EXPECT_EQ(Dialog(game)["text"], Localized("dialog_exit_game"));
     ASSERT_TRUE(game.Tap("NoButton")["ok"]);
     EXPECT_TRUE(game.Shown("ShowWhenLoginGo"));
+    EXPECT_EQ(game.Quit(), 0);
+}
+
+// The profile opens from the header and from lists, each by its own part: the back key closes it first,
+// then the list it was opened from.
+TEST(E2eMenuNavigation, BackKeyClosesAProfileOpenedFromTheLeaderboardThenTheLeaderboard) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    // The player's own entry, pinned below the list.
+    const std::string row = "MainGo/LeaderboardPanel/MyLeaderboard";
+    ASSERT_TRUE(game.Tap("LeaderboardButton")["ok"]);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown(row); }));
+    ASSERT_TRUE(game.Tap(row)["ok"]);
+    ASSERT_TRUE(game.Shown("PlayerInfoPanel"));
+    ASSERT_TRUE(Back(game)["ok"]);
+    EXPECT_FALSE(game.Shown("PlayerInfoPanel"));
+    EXPECT_TRUE(game.Shown("LeaderboardPanel"));
+    EXPECT_TRUE(Dialog(game).is_null());
+    ASSERT_TRUE(Back(game)["ok"]);
+    EXPECT_FALSE(game.Shown("LeaderboardPanel"));
+    EXPECT_TRUE(Dialog(game).is_null());
+    ASSERT_TRUE(Back(game)["ok"]);
+    EXPECT_EQ(Dialog(game)["text"], Localized("dialog_exit_game"));
     EXPECT_EQ(game.Quit(), 0);
 }
 

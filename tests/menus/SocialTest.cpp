@@ -295,6 +295,13 @@ TEST_F(Social, InboxRowsOpenMessagesOnlyWithWebLinksAndAcceptRequests) {
         EXPECT_TRUE(Shown("MessagePanel"));
         EXPECT_EQ(Text("MessageTitleLabel"), c.row);
         EXPECT_EQ(Shown("MoreBtn"), c.link);
+        // A lone Close stands in the middle of the frame, a pair either side of it.
+        const float middle = Find("MessageFrame")->transform.localPosition.x;
+        const float close = Find("MessagePanelCloseButton")->transform.localPosition.x;
+        if (c.link)
+            EXPECT_FLOAT_EQ(close + Find("MoreBtn")->transform.localPosition.x, 2 * middle);
+        else
+            EXPECT_FLOAT_EQ(close, middle);
         if (c.link) Tap("MoreBtn");
         Tap("MessagePanelCloseButton");
     }

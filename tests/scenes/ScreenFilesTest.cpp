@@ -2,7 +2,9 @@
 // language tables, and both scenes build from the files with all their wiring found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -64,6 +66,35 @@ TEST_F(ScreenFiles, EveryFileLoadsAndItsKeysAreInBothTables) {
         } catch (const UiError& e) {
             ADD_FAILURE() << e.what();
         }
+    }
+}
+
+// The lowest and highest depth drawn by the node and all below it.
+void CollectDepths(const UiNode& node, int& lowest, int& highest) {
+    if (node.kind != "empty" && node.kind != "grid") {
+        lowest = std::min(lowest, node.depth);
+        highest = std::max(highest, node.depth);
+    }
+    if (node.label) CollectDepths(*node.label, lowest, highest);
+    for (const auto& child : node.children) CollectDepths(*child, lowest, highest);
+}
+
+// Whatever a panel draws lies under an invitation, which lies under the market's sheet, the dialog box and
+// its notices, and the advert player, whichever of them are open together.
+TEST_F(ScreenFiles, EachLayerDrawsWithinItsDepthRange) {
+    const std::map<std::string, std::pair<int, int>> layers = {{"RequestMatchFriend.json", {800, 899}},
+                                                               {"StoreSheet.json", {900, 999}},
+                                                               {"DialogBox.json", {1000, 1099}},
+                                                               {"AdvertPanel.json", {1100, 1199}}};
+    const std::pair<int, int> panels{-100, 799};
+    for (const std::string& file : UiFiles::All()) {
+        SCOPED_TRACE(file);
+        const auto layer = layers.find(file);
+        const auto [from, to] = layer == layers.end() ? panels : layer->second;
+        int lowest = from, highest = to;
+        CollectDepths(*UiFiles::Get(file), lowest, highest);
+        EXPECT_EQ(lowest, from) << "drawn under its layer, at " << lowest;
+        EXPECT_EQ(highest, to) << "drawn over its layer, at " << highest;
     }
 }
 
