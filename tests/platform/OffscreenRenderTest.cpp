@@ -467,6 +467,9 @@ TEST_F(FrontEndRender, CaretStandsOnTheTextsLineAndBesideThePlaceholder) {
         const float height = static_cast<float>(caret.bottom - caret.top);
         EXPECT_NEAR(caret.middle(), letters.middle(), 0.2f * height);
         EXPECT_LE(caret.bottom, letters.bottom + 3);
+        // Typed letters stand in the field's middle whatever their script (a Latin font is shorter).
+        const float top = frontEnd.WorldToPixel({540, 1060}).y, bottom = frontEnd.WorldToPixel({540, 940}).y;
+        EXPECT_NEAR(letters.middle(), (top + bottom) / 2, 0.1f * (bottom - top));
     }
     // Empty, the caret stands where typing starts, beside the placeholder and not over it.
     field.text = "";

@@ -166,6 +166,12 @@ void DrawBar(Canvas& canvas, const Placement& p, float value, Color color, bool 
     if (knob) canvas.Fill(Offset(p, -p.w / 2 + filled, 0), p.h * 1.6f, p.h * 1.6f, angle, {1, 1, 1, color.a});
 }
 
+// Where typed text stands on its line, below the field's middle: the same for every script, so that a
+// Latin name, whose font is shorter than the Persian one, does not ride at the top of the field.
+float TypedBaseline(int px) {
+    return std::round(px * 0.32f);
+}
+
 // What is typed stays on one line at its size; when it is wider than the field it is clipped to the field
 // and shows its end, where the caret stands.
 void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, int px, bool rtl, Color ink,
@@ -185,7 +191,9 @@ void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, 
         SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
         canvas.SetClip(&within);
     }
-    canvas.Draw(t, Offset(inner, dx, 0), width, static_cast<float>(size.y), inner.angle, SDL_FLIP_NONE, ink);
+    const float dy = std::round(TypedBaseline(px) - canvas.layout().BaselineBelowMiddle(text, px));
+    canvas.Draw(t, Offset(inner, dx, dy), width,
+                static_cast<float>(size.y), inner.angle, SDL_FLIP_NONE, ink);
     if (scrolled) canvas.SetClip(clip);
 }
 
@@ -215,7 +223,7 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
         float x = rtl ? inner.w / 2 - textWidth - 4 : -inner.w / 2 + textWidth + 4;
         if (empty) x = rtl ? inner.w / 2 + 6 : -inner.w / 2 - 6;
         // The caret spans the letters standing on the text's baseline, not the line's whole height.
-        const float baseline = canvas.layout().BaselineBelowMiddle(empty ? shown : field.text, px);
+        const float baseline = empty ? canvas.layout().BaselineBelowMiddle(shown, px) : TypedBaseline(px);
         const float height = px * 0.95f;
         canvas.Fill(Offset(p, x, baseline + px * 0.15f - height / 2), 3, height, angle,
                     {0.08f, 0.08f, 0.1f, field.color.a});
