@@ -7,12 +7,18 @@
 #include "engine/SceneObject.h"
 
 void Label::SetKey(const std::string& localisationKey) {
+    SetFormat(localisationKey, {});
+}
+
+void Label::SetFormat(const std::string& localisationKey, std::vector<std::string> args) {
     key = localisationKey;
+    args_ = std::move(args);
     Localize();
 }
 
 void Label::SetText(std::string value) {
     key.clear();
+    args_.clear();
     text = std::move(value);
 }
 
@@ -21,7 +27,7 @@ std::string Label::Shown() const {
 }
 
 void Label::Localize() {
-    if (!key.empty()) text = Localization::Get(key);
+    if (!key.empty()) text = Localization::FormatText(Localization::Get(key), args_);
 }
 
 void Label::OnEnable() {

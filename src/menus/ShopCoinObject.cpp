@@ -7,7 +7,6 @@
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
 #include "engine/DialogBox.h"
-#include "engine/Localization.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
@@ -44,15 +43,12 @@ void ShopCoinObject::Set() {
     if (!coin) return;
     switch (coin->shopType) {
         case ShopType::DEFAULT:
-            SetText(_amountLabel,
-                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
-            SetText(_priceLabel,
-                    Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(coin->price)));
+            SetFormat(_amountLabel, "ui_main_shop_coin_amount", {NumberFormat::Grouped(coin->amount)});
+            SetFormat(_priceLabel, "ui_main_shop_coin_price", {NumberFormat::Grouped(coin->price)});
             break;
         case ShopType::FREE:
-            SetText(_amountLabel,
-                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
-            SetText(_priceLabel, Localization::Get("ui_main_shop_free"));
+            SetFormat(_amountLabel, "ui_main_shop_coin_amount", {NumberFormat::Grouped(coin->amount)});
+            SetFormat(_priceLabel, "ui_main_shop_free");
             break;
         case ShopType::FORTUNE:
             SetText(_amountLabel, "");

@@ -136,6 +136,40 @@ TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
         << "a missing picture shows the placeholder";
 }
 
+TEST_F(Shop, PricesAndAmountsTakeTheirWordsFromTheLanguageShownAndFollowASwitch) {
+    Localization::SetLanguage("Persian");
+    Open(1000);
+    // Each as shown on its page.
+    auto texts = [this] {
+        Tap("CoinTab");
+        std::vector<std::string> shown{Pack(0)._amountLabel->text, Pack(0)._priceLabel->text,
+                                       Pack(2)._priceLabel->text};
+        Tap("PieceTab");
+        shown.push_back(Skin("Mohre-Idle")._price->text);
+        shown.push_back(Skin("Mohre-Fire")._price->text);
+        Tap("WallTab");
+        shown.push_back(Skin("Wall-Stone")._price->text);
+        return shown;
+    };
+    auto expected = [] {
+        return std::vector<std::string>{Localization::Format("ui_main_shop_coin_amount", "100"),
+                                        Localization::Get("ui_main_shop_free"),
+                                        Localization::Format("ui_main_shop_coin_price", "5,000"),
+                                        Localization::Get("ui_main_shop_free"),
+                                        Localization::Format("ui_main_asset_price", "1,500"),
+                                        Localization::Format("ui_main_asset_price", "400")};
+    };
+    const auto persian = texts();
+    EXPECT_EQ(persian, expected());
+    for (const char* language : {"English", "Persian"}) {
+        Localization::SetLanguage(language);
+        EXPECT_EQ(texts(), expected()) << language;
+    }
+    Localization::SetLanguage("English");
+    EXPECT_EQ(texts()[1], "Free");
+    EXPECT_NE(texts(), persian);
+}
+
 TEST_F(Shop, OfflineModeLeavesTheShopUnfilled) {
     GameConstant::OfflineMode = true;
     Frames(1);
