@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/TextDirection.h"
 
 void Label::SetKey(const std::string& localisationKey) {
     SetFormat(localisationKey, {});
@@ -95,6 +96,7 @@ void InputField::SetText(const std::string& value) {
 
 void Grid::Reposition() {
     repositionNow = false;
+    const auto* mirror = gameObject().GetComponent<MirroredRow>();
     int i = 0;
     for (SceneObject* c : gameObject().children()) {
         if (!c->activeSelf()) continue;
@@ -104,6 +106,7 @@ void Grid::Reposition() {
             c->transform.localPosition = {pos * cellWidth, -line * cellHeight, 0};
         else
             c->transform.localPosition = {line * cellWidth, -pos * cellHeight, 0};
+        if (mirror) c->transform.localPosition.x = mirror->Shown(c->transform.localPosition.x);
         ++i;
     }
 }
