@@ -104,7 +104,7 @@ TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
     };
     const Case cases[] = {
         {0, Localization::Format("ui_main_shop_coin_amount", "100"), Localization::Get("ui_main_shop_free")},
-        {1, "", ""},
+        {1, Localization::Get("ui_fortune_wheel"), Localization::Get("ui_main_fortune_spin")},
         {2, Localization::Format("ui_main_shop_coin_amount", "12,000"),
          Localization::Format("ui_main_shop_coin_price", "5,000")},
         {3, Localization::Format("ui_main_shop_coin_amount", "2,500"),
@@ -117,6 +117,8 @@ TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
         EXPECT_FALSE(Pack(c.slot)._claimGo->activeSelf());
     }
     EXPECT_EQ(Pack(5).ShopCoin()->name, "pkg.goldpack4");
+    EXPECT_EQ(Pack(1)._picSprite->spriteName, "Wheel");
+    EXPECT_EQ(Pack(2)._picSprite->spriteName, "Coin");
 }
 
 TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
