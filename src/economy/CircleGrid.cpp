@@ -23,7 +23,14 @@ void CircleGrid::Layout() {
         auto& t = children[i]->transform;
         t.localPosition = {static_cast<float>(std::cos(angle) * _radius),
                            static_cast<float>(std::sin(angle) * _radius), t.localPosition.z};
-        // Items turn with the ring: their own share of the circle plus the ring's turn, both in degrees.
-        t.localRotation = static_cast<float>(angle * 180 / std::numbers::pi);
+        t.localRotation = ItemRotation(angle);
     }
+}
+
+float CircleGrid::ItemRotation(double angle) {
+    // Along the rim the top of an item faces outward; a quarter turn short of the item's own angle.
+    double degrees = std::remainder(angle * 180 / std::numbers::pi - 90, 360);
+    if (degrees > 90) degrees -= 180;
+    if (degrees <= -90) degrees += 180;
+    return static_cast<float>(degrees);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/Behaviour.h"
 
-// Lays its children out on a circle, evenly spaced and each turned to face outward, the whole ring turned
-// by Distance radians. The radius follows the x scale of RefScale (the wheel picture it sits on).
+// Lays its children out on a circle, evenly spaced and each lying along the rim, the whole ring turned by
+// Distance radians. The radius follows the x scale of RefScale (the wheel picture it sits on).
 class CircleGrid : public Behaviour {
   public:
     // The radius for a reference scale of 1, fitted to the wheel picture's rim.
@@ -17,6 +17,9 @@ class CircleGrid : public Behaviour {
     float radius() const { return _radius; }
     // Places the children now (every frame does it too).
     void Layout();
+    // The turn in degrees of an item at angle radians on the ring: along the rim, its top towards the
+    // centre on the lower half so that no text stands upside down.
+    static float ItemRotation(double angle);
 
     // Scene wiring.
     SceneObject* RefScale = nullptr;

@@ -11,15 +11,21 @@ bool RightToLeft();
 Label::Alignment Aligned(Label::Alignment alignment);
 }  // namespace TextDirection
 
-// On a row laid out right to left (children placed about the row's origin), mirrors the children's x
-// positions while the language reads left to right, and puts them back when it reads right to left.
+// On a row laid out right to left, mirrors the children's x positions about the middle of the box they
+// stand in (Anchor::BoxOf: the row's own widget, or the box its parent gives it) while the language reads
+// left to right, and puts them back when it reads right to left. An anchored child has its offset and
+// its left and right sides swapped instead. A grid with a MirroredRow lays its cells out mirrored too.
+// Screen files ask for it with "mirror": true.
 class MirroredRow : public Behaviour {
   public:
     void OnEnable() override;
     void OnDisable() override;
     void Apply();
+    // Where a child laid out right to left at x stands now.
+    float Shown(float x) const { return _mirrored ? 2 * _axis - x : x; }
 
   private:
     bool _mirrored = false;
+    float _axis = 0;
     int _languageHandler = 0;
 };

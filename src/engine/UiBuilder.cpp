@@ -5,6 +5,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/TabStrip.h"
+#include "engine/TextDirection.h"
 #include "engine/UiKinds.h"
 #include "engine/UiNode.h"
 
@@ -64,6 +65,8 @@ SceneObject& Object(SceneObject& parent, const UiNode& n, PendingTabs& tabs) {
         anchor.Apply();
     }
     for (const auto& c : n.children) Object(o, *c, tabs);
+    // Added once the children stand, so that the first mirroring moves them all.
+    if (n.mirror) o.AddComponent<MirroredRow>();
     return o;
 }
 
@@ -93,6 +96,7 @@ void BuildInto(SceneObject& target, const UiNode& node) {
     PendingTabs tabs;
     Contents(target, node, tabs);
     for (const auto& c : node.children) Object(target, *c, tabs);
+    if (node.mirror) target.AddComponent<MirroredRow>();
     LinkTabs(tabs);
 }
 

@@ -24,6 +24,7 @@ struct UiNode {
     float rotation = 0;
     Vector2 scale{1, 1};
     bool active = true;
+    bool mirror = false;  // children mirror in a language read left to right
 
     Vector2 size{100, 100};
     int depth = 0;

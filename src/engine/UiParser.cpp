@@ -13,7 +13,8 @@ using nlohmann::json;
 
 const std::set<std::string>& CommonMembers() {
     static const std::set<std::string> members = {"name",  "kind",   "position", "anchor",   "rotation",
-                                                  "scale", "active", "children", "collider", "template"};
+                                                  "scale", "active", "children", "collider", "template",
+                                                  "mirror"};
     return members;
 }
 
@@ -153,6 +154,7 @@ class Parser {
         node.rotation = r.Number("rotation", 0);
         node.scale = r.Pair("scale", {1, 1});
         node.active = r.Bool("active", true);
+        node.mirror = r.Bool("mirror", false);
     }
 
     static void Position(const Reader& r, UiNode& node) {

@@ -5,14 +5,21 @@
 #include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/TextDirection.h"
 
 void Label::SetKey(const std::string& localisationKey) {
+    SetFormat(localisationKey, {});
+}
+
+void Label::SetFormat(const std::string& localisationKey, std::vector<std::string> args) {
     key = localisationKey;
+    args_ = std::move(args);
     Localize();
 }
 
 void Label::SetText(std::string value) {
     key.clear();
+    args_.clear();
     text = std::move(value);
 }
 
@@ -21,7 +28,7 @@ std::string Label::Shown() const {
 }
 
 void Label::Localize() {
-    if (!key.empty()) text = Localization::Get(key);
+    if (!key.empty()) text = Localization::FormatText(Localization::Get(key), args_);
 }
 
 void Label::OnEnable() {
@@ -89,6 +96,7 @@ void InputField::SetText(const std::string& value) {
 
 void Grid::Reposition() {
     repositionNow = false;
+    const auto* mirror = gameObject().GetComponent<MirroredRow>();
     int i = 0;
     for (SceneObject* c : gameObject().children()) {
         if (!c->activeSelf()) continue;
@@ -98,6 +106,7 @@ void Grid::Reposition() {
             c->transform.localPosition = {pos * cellWidth, -line * cellHeight, 0};
         else
             c->transform.localPosition = {line * cellWidth, -pos * cellHeight, 0};
+        if (mirror) c->transform.localPosition.x = mirror->Shown(c->transform.localPosition.x);
         ++i;
     }
 }

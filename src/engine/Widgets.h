@@ -49,6 +49,9 @@ class Label : public Widget {
 
     // Shows the localised text of key and keeps it current when the language changes.
     void SetKey(const std::string& localisationKey);
+    // Shows the key's text with "{0}", "{1}", ... filled from args, and keeps it current when the
+    // language changes (amounts and prices, whose words belong to the language).
+    void SetFormat(const std::string& localisationKey, std::vector<std::string> args);
     // Shows value as it stands (a name, a number, an already localised text): no key replaces it later.
     void SetText(std::string value);
     // The text as it is drawn: with the current language's digits.
@@ -58,12 +61,16 @@ class Label : public Widget {
 
   private:
     void Localize();
+    std::vector<std::string> args_;
     int languageHandler_ = 0;
 };
 
 // For optional scene bindings: a missing label is left alone.
 inline void SetText(Label* label, std::string text) {
     if (label) label->SetText(std::move(text));
+}
+inline void SetFormat(Label* label, const std::string& key, std::vector<std::string> args = {}) {
+    if (label) label->SetFormat(key, std::move(args));
 }
 
 // The clickable area of an object, in local units centred on the object.

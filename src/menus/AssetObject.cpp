@@ -27,9 +27,11 @@ bool PictureExists(const std::string& name) {
 
 }  // namespace
 
-std::string AssetObject::PriceText(std::int32_t price) {
-    if (price <= 0) return Localization::Get("ui_main_shop_free");
-    return Localization::Format("ui_main_asset_price", NumberFormat::Grouped(price));
+void AssetObject::ShowPrice(Label* label, std::int32_t price) {
+    if (price <= 0)
+        SetFormat(label, "ui_main_shop_free");
+    else
+        SetFormat(label, "ui_main_asset_price", {NumberFormat::Grouped(price)});
 }
 
 std::string AssetObject::PictureOf(const std::string& name) {
@@ -46,7 +48,7 @@ void AssetObject::Set(const Models::Asset& asset, bool isPurchased, bool isSelec
     _asset = asset;
     _isPurchased = isPurchased;
     _isSelected = isSelected;
-    SetText(_price, PriceText(asset.price));
+    ShowPrice(_price, asset.price);
     const std::string picture = PictureOf(asset.name);
     if (_picSprite) _picSprite->spriteName = picture;
     if (asset.assetType == AssetType::PIECE) {

@@ -20,8 +20,8 @@ class AssetObject : public Behaviour {
     bool IsPurchased() const { return _isPurchased; }
     bool IsSelected() const { return _isSelected; }
 
-    // The price text of a skin: free at 0 or less.
-    static std::string PriceText(std::int32_t price);
+    // Shows a skin's price on label, in the words of the language shown: free at 0 or less.
+    static void ShowPrice(Label* label, std::int32_t price);
     // The sprite to show for a skin's picture: its own, or a placeholder when no such picture exists
     // (logged once per name).
     static std::string PictureOf(const std::string& name);

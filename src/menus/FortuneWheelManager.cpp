@@ -10,7 +10,6 @@
 #include "economy/NumberFormat.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
-#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -48,7 +47,7 @@ void FortuneWheelManager::Setup() {
     _constantDistance = static_cast<float>(std::numbers::pi / 4);
     if (!_shopCoin) {
         // No wheel in the shop list: shown, but nothing to spin.
-        SetText(_spinLabel, Localization::Get("ui_main_fortune_unavailable"));
+        SetFormat(_spinLabel, "ui_main_fortune_unavailable");
         SetText(_timeLabel, "");
         SetShown(_timerGo, false);
         _startTimer = false;
@@ -59,7 +58,7 @@ void FortuneWheelManager::Setup() {
     if (!_startSpine && !_busy) SetSpinEnabled(true);
     const float remaining = Remaining();
     if (!OfferCountdown::Waiting(remaining)) {
-        SetText(_spinLabel, Localization::Get("ui_main_fortune_spin"));
+        SetFormat(_spinLabel, "ui_main_fortune_spin");
         SetText(_timeLabel, "");
         SetShown(_timerGo, false);
         _startTimer = false;
@@ -68,8 +67,7 @@ void FortuneWheelManager::Setup() {
         SetShown(_timerGo, true);
         _startTimer = true;
         SetText(_timeLabel, OfferCountdown::Text(remaining));
-        SetText(_spinLabel,
-                Localization::Format("ui_main_fortune_purchase", NumberFormat::Grouped(_shopCoin->price)));
+        SetFormat(_spinLabel, "ui_main_fortune_purchase", {NumberFormat::Grouped(_shopCoin->price)});
         const std::string sku = _shopCoin->name;
         // A failed sale or a web payment calls back nothing, and the wheel stays as it is.
         _spinAction = [this, sku] {

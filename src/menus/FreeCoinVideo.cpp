@@ -1,6 +1,7 @@
 #include "menus/FreeCoinVideo.h"
 
-#include "engine/Localization.h"
+#include <string>
+
 #include "engine/SceneObject.h"
 
 namespace Views {
@@ -16,7 +17,7 @@ void FreeCoinVideo::Set(std::size_t index) {
     const Models::FreeCoinVideo* record = Record();
     gameObject().SetActive(record != nullptr);
     if (!record) return;
-    if (_amount) _amount->text = Localization::Format("ui_free_coin_amount", record->amount);
+    SetFormat(_amount, "ui_free_coin_amount", {std::to_string(record->amount)});
     SetShown(_claimGo, record->isClaim);
 }
 

@@ -4,10 +4,10 @@
 
 #include "economy/GoldMath.h"
 #include "economy/NumberFormat.h"
+#include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
 #include "engine/DialogBox.h"
-#include "engine/Localization.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
@@ -44,21 +44,19 @@ void ShopCoinObject::Set() {
     if (!coin) return;
     switch (coin->shopType) {
         case ShopType::DEFAULT:
-            SetText(_amountLabel,
-                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
-            SetText(_priceLabel,
-                    Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(coin->price)));
+            SetFormat(_amountLabel, "ui_main_shop_coin_amount", {NumberFormat::Grouped(coin->amount)});
+            SetFormat(_priceLabel, "ui_main_shop_coin_price", {NumberFormat::Grouped(coin->price)});
             break;
         case ShopType::FREE:
-            SetText(_amountLabel,
-                    Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount)));
-            SetText(_priceLabel, Localization::Get("ui_main_shop_free"));
+            SetFormat(_amountLabel, "ui_main_shop_coin_amount", {NumberFormat::Grouped(coin->amount)});
+            SetFormat(_priceLabel, "ui_main_shop_free");
             break;
         case ShopType::FORTUNE:
-            SetText(_amountLabel, "");
-            SetText(_priceLabel, "");
+            SetFormat(_amountLabel, "ui_fortune_wheel");
+            ShowWheelPrice(*coin);
             break;
     }
+    if (_picSprite) _picSprite->spriteName = coin->shopType == ShopType::FORTUNE ? "Wheel" : "Coin";
     SetShown(_claimGo, coin->hasPurchased);
     SetShown(_infoGo, !coin->hasPurchased);
     _startTime = coin->hasPurchased;
@@ -127,4 +125,14 @@ void ShopCoinObject::ClaimFreeCoin() {
 void ShopCoinObject::ClaimForce() {
     SetShown(_claimGo, true);
     SetShown(_infoGo, false);
+    if (const Models::ShopCoin* coin = ShopCoin(); coin && coin->shopType == ShopType::FORTUNE)
+        SetFormat(_priceLabel, "ui_main_shop_coin_price", {NumberFormat::Grouped(coin->price)});
+}
+
+void ShopCoinObject::ShowWheelPrice(const Models::ShopCoin& coin) {
+    // While the free spin waits, a spin is bought.
+    if (coin.hasPurchased || OfferCountdown::Waiting(Remaining(coin.name)))
+        SetFormat(_priceLabel, "ui_main_shop_coin_price", {NumberFormat::Grouped(coin.price)});
+    else
+        SetFormat(_priceLabel, "ui_main_fortune_spin");
 }

@@ -36,6 +36,8 @@ class ShopCoinObject : public Behaviour {
     SceneObject* _infoGo = nullptr;
 
   private:
+    void ShowWheelPrice(const Models::ShopCoin& coin);
+
     std::size_t _index = 0;
     bool _bound = false;
     bool _startTime = false;

@@ -41,6 +41,6 @@ void ShopVerifyPanel::Set(const SceneObject* picGo, std::int32_t price, std::fun
             }
         }
     }
-    SetText(_priceLabel, AssetObject::PriceText(price));
+    AssetObject::ShowPrice(_priceLabel, price);
     if (_purchaseButton) _purchaseButton->onClick = {std::move(onClick)};
 }

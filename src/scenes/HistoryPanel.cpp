@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/SceneObject.h"
-#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "net/ServerManager.h"
 #include "rules/GameSceneManager.h"
@@ -30,7 +29,6 @@ SceneObject& LogRow(SceneObject& parent) {
     view._playerOneState = &row.Get<Label>("PlayerOneState");
     view._playerTwoName = &row.Get<Label>("PlayerTwoName");
     view._playerTwoState = &row.Get<Label>("PlayerTwoState");
-    row.Add<MirroredRow>("");
     return row.root();
 }
 

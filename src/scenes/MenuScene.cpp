@@ -10,7 +10,6 @@
 #include "engine/Audio.h"
 #include "engine/Preferences.h"
 #include "engine/Spin.h"
-#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
@@ -115,7 +114,6 @@ SceneObject& FriendRow(SceneObject& parent) {
     view._offlineGo = &row.Object("OfflineGo");
     view._inMatchGo = &row.Object("InMatchGo");
     view.Offline();
-    row.Add<MirroredRow>("");
     return row.root();
 }
 

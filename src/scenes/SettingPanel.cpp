@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/SceneObject.h"
-#include "engine/TextDirection.h"
 #include "engine/UiScreen.h"
 #include "menus/SettingManager.h"
 
@@ -16,7 +15,6 @@ SettingManager& Build(const UiScreen& panel, SceneObject& host, std::function<vo
     settings._languageLabel = &panel.Get<Label>("LanguageRow/LanguageLabel");
     settings._musicSlider->onChange.Add([&settings](float v) { settings.ChangeMusic(v); });
     settings._sfxSlider->onChange.Add([&settings](float v) { settings.ChangeSfx(v); });
-    for (const char* row : {"MusicRow", "SfxRow", "LanguageRow", "GiftRow"}) panel.Add<MirroredRow>(row);
 
     panel.OnClick("SettingPanelCloseButton", [&settings] { settings.Save(); });
     panel.OnClick("LanguageRow/PersianButton", [&settings] { settings.ChangeLanguage("Persian"); });

@@ -1,4 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DevServerAdmin.h"
 #include "MenuFlow.h"
@@ -21,6 +25,72 @@ nlohmann::json Widget(GameProcess& game, const std::string& path, const std::str
 
 float X(GameProcess& game, const std::string& path) {
     return game.Find(path)["object"]["position"][0].get<float>();
+}
+
+// The names of an object's children, in order.
+std::vector<std::string> Children(GameProcess& game, const std::string& path) {
+    std::vector<std::string> names;
+    auto tree = game.Send({{"cmd", "list"}, {"path", path}, {"depth", 1}})["tree"];
+    for (const auto& c : tree.value("children", nlohmann::json::array())) names.push_back(c["name"]);
+    return names;
+}
+
+// For each panel, pairs of objects the first of which stands right of the second in Persian.
+struct MirroredPanel {
+    std::string button, panel, close;
+    std::function<std::vector<std::pair<std::string, std::string>>(GameProcess&)> pairs;
+};
+
+std::vector<MirroredPanel> MirroredPanels() {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    return {
+        {"", "", "", [](GameProcess&) { return Pairs{{"Header/AvatarModel", "Header/GoldIcon"}}; }},
+        {"ShopButton", "ShopPanel", "ShopPanelCloseButton",
+         [](GameProcess& game) {
+             game.Tap("WallTab");
+             game.Step(2);  // the page lays its grid out when shown
+             auto walls = Children(game, "WallParent");
+             Pairs pairs{{"ShopCoin0", "ShopCoin1"}, {"ShopCoin2", "ShopCoin3"}};
+             if (walls.size() >= 2) pairs.push_back({"WallParent/" + walls[0], "WallParent/" + walls[1]});
+             return pairs;
+         }},
+        {"ProfileButton", "PlayerInfoPanel", "PlayerInfoPanelCloseButton",
+         [](GameProcess&) { return Pairs{{"StatsGo/WinTitle", "StatsGo/LoseTitle"}}; }},
+        {"InboxButton", "InboxPanel", "InboxPanelCloseButton",
+         [](GameProcess& game) {
+             auto rows = Children(game, "InboxGrid");
+             return rows.empty() ? Pairs{} : Pairs{{rows[0] + "/TitleLabel", rows[0] + "/ViewBtn"}};
+         }},
+        {"LeaderboardButton", "LeaderboardPanel", "LeaderboardPanelCloseButton",
+         [](GameProcess&) {
+             return Pairs{{"MyLeaderboard/RankLabel", "MyLeaderboard/NameLabel"},
+                          {"MyLeaderboard/NameLabel", "MyLeaderboard/ScoreLabel"},
+                          {"RankHeading", "NameHeading"},
+                          {"NameHeading", "ScoreHeading"}};
+         }},
+        {"FreeCoinButton", "FreeCoinPanel", "FreeCoinPanelCloseButton",
+         [](GameProcess&) { return Pairs{{"FreeCoin0", "FreeCoin1"}, {"FreeCoin1", "FreeCoin2"}}; }},
+    };
+}
+
+// Opens each panel and checks the order of its pairs: right to left in Persian, left to right in English.
+void ExpectReadingOrder(GameProcess& game, bool rightToLeft) {
+    for (const auto& p : MirroredPanels()) {
+        SCOPED_TRACE(p.panel.empty() ? "menu" : p.panel);
+        if (!p.button.empty()) {
+            ASSERT_TRUE(game.Tap(p.button)["ok"]);
+            ASSERT_TRUE(game.RunUntil([&] { return game.Shown(p.panel); }));
+            game.Send({{"cmd", "run"}, {"seconds", 1.5}});  // the fade-in and the lists' answers
+        }
+        auto pairs = p.pairs(game);
+        EXPECT_FALSE(pairs.empty());
+        for (const auto& [first, second] : pairs)
+            EXPECT_EQ(X(game, first) > X(game, second), rightToLeft) << first << " and " << second;
+        if (!p.close.empty()) {
+            ASSERT_TRUE(game.Tap(p.close)["ok"]);
+            game.Step(2);
+        }
+    }
 }
 
 void OpenSettings(GameProcess& game) {
@@ -99,6 +169,25 @@ TEST(E2eMenuSettings, EnglishRedrawsTheMenuLeftToRightAndSurvivesARestart) {
     EXPECT_EQ(again.State()["language"], "English");
     EXPECT_EQ(again.Text("PlayLabel"), "Play online");
     EXPECT_EQ(again.Quit(), 0);
+}
+
+TEST(E2eMenuSettings, RowsAndGridsReadRightToLeftInPersianAndLeftToRightInEnglish) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    GameProcess game(Args(server));
+    Register(game, "Zuz");
+    ExpectReadingOrder(game, true);
+    OpenSettings(game);
+    ASSERT_TRUE(game.Tap("EnglishButton")["ok"]);
+    ASSERT_TRUE(game.Tap("SettingPanelCloseButton")["ok"]);
+    game.Step(2);
+    ExpectReadingOrder(game, false);
+    OpenSettings(game);
+    ASSERT_TRUE(game.Tap("PersianButton")["ok"]);
+    ASSERT_TRUE(game.Tap("SettingPanelCloseButton")["ok"]);
+    game.Step(2);
+    ExpectReadingOrder(game, true);
+    EXPECT_EQ(game.Quit(), 0);
 }
 
 TEST(E2eMenuSettings, VolumeSlidersSetTheMixerAtOnceAndAreStoredWhenThePanelCloses) {

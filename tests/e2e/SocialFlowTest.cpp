@@ -105,9 +105,9 @@ TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
     std::string levelOne = Localized("ui_main_user_level");
     levelOne.replace(levelOne.find("{0}"), 3, "1");
     EXPECT_EQ(ava->Text(kProfile + "LevelLabel"), levelOne);
-    EXPECT_EQ(ava->Text(kProfile + "WinLabel"), "0");
-    EXPECT_EQ(SpriteOf(*ava, kProfile + "PieceSprite"), "Mohre-Idle");
-    EXPECT_EQ(SpriteOf(*ava, kProfile + "WallSprite"), "Wall-IDle");
+    EXPECT_EQ(ava->Text(kProfile + "StatsGo/WinLabel"), "0");
+    EXPECT_EQ(SpriteOf(*ava, kProfile + "StatsGo/PieceSprite"), "Mohre-Idle");
+    EXPECT_EQ(SpriteOf(*ava, kProfile + "StatsGo/WallSprite"), "Wall-IDle");
     EXPECT_TRUE(ava->Shown(kProfile + "FriendRequest")) << "offered also to friends";
     EXPECT_FALSE(ava->Shown(kProfile + "SendRequestGo"));
 

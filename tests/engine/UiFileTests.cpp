@@ -159,6 +159,41 @@ TEST_F(UiFileTest, TheFirstTabStandsWhereTheLanguageReadsFrom) {
     EXPECT_EQ(xs(), rightToLeft);
 }
 
+TEST_F(UiFileTest, MirroredObjectsLayTheirChildrenOutInTheLanguagesReadingOrder) {
+    Write("rows.json", R"({"name": "Screen", "children": [
+        {"name": "Row", "kind": "sprite", "position": [540, 1500], "size": [900, 140], "mirror": true, "children": [
+            {"name": "Button", "position": [-340, 0]},
+            {"name": "Badge", "anchor": "topRight", "position": [-10, -10]}]},
+        {"name": "Page", "mirror": true, "children": [{"name": "Card", "position": [780, 1400]}]},
+        {"name": "Plain", "children": [{"name": "Still", "position": [780, 1400]}]},
+        {"name": "View", "kind": "scrollView", "position": [540, 900], "size": [1000, 800], "children": [
+            {"name": "Grid", "kind": "grid", "position": [330, 300], "arrangement": "horizontal",
+             "cell": [-330, 400], "maxPerLine": 3, "mirror": true, "children": [
+                {"name": "First"}, {"name": "Second"}, {"name": "Third"}, {"name": "Fourth"}]}]}]})");
+    Localization::SetLanguage("Persian");
+    UiScreen s = Load("rows.json");
+    auto xs = [&] {
+        s.Get<Grid>("Grid").Reposition();
+        std::vector<float> out;
+        for (const char* path :
+             {"Row/Button", "Row/Badge", "Page/Card", "Plain/Still", "First", "Second", "Third", "Fourth"})
+            out.push_back(s.Object(path).WorldPosition().x);
+        return out;
+    };
+    const std::vector<float> rightToLeft{200, 980, 780, 780, 870, 540, 210, 870};
+    const std::vector<float> leftToRight{880, 100, 300, 780, 210, 540, 870, 210};
+    EXPECT_EQ(xs(), rightToLeft);
+    for (const char* language : {"English", "Persian", "English"}) {
+        Localization::SetLanguage(language);
+        EXPECT_EQ(xs(), std::string(language) == "English" ? leftToRight : rightToLeft) << language;
+    }
+    // A row switched off while the language changes catches up when it is shown again.
+    s.root().SetActive(false);
+    Localization::SetLanguage("Persian");
+    s.root().SetActive(true);
+    EXPECT_EQ(xs(), rightToLeft);
+}
+
 TEST_F(UiFileTest, AnchorsPlaceObjectsAtTheEdgesOfTheirParent) {
     Write("anchors.json", R"({"name": "Screen", "children": [
         {"name": "Header", "kind": "sprite", "anchor": "top", "size": [1000, 200]},

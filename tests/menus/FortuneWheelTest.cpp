@@ -12,6 +12,8 @@
 #include "economy/TimeManager.h"
 #include "engine/Random.h"
 #include "menus/FortuneWheelManager.h"
+#include "menus/ShopCoinObject.h"
+#include "menus/ShopManager.h"
 
 namespace {
 
@@ -56,8 +58,17 @@ TEST(FortuneCircleGrid, RadiusFollowsTheReferenceScaleAndTheRingTurnsWithDistanc
     EXPECT_NEAR(items[0]->transform.localPosition.x, radius * std::cos(std::numbers::pi / 4), 1e-3);
     EXPECT_NEAR(items[1]->transform.localPosition.x, 0, 1e-3);
     EXPECT_NEAR(items[1]->transform.localPosition.y, radius, 1e-3);
-    EXPECT_NEAR(items[1]->transform.localRotation, 90, 1e-3);
-    EXPECT_NEAR(items[4]->transform.localRotation, 225, 1e-3);
+    EXPECT_NEAR(items[1]->transform.localRotation, 0, 1e-3) << "the item at the top stands upright";
+    EXPECT_NEAR(items[4]->transform.localRotation, -45, 1e-3);
+}
+
+TEST(FortuneCircleGrid, ItemsLieAlongTheRimAndNeverStandUpsideDown) {
+    const std::pair<double, float> cases[] = {
+        {90, 0}, {45, -45}, {135, 45}, {0, 90}, {180, 90}, {270, 0}, {225, -45}, {315, 45}, {450, 0}, {-90, 0},
+    };
+    for (const auto& [degrees, rotation] : cases) {
+        EXPECT_NEAR(CircleGrid::ItemRotation(degrees * std::numbers::pi / 180), rotation, 1e-3) << degrees;
+    }
 }
 
 class MenusFortuneWheel : public MenuFixture {
@@ -104,8 +115,16 @@ TEST_F(MenusFortuneWheel, FreeSpinTurnsToTheClaimedPrizeCreditsItAfterTheTurnAnd
         const int before = Gold();
         EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin!");
         EXPECT_FALSE(Shown("FortuneWheelPanel/TimerGo"));
+        ShopManager::Instance()->Set();
+        ShopCoinObject* card = nullptr;
+        for (auto* view : ShopManager::Instance()->_shopObjects)
+            if (view->ShopCoin() && view->ShopCoin()->shopType == ShopType::FORTUNE) card = view;
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->_amountLabel->text, "Fortune wheel");
+        EXPECT_EQ(card->_priceLabel->text, "Spin!");
         TapSpin();
         ASSERT_EQ(LastPath(), "/shop/claimFortuneWheel");
+        EXPECT_EQ(card->_priceLabel->text, "3,000 toman") << "the shop's card offers the paid spin";
         const int prize = wheel->chosenGift();
         auto body = nlohmann::json::parse(transport->Last().body);
         EXPECT_EQ(body["shopName"], "fortuneWheel");

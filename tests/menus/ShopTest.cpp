@@ -104,7 +104,7 @@ TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
     };
     const Case cases[] = {
         {0, Localization::Format("ui_main_shop_coin_amount", "100"), Localization::Get("ui_main_shop_free")},
-        {1, "", ""},
+        {1, Localization::Get("ui_fortune_wheel"), Localization::Get("ui_main_fortune_spin")},
         {2, Localization::Format("ui_main_shop_coin_amount", "12,000"),
          Localization::Format("ui_main_shop_coin_price", "5,000")},
         {3, Localization::Format("ui_main_shop_coin_amount", "2,500"),
@@ -117,6 +117,8 @@ TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
         EXPECT_FALSE(Pack(c.slot)._claimGo->activeSelf());
     }
     EXPECT_EQ(Pack(5).ShopCoin()->name, "pkg.goldpack4");
+    EXPECT_EQ(Pack(1)._picSprite->spriteName, "Wheel");
+    EXPECT_EQ(Pack(2)._picSprite->spriteName, "Coin");
 }
 
 TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
@@ -134,6 +136,40 @@ TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
     EXPECT_FALSE(Skin("Wall-Stone")._backSprite->gameObject().activeSelf());
     EXPECT_EQ(Skin("No-Such-Skin")._foreSprite->spriteName, "Lock")
         << "a missing picture shows the placeholder";
+}
+
+TEST_F(Shop, PricesAndAmountsTakeTheirWordsFromTheLanguageShownAndFollowASwitch) {
+    Localization::SetLanguage("Persian");
+    Open(1000);
+    // Each as shown on its page.
+    auto texts = [this] {
+        Tap("CoinTab");
+        std::vector<std::string> shown{Pack(0)._amountLabel->text, Pack(0)._priceLabel->text,
+                                       Pack(2)._priceLabel->text};
+        Tap("PieceTab");
+        shown.push_back(Skin("Mohre-Idle")._price->text);
+        shown.push_back(Skin("Mohre-Fire")._price->text);
+        Tap("WallTab");
+        shown.push_back(Skin("Wall-Stone")._price->text);
+        return shown;
+    };
+    auto expected = [] {
+        return std::vector<std::string>{Localization::Format("ui_main_shop_coin_amount", "100"),
+                                        Localization::Get("ui_main_shop_free"),
+                                        Localization::Format("ui_main_shop_coin_price", "5,000"),
+                                        Localization::Get("ui_main_shop_free"),
+                                        Localization::Format("ui_main_asset_price", "1,500"),
+                                        Localization::Format("ui_main_asset_price", "400")};
+    };
+    const auto persian = texts();
+    EXPECT_EQ(persian, expected());
+    for (const char* language : {"English", "Persian"}) {
+        Localization::SetLanguage(language);
+        EXPECT_EQ(texts(), expected()) << language;
+    }
+    Localization::SetLanguage("English");
+    EXPECT_EQ(texts()[1], "Free");
+    EXPECT_NE(texts(), persian);
 }
 
 TEST_F(Shop, OfflineModeLeavesTheShopUnfilled) {

@@ -140,10 +140,10 @@ TEST_F(Social, ProfileShowsThePlayerAndOffersTheFriendControlsThatFit) {
         EXPECT_FALSE(Shown(kProfile + "LoadingGo"));
         EXPECT_EQ(Text(kProfile + "NameLabel"), c.id == 7 ? "Zuz" : "Bea");
         EXPECT_EQ(Text(kProfile + "LevelLabel"), Localization::Format("ui_main_user_level", 3));
-        EXPECT_EQ(Text(kProfile + "WinLabel"), "12");
-        EXPECT_EQ(Text(kProfile + "LoseLabel"), "5");
-        EXPECT_EQ(Find(kProfile + "PieceSprite")->GetComponent<Sprite>()->spriteName, "Mohre-Gold");
-        EXPECT_EQ(Find(kProfile + "WallSprite")->GetComponent<Sprite>()->spriteName, "Wall-IDle")
+        EXPECT_EQ(Text(kProfile + "StatsGo/WinLabel"), "12");
+        EXPECT_EQ(Text(kProfile + "StatsGo/LoseLabel"), "5");
+        EXPECT_EQ(Find(kProfile + "StatsGo/PieceSprite")->GetComponent<Sprite>()->spriteName, "Mohre-Gold");
+        EXPECT_EQ(Find(kProfile + "StatsGo/WallSprite")->GetComponent<Sprite>()->spriteName, "Wall-IDle")
             << "a skin the catalogue lacks leaves the picture";
         EXPECT_EQ(Shown(kProfile + "FriendRequest"), c.requestButton);
         EXPECT_EQ(Shown(kProfile + "SendRequestGo"), c.tagArea);
