@@ -51,7 +51,8 @@ function actionBody(tickType, data) {
 }
 
 class MatchChannel {
-  constructor({ io, store, settings, log, pseudonyms }) {
+  // journalFile: where the ticks of live matches are kept (see tickStore.js).
+  constructor({ io, store, settings, log, pseudonyms, journalFile }) {
     this.io = io;
     this.store = store;
     this.pseudonyms = pseudonyms;
@@ -62,17 +63,19 @@ class MatchChannel {
     this.log = (msg) => log('match', msg);
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
-    this.journal = new TickJournal(store, this.log);
+    this.journal = new TickJournal(journalFile, this.log);
     this.resume();
+    this.journal.start();
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
+  // Resolves once every tick made so far is stored.
   close() {
-    this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) clearTimeout(room.timer);
     this.waiting.clear();
     this.rooms.clear();
+    return this.journal.close();
   }
 
   tag(deviceId) {
@@ -271,12 +274,20 @@ class MatchChannel {
   // Rooms found in the database at start: resumed when their ticks still follow the rules,
   // otherwise called off with both fees refunded (see voidRoom).
   resume() {
-    for (const stored of this.store.liveRooms()) {
+    const legacy = this.store.legacyTicks();
+    if (legacy.length > 0) {
+      this.journal.import(legacy);
+      this.store.dropLegacyTicks();
+      this.log(`moved ${legacy.length} ticks of live matches into the tick journal`);
+    }
+    const rooms = this.store.liveRooms();
+    const ticks = this.journal.recover(rooms.map((r) => r.id));
+    for (const stored of rooms) {
       let room;
       try {
         room = new MatchRoom({
           id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
-          players: JSON.parse(stored.players), ticks: stored.ticks.map((t) => JSON.parse(t)),
+          players: JSON.parse(stored.players), ticks: (ticks.get(stored.id) || []).map((t) => JSON.parse(t)),
         });
         if (!this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
       } catch (err) {
@@ -313,12 +324,15 @@ class MatchChannel {
       }
       this.store.deleteLiveRoom(stored.id);
     });
+    this.journal.forget(stored.id);
     this.log(`room ${stored.id} could not be resumed (${why}): fees refunded, kept as a draw`);
   }
 
+  // One timer per room, started again on every tick rather than made anew: a new one per tick
+  // would outlive young garbage collections and pile up for the slow ones.
   restartTurnClock(room) {
-    clearTimeout(room.timer);
-    room.timer = setTimeout(() => this.onTurnTimeout(room), this.turnMs);
+    if (room.timer) room.timer.refresh();
+    else room.timer = setTimeout(() => this.onTurnTimeout(room), this.turnMs);
   }
 
   onTurnTimeout(room) {
@@ -365,7 +379,10 @@ class MatchChannel {
   emitTick(room, event, tickType, data) {
     const tick = { tickNumber: room.tickNumber + 1, tickType, data };
     room.apply(tick);
-    this.journal.add(room.id, tick, () => this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer)));
+    this.journal.add(room.id, tick, () => {
+      room.heard = tick.tickNumber;
+      this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer));
+    });
     this.restartTurnClock(room);
   }
 
@@ -426,7 +443,6 @@ class MatchChannel {
   }
 
   settle(room, winner, how) {
-    this.journal.flush();
     clearTimeout(room.timer);
     const [one, two] = room.players;
     const arena = this.arenaOf(room.matchName);
@@ -452,6 +468,10 @@ class MatchChannel {
       });
       this.store.deleteLiveRoom(room.id);
     });
+    // The history now holds every tick of the match: those still on their way to the journal are
+    // announced before the result, and the journal lets the room's ticks go.
+    this.journal.release(room.id);
+    this.journal.forget(room.id);
     this.log(`room ${room.id} settled by ${how}: seat ${winner} wins`);
     const log = this.store.logByMatch(room.id);
     this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
@@ -511,7 +531,8 @@ class MatchChannel {
     this.bind(socket, req.deviceId);
     this.leaveWaiting(socket);
     this.seat(room, seat, socket);
-    socket.emit('reJoin', room.ticks.map((t) => this.tickFor(room, t, req.deviceId)));
+    // Only the ticks already announced: the others follow as they are stored, to this socket now.
+    socket.emit('reJoin', room.ticks.slice(0, room.heard).map((t) => this.tickFor(room, t, req.deviceId)));
   }
 
   onChat(socket, message) {
