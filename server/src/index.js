@@ -7,7 +7,6 @@ const path = require('path');
 const socketIo = require('socket.io');
 const settingsLib = require('./settings');
 const { Store } = require('./store');
-const { journalFile } = require('./tickStore');
 const { restApp } = require('./rest');
 const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
@@ -98,15 +97,15 @@ async function start(options = {}) {
   const adminServer = http.createServer(adminApp({ store, log }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
-  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms, journalFile: journalFile(database) });
+  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms });
   new LobbyChannel({ io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds });
 
   let closed = false;
   const close = async () => {
     if (closed) return;
     closed = true;
+    match.close();
     await Promise.all([
-      match.close(),
       new Promise((resolve) => matchIo.close(() => resolve())),
       new Promise((resolve) => lobbyIo.close(() => resolve())),
       ...[restServer, adminServer].map((s) => new Promise((resolve) => {
@@ -131,7 +130,6 @@ async function start(options = {}) {
     return { ports, settings: effectiveSettings(settings, ports), store, close };
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
-    await match.close();
     store.close();
     throw err;
   }

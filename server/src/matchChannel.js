@@ -51,8 +51,7 @@ function actionBody(tickType, data) {
 }
 
 class MatchChannel {
-  // journalFile: where the ticks of live matches are kept (see tickStore.js).
-  constructor({ io, store, settings, log, pseudonyms, journalFile }) {
+  constructor({ io, store, settings, log, pseudonyms }) {
     this.io = io;
     this.store = store;
     this.pseudonyms = pseudonyms;
@@ -63,19 +62,17 @@ class MatchChannel {
     this.log = (msg) => log('match', msg);
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
-    this.journal = new TickJournal(journalFile, this.log);
+    this.journal = new TickJournal(store.ticks, this.log);
     this.resume();
-    this.journal.start();
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
-  // Resolves once every tick made so far is stored.
   close() {
+    this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) clearTimeout(room.timer);
     this.waiting.clear();
     this.rooms.clear();
-    return this.journal.close();
   }
 
   tag(deviceId) {
@@ -274,12 +271,6 @@ class MatchChannel {
   // Rooms found in the database at start: resumed when their ticks still follow the rules,
   // otherwise called off with both fees refunded (see voidRoom).
   resume() {
-    const legacy = this.store.legacyTicks();
-    if (legacy.length > 0) {
-      this.journal.import(legacy);
-      this.store.dropLegacyTicks();
-      this.log(`moved ${legacy.length} ticks of live matches into the tick journal`);
-    }
     const rooms = this.store.liveRooms();
     const ticks = this.journal.recover(rooms.map((r) => r.id));
     for (const stored of rooms) {
@@ -443,6 +434,7 @@ class MatchChannel {
   }
 
   settle(room, winner, how) {
+    this.journal.flush();
     clearTimeout(room.timer);
     const [one, two] = room.players;
     const arena = this.arenaOf(room.matchName);
@@ -468,9 +460,7 @@ class MatchChannel {
       });
       this.store.deleteLiveRoom(room.id);
     });
-    // The history now holds every tick of the match: those still on their way to the journal are
-    // announced before the result, and the journal lets the room's ticks go.
-    this.journal.release(room.id);
+    // The history holds the ticks now.
     this.journal.forget(room.id);
     this.log(`room ${room.id} settled by ${how}: seat ${winner} wins`);
     const log = this.store.logByMatch(room.id);
@@ -531,7 +521,7 @@ class MatchChannel {
     this.bind(socket, req.deviceId);
     this.leaveWaiting(socket);
     this.seat(room, seat, socket);
-    // Only the ticks already announced: the others follow as they are stored, to this socket now.
+    // Only the ticks already announced: one still being stored follows, to this socket now.
     socket.emit('reJoin', room.ticks.slice(0, room.heard).map((t) => this.tickFor(room, t, req.deviceId)));
   }
 

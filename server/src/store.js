@@ -1,10 +1,11 @@
 'use strict';
-// All SQL of the server, as prepared statements with bound parameters.
+// All SQL of the server, as prepared statements with bound parameters (the tick log's in tickStore.js).
 const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
 const { INT32_MAX } = require('./validate');
 const { startCheckpointer } = require('./checkpointer');
+const { TickStore } = require('./tickStore');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS users (
@@ -141,6 +142,7 @@ class Store {
     }
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
+    this.ticks = new TickStore(this.db);
     this.prepare();
     this.seed(packagePrefix);
   }
@@ -463,7 +465,7 @@ class Store {
   }
 
   // Every live room as stored: {id, matchName, entrance, players}, players still as text for the
-  // caller to read and judge. Their ticks are in the tick journal (tickStore.js).
+  // caller to read and judge. Their ticks are in the tick log (tickStore.js).
   liveRooms() {
     return this.q.liveRooms.all().map((r) => ({
       id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players,
@@ -472,17 +474,6 @@ class Store {
 
   deleteLiveRoom(roomId) {
     this.q.deleteLiveRoom.run(roomId);
-  }
-
-  // The rows {room_id, tick_number, tick} of the live_ticks table older servers kept in this
-  // database, for the tick journal to take over; none once dropLegacyTicks() has run.
-  legacyTicks() {
-    const table = this.db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'live_ticks'").get();
-    return table ? this.db.prepare('SELECT room_id, tick_number, tick FROM live_ticks').all() : [];
-  }
-
-  dropLegacyTicks() {
-    this.db.exec('DROP TABLE IF EXISTS live_ticks');
   }
 
   setFreeCoinAt(userId, at) {

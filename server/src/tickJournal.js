@@ -1,155 +1,141 @@
 'use strict';
-// The ticks of live matches on their way into the tick journal (tickStore.js). Each tick is
-// announced only once the transaction holding it has committed, so a device never hears of a tick
-// that a restart would forget. The ticks of one turn of the event loop travel as one batch to the
-// journal's own thread (tickWriter.js), which commits whatever has queued up in one transaction:
-// the event loop goes on relaying while the disk and SQLite work. Should that thread fail, the
-// batches it had not confirmed are written again on the event loop, which then writes every batch.
-const path = require('path');
-const { Worker } = require('worker_threads');
-const { TickStore } = require('./tickStore');
-
-// A busy turn of the loop sends its first ticks on their way before it ends.
+// The ticks of live matches on their way into the tick log (tickStore.js). Every tick made in one
+// turn of the event loop goes into the database in one transaction, and each is announced only once
+// that transaction has committed, so a device never hears of a tick that a restart would forget.
+//
+// The log is only appended to. A settled room's ticks stay in it until the log holds more than
+// twice the ticks of the live rooms; then a compaction copies the live rooms' ticks (kept here for
+// that purpose) to the end of the log and deletes every row older than the copies, a few thousand
+// rows per turn of the event loop so that no turn is held up for long. At every point a live room's
+// ticks are all in the log, some perhaps twice, which reading the log sorts out.
 const MAX_BATCH = 64;
+const COMPACTION = {
+  minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
+  copyRows: 2000, // ticks copied in one step
+  deleteRows: 5000, // old rows deleted in one step
+};
 
 class TickJournal {
-  // Until start(), the journal is written on the event loop (to recover the stored rooms). A journal
-  // that cannot be opened stops the server from starting: its rooms would resume without their ticks.
-  constructor(file, log) {
-    this.file = file;
+  // store: the TickStore; compaction: limits other than COMPACTION's (for tests).
+  constructor(store, log, compaction = {}) {
+    this.store = store;
     this.log = log;
-    this.queue = []; // { roomId, tick, announce } of the batch being gathered
-    this.forgotten = []; // rooms whose ticks go with that batch
-    this.sent = []; // batches not confirmed yet, in order: { seq, entries, forget }
-    this.seq = 0;
+    this.limits = { ...COMPACTION, ...compaction };
+    this.pending = []; // { roomId, tick, announce }
     this.scheduled = false;
-    this.worker = null;
-    this.stopping = false;
-    this.drained = [];
-    this.inline = new TickStore(file);
+    this.rooms = new Map(); // live room id -> its ticks (objects, or JSON texts as read back)
+    this.liveRows = 0;
+    this.rows = 0; // rows in the log
+    this.compaction = null; // { upTo, rooms }
   }
 
-  // For writing on the event loop once the thread has failed; null (logged) if even that fails.
-  openInline() {
-    try {
-      return new TickStore(this.file, { checkpoints: true });
-    } catch (err) {
-      this.log(`cannot open the tick journal ${this.file}: ${err.message}`);
-      return null;
-    }
-  }
-
-  // The stored ticks of the rooms in roomIds, as JSON texts by room; every other room's are deleted.
+  // The ticks of the rooms in roomIds as JSON texts in tick order, by room. The log is written
+  // anew with only these: the ticks of any other room (settled just before the server stopped)
+  // and any copies are gone.
   recover(roomIds) {
-    return this.inline.keepRooms(roomIds);
+    const live = new Map(roomIds.map((id) => [id, new Map()]));
+    for (const row of this.store.rows()) {
+      const ticks = live.get(row.room_id);
+      if (ticks && !ticks.has(row.tick_number)) ticks.set(row.tick_number, row.tick);
+    }
+    const entries = [];
+    const byRoom = new Map();
+    for (const [roomId, ticks] of live) {
+      if (ticks.size === 0) continue;
+      const texts = [...ticks.keys()].sort((a, b) => a - b).map((n) => ticks.get(n));
+      byRoom.set(roomId, texts);
+      this.rooms.set(roomId, [...texts]);
+      for (const tick of texts) entries.push({ roomId, tick });
+    }
+    this.store.replace(entries);
+    this.liveRows = entries.length;
+    this.rows = entries.length;
+    return byRoom;
   }
 
-  // Takes over ticks an older server kept in the main database (see TickStore.import).
-  import(rows) {
-    this.inline.import(rows);
-  }
-
-  // Hands the writing over to the journal's thread.
-  start() {
-    this.inline.close();
-    this.inline = null;
-    const worker = new Worker(path.join(__dirname, 'tickWriter.js'), { workerData: { file: this.file } });
-    worker.on('message', (m) => {
-      if (m.error) this.log(`could not store ticks: ${m.error}`);
-      this.confirm(m.seq);
-    });
-    worker.on('error', (err) => this.log(`the tick journal's thread failed: ${err.message}`));
-    worker.on('exit', () => {
-      if (this.stopping) return;
-      this.log('the tick journal is written on the event loop from now on');
-      this.worker = null;
-      this.inline = this.openInline();
-      this.writeInline();
-    });
-    this.worker = worker;
-  }
-
-  // announce: called once the tick is stored (or, if storing failed, once that is known and logged).
+  // announce: called once the tick is stored (or, if storing failed, once that is logged).
   add(roomId, tick, announce) {
-    this.queue.push({ roomId, tick, announce });
-    if (this.queue.length >= MAX_BATCH) this.send();
-    else this.schedule();
-  }
-
-  // The room's ticks are no longer needed (its match is settled); they go after those still on their way.
-  forget(roomId) {
-    this.forgotten.push(roomId);
-    this.schedule();
-  }
-
-  // Announces now every tick of roomId still waiting: the caller has just committed them by other
-  // means (a settled match's history holds all of its ticks), and they must come before its result.
-  release(roomId) {
-    for (const entries of [...this.sent.map((b) => b.entries), this.queue]) {
-      for (const entry of entries) {
-        if (entry.roomId !== roomId || !entry.announce) continue;
-        const { announce } = entry;
-        entry.announce = null;
-        announce();
-      }
+    this.pending.push({ roomId, tick, announce });
+    let ticks = this.rooms.get(roomId);
+    if (!ticks) {
+      ticks = [];
+      this.rooms.set(roomId, ticks);
+    }
+    ticks.push(tick);
+    this.liveRows += 1;
+    // A busy turn of the loop does not hold its first ticks back for long.
+    if (this.pending.length >= MAX_BATCH) {
+      this.flush();
+      return;
+    }
+    if (!this.scheduled) {
+      this.scheduled = true;
+      setImmediate(() => {
+        this.scheduled = false;
+        this.flush();
+      });
     }
   }
 
-  schedule() {
-    if (this.scheduled) return;
-    this.scheduled = true;
+  // Also called before anything that must follow the pending ticks (a room being settled).
+  flush() {
+    const batch = this.pending;
+    if (batch.length === 0) return;
+    this.pending = [];
+    try {
+      this.store.append(batch);
+      this.rows += batch.length;
+    } catch (err) {
+      this.log(`could not store ${batch.length} ticks: ${err.message}`);
+    }
+    for (const { announce } of batch) announce();
+    this.maybeCompact();
+  }
+
+  // The room's ticks are no longer needed (its match is settled, its history stored).
+  forget(roomId) {
+    const ticks = this.rooms.get(roomId);
+    if (!ticks) return;
+    this.rooms.delete(roomId);
+    this.liveRows -= ticks.length;
+    this.maybeCompact();
+  }
+
+  maybeCompact() {
+    if (this.compaction || this.rows < 2 * this.liveRows + this.limits.minGarbage) return;
+    this.compaction = { upTo: this.store.lastSeq(), rooms: [...this.rooms.keys()] };
+    this.compactLater();
+  }
+
+  compactLater() {
     setImmediate(() => {
-      this.scheduled = false;
-      this.send();
+      try {
+        if (this.compactStep()) this.compactLater();
+        else this.compaction = null;
+      } catch (err) {
+        this.log(`tick log compaction stopped: ${err.message}`);
+        this.compaction = null;
+      }
     });
   }
 
-  send() {
-    if (this.queue.length === 0 && this.forgotten.length === 0) return;
-    this.seq += 1;
-    const batch = { seq: this.seq, entries: this.queue, forget: this.forgotten };
-    this.queue = [];
-    this.forgotten = [];
-    this.sent.push(batch);
-    if (this.worker) {
-      const ticks = batch.entries.map(({ roomId, tick }) => ({ roomId, tick }));
-      this.worker.postMessage({ seq: batch.seq, ticks, forget: batch.forget });
-    } else {
-      this.writeInline();
-    }
-  }
-
-  // Writes every batch not confirmed yet on the event loop.
-  writeInline() {
-    if (this.sent.length === 0) return;
-    const { seq } = this.sent[this.sent.length - 1];
-    try {
-      if (!this.inline) throw new Error('the tick journal is not open');
-      this.inline.writeBatches(this.sent.map((b) => ({ ticks: b.entries, forget: b.forget })));
-    } catch (err) {
-      this.log(`could not store ticks: ${err.message}`);
-    }
-    this.confirm(seq);
-  }
-
-  // Every batch up to seq is committed (or known to have failed): its ticks are announced.
-  confirm(seq) {
-    while (this.sent.length > 0 && this.sent[0].seq <= seq) {
-      for (const entry of this.sent.shift().entries) {
-        if (entry.announce) entry.announce();
+  // One step of a compaction: copies of some live rooms' ticks, or else a run of old rows deleted.
+  // False once it is done.
+  compactStep() {
+    const c = this.compaction;
+    if (c.rooms.length > 0) {
+      const copies = [];
+      while (c.rooms.length > 0 && copies.length < this.limits.copyRows) {
+        const roomId = c.rooms.pop();
+        for (const tick of this.rooms.get(roomId) || []) copies.push({ roomId, tick });
       }
+      this.store.append(copies);
+      this.rows += copies.length;
+      return true;
     }
-    if (this.sent.length === 0) for (const resolve of this.drained.splice(0)) resolve();
-  }
-
-  // Resolves once every tick given so far is stored and announced, and the thread has stopped.
-  async close() {
-    this.send();
-    if (this.sent.length > 0) await new Promise((resolve) => this.drained.push(resolve));
-    this.stopping = true;
-    if (this.worker) await this.worker.terminate();
-    if (this.inline) this.inline.close();
-    this.inline = null;
+    const deleted = this.store.deleteUpTo(c.upTo, this.limits.deleteRows);
+    this.rows -= deleted;
+    return deleted === this.limits.deleteRows;
   }
 }
 

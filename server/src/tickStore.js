@@ -1,90 +1,68 @@
 'use strict';
-// The SQL of the tick journal: the ticks of live matches, kept in a database file of their own
-// beside the main one. Only one connection writes it (the journal's thread, see tickWriter.js), so
-// a commit of ticks never waits for the main database's write lock, nor holds it up.
-const path = require('path');
-const Database = require('better-sqlite3');
-const { startCheckpointer } = require('./checkpointer');
-
+// The SQL of the tick log: the ticks of live matches, in the order they were made. Rows are only
+// ever appended at the end of the table, so a commit of many ticks of many rooms touches one or two
+// pages; the ticks of a settled room are left where they are and cleared away by the journal's
+// compaction (see tickJournal.js), which deletes the oldest rows in runs.
 const SCHEMA = `
-CREATE TABLE IF NOT EXISTS live_ticks (
+CREATE TABLE IF NOT EXISTS live_tick_log (
+  seq INTEGER PRIMARY KEY,
   room_id TEXT NOT NULL,
   tick_number INTEGER NOT NULL,
-  tick TEXT NOT NULL,
-  PRIMARY KEY (room_id, tick_number)
-) WITHOUT ROWID;
+  tick TEXT NOT NULL
+);
 `;
 
-// The journal's file for a database file ("data/game.db" -> "data/game-ticks.db").
-function journalFile(database) {
-  if (database === ':memory:') return database;
-  const ext = path.extname(database);
-  return `${database.slice(0, database.length - ext.length)}-ticks${ext}`;
-}
-
 class TickStore {
-  // checkpoints: run the file's checkpoints on a thread of their own (for the connection that
-  // writes while matches are played).
-  constructor(file, { checkpoints = false } = {}) {
-    this.db = new Database(file);
-    if (file !== ':memory:') {
-      this.db.pragma('journal_mode = WAL');
-      // As in the main database: each commit survives a crash or kill of the server without a flush.
-      this.db.pragma('synchronous = NORMAL');
-      if (checkpoints) {
-        this.db.pragma('wal_autocheckpoint = 0');
-        this.checkpointer = startCheckpointer(file, () => this.db.pragma('wal_autocheckpoint = 1000'));
+  // db: the main database's connection.
+  constructor(db) {
+    this.db = db;
+    db.exec(SCHEMA);
+    this.takeOverTable();
+    const insert = db.prepare('INSERT INTO live_tick_log (room_id, tick_number, tick) VALUES (?, ?, ?)');
+    this.all = db.prepare('SELECT room_id, tick_number, tick FROM live_tick_log ORDER BY seq');
+    this.last = db.prepare('SELECT MAX(seq) AS seq FROM live_tick_log');
+    this.deleteOldest = db.prepare(`DELETE FROM live_tick_log WHERE seq IN
+      (SELECT seq FROM live_tick_log WHERE seq <= ? ORDER BY seq LIMIT ?)`);
+    const clear = db.prepare('DELETE FROM live_tick_log');
+    // entries: [{roomId, tick}], the tick as an object or as its JSON text; one transaction.
+    this.append = db.transaction((entries) => {
+      for (const { roomId, tick } of entries) {
+        if (typeof tick === 'string') insert.run(roomId, JSON.parse(tick).tickNumber, tick);
+        else insert.run(roomId, tick.tickNumber, JSON.stringify(tick));
       }
-    }
-    this.db.exec(SCHEMA);
-    // A tick written again (after its thread failed, or from an older database) is the same tick.
-    const insert = this.db.prepare('INSERT OR IGNORE INTO live_ticks (room_id, tick_number, tick) VALUES (?, ?, ?)');
-    const forget = this.db.prepare('DELETE FROM live_ticks WHERE room_id = ?');
-    this.all = this.db.prepare('SELECT room_id, tick FROM live_ticks ORDER BY room_id, tick_number');
-    const write = this.db.transaction((ticks, forgotten) => {
-      for (const { roomId, tickNumber, text } of ticks) insert.run(roomId, tickNumber, text);
-      for (const roomId of forgotten) forget.run(roomId);
     });
-    // batches: [{ticks: [{roomId, tick}], forget: [roomId]}] in order, in one transaction. A room is
-    // forgotten only after its last tick, so its ticks all go in before it goes.
-    this.writeBatches = (batches) => {
-      const ticks = [];
-      const forgotten = [];
-      for (const batch of batches) {
-        for (const { roomId, tick } of batch.ticks) {
-          ticks.push({ roomId, tickNumber: tick.tickNumber, text: JSON.stringify(tick) });
-        }
-        forgotten.push(...batch.forget);
-      }
-      write(ticks, forgotten);
-    };
-    // rows: {room_id, tick_number, tick} as an older server kept them in the main database.
-    this.import = (rows) => write(rows.map((r) => ({ roomId: r.room_id, tickNumber: r.tick_number, text: r.tick })), []);
-    this.forgetRooms = (roomIds) => write([], roomIds);
+    this.replace = db.transaction((entries) => {
+      clear.run();
+      this.append(entries);
+    });
   }
 
-  // The stored ticks of each room in `roomIds` as JSON texts in tick order; the ticks of any other
-  // room (one settled just before the server stopped) are deleted.
-  keepRooms(roomIds) {
-    const keep = new Set(roomIds);
-    const ticks = new Map();
-    const others = new Set();
-    for (const row of this.all.iterate()) {
-      if (!keep.has(row.room_id)) {
-        others.add(row.room_id);
-        continue;
-      }
-      if (!ticks.has(row.room_id)) ticks.set(row.room_id, []);
-      ticks.get(row.room_id).push(row.tick);
-    }
-    this.forgetRooms([...others]);
-    return ticks;
+  // Older servers kept the ticks in a table keyed by room and tick number; its rows move into the
+  // log, in one transaction with the table's removal.
+  takeOverTable() {
+    const old = this.db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'live_ticks'").get();
+    if (!old) return;
+    this.db.transaction(() => {
+      this.db.exec(`INSERT INTO live_tick_log (room_id, tick_number, tick)
+                    SELECT room_id, tick_number, tick FROM live_ticks ORDER BY room_id, tick_number;
+                    DROP TABLE live_ticks;`);
+    })();
   }
 
-  close() {
-    if (this.checkpointer) this.checkpointer.stop();
-    this.db.close();
+  // Every row, oldest first: {room_id, tick_number, tick}.
+  rows() {
+    return this.all.all();
+  }
+
+  // The seq of the newest row, 0 when there is none.
+  lastSeq() {
+    return this.last.get().seq || 0;
+  }
+
+  // Deletes up to `limit` of the oldest rows with seq <= `upTo`; how many it deleted.
+  deleteUpTo(upTo, limit) {
+    return this.deleteOldest.run(upTo, limit).changes;
   }
 }
 
-module.exports = { TickStore, journalFile };
+module.exports = { TickStore };

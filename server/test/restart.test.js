@@ -7,7 +7,6 @@ const path = require('path');
 const Database = require('better-sqlite3');
 const { startServer, restClient, connect, signed, searchStarted, MATCH_EVENTS } = require('../testing/helpers');
 const { startServerProcess } = require('../testing/serverProcess');
-const { journalFile } = require('../src/tickStore');
 
 // The server as its own process, so that it can be killed outright.
 const serverProcess = (dir, database) => startServerProcess({ dir, database, server: { turnSeconds: 60, botWaitSeconds: 60 } });
@@ -99,8 +98,8 @@ describe('live matches across a restart', () => {
     server.child.kill('SIGKILL');
     await server.exited;
     // A stored tick that breaks the rules: that match cannot go on.
-    const db = new Database(journalFile(database));
-    db.prepare('UPDATE live_ticks SET tick = ? WHERE room_id = ?')
+    const db = new Database(database);
+    db.prepare('UPDATE live_tick_log SET tick = ? WHERE room_id = ?')
       .run(JSON.stringify({ tickNumber: 1, tickType: 0, data: { cell: { x: 5, y: 5 }, deviceId: 'void-a' } }), broken.room);
     db.close();
 
@@ -127,7 +126,7 @@ describe('live matches across a restart', () => {
     await server.exited;
   });
 
-  it('takes over the ticks of live matches an older server kept in the main database', async () => {
+  it('takes over the ticks of live matches from the table older servers kept them in', async () => {
     const older = path.join(dir, 'older.db');
     let server = await serverProcess(dir, older);
     const api = restClient(server);
@@ -140,16 +139,12 @@ describe('live matches across a restart', () => {
     }
     server.child.kill('SIGKILL');
     await server.exited;
-    // As an older server left it: the ticks in the main database, and no journal beside it.
-    const journal = new Database(journalFile(older));
-    const rows = journal.prepare('SELECT room_id, tick_number, tick FROM live_ticks').all();
-    journal.close();
-    for (const suffix of ['', '-wal', '-shm']) fs.rmSync(`${journalFile(older)}${suffix}`, { force: true });
-    const db = new Database(older);
+    // As an older server left it: one row per room and tick number.
+    let db = new Database(older);
     db.exec(`CREATE TABLE live_ticks (room_id TEXT NOT NULL, tick_number INTEGER NOT NULL, tick TEXT NOT NULL,
-             PRIMARY KEY (room_id, tick_number)) WITHOUT ROWID`);
-    const insert = db.prepare('INSERT INTO live_ticks (room_id, tick_number, tick) VALUES (?, ?, ?)');
-    for (const r of rows) insert.run(r.room_id, r.tick_number, r.tick);
+             PRIMARY KEY (room_id, tick_number)) WITHOUT ROWID;
+             INSERT INTO live_ticks SELECT room_id, tick_number, tick FROM live_tick_log;
+             DROP TABLE live_tick_log;`);
     db.close();
 
     server = await serverProcess(dir, older);
@@ -158,8 +153,8 @@ describe('live matches across a restart', () => {
     for (const i of [0, 1]) assert.deepEqual(await back[i].next('reJoin'), seen[i]);
     server.child.kill('SIGTERM');
     await server.exited;
-    const main = new Database(older, { readonly: true });
-    assert.equal(main.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'live_ticks'").get().n, 0);
-    main.close();
+    db = new Database(older, { readonly: true });
+    assert.equal(db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'live_ticks'").get().n, 0);
+    db.close();
   });
 });

@@ -6,115 +6,102 @@ const os = require('os');
 const path = require('path');
 const Database = require('better-sqlite3');
 const { TickJournal } = require('../src/tickJournal');
+const { TickStore } = require('../src/tickStore');
 
 const tick = (n) => ({ tickNumber: n, tickType: 0, data: { cell: { x: 5, y: 1 + (n % 2) }, deviceId: 'dev' } });
 const turn = () => new Promise((resolve) => setImmediate(resolve));
-
-function storedRows(file) {
-  const db = new Database(file, { readonly: true });
-  const rows = db.prepare('SELECT room_id, tick_number, tick FROM live_ticks ORDER BY room_id, tick_number').all();
-  db.close();
-  return rows;
-}
+const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);
 
 describe('tick journal', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-journal-'));
-  after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const open = [];
+  after(() => {
+    for (const db of open) db.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
 
-  // Adds `count` ticks to each room, a few per turn of the event loop, and resolves with the order
-  // they were announced in once all are.
-  function play(journal, rooms, count, onAnnounce = () => {}) {
-    const heard = [];
-    return new Promise((resolve) => {
-      let left = rooms.length * count;
-      (async () => {
-        for (let n = 1; n <= count; n += 1) {
-          for (const room of rooms) {
-            journal.add(room, tick(n), () => {
-              heard.push([room, n]);
-              onAnnounce(room, n);
-              left -= 1;
-              if (left === 0) resolve(heard);
-            });
-          }
-          if (n % 30 === 0) await turn();
-        }
-      })();
-    });
+  // A database file as the server keeps it, and a second connection that sees only commits.
+  function database(name) {
+    const file = path.join(dir, name);
+    const db = new Database(file);
+    db.pragma('journal_mode = WAL');
+    const store = new TickStore(db);
+    const reader = new Database(file, { readonly: true });
+    open.push(db, reader);
+    const committed = (roomId) => reader.prepare('SELECT tick_number FROM live_tick_log WHERE room_id = ? ORDER BY seq')
+      .all(roomId).map((r) => r.tick_number);
+    return { db, store, committed };
   }
 
   it('announces every tick only once it is committed, each room\'s in order, over many batches', async () => {
-    const file = path.join(dir, 'order.db');
-    const journal = new TickJournal(file, () => {});
+    const { store, committed } = database('order.db');
+    const journal = new TickJournal(store, () => {});
     journal.recover([]);
-    journal.start();
-    const reader = new Database(file, { readonly: true });
-    const committed = reader.prepare('SELECT tick FROM live_ticks WHERE room_id = ? AND tick_number = ?');
+    const heard = { a: [], b: [], c: [] };
     const early = [];
-    const heard = await play(journal, ['a', 'b', 'c'], 100, (room, n) => {
-      const row = committed.get(room, n);
-      if (!row || JSON.parse(row.tick).tickNumber !== n) early.push([room, n]);
-    });
-    reader.close();
-    await journal.close();
+    for (let n = 1; n <= 100; n += 1) {
+      for (const room of Object.keys(heard)) {
+        journal.add(room, tick(n), () => {
+          if (!committed(room).includes(n)) early.push([room, n]);
+          heard[room].push(n);
+        });
+      }
+      if (n % 30 === 0) await turn();
+    }
+    await turn();
     assert.deepEqual(early, []);
-    for (const room of ['a', 'b', 'c']) {
-      assert.deepEqual(heard.filter(([r]) => r === room).map(([, n]) => n), Array.from({ length: 100 }, (_, i) => i + 1));
+    for (const room of Object.keys(heard)) assert.deepEqual(heard[room], upTo(100));
+  });
+
+  it('compacts the log: settled rooms\' ticks go, and every live room keeps all its ticks at each step', async () => {
+    const { store, committed } = database('compact.db');
+    const journal = new TickJournal(store, () => {}, { minGarbage: 100, copyRows: 45, deleteRows: 100 });
+    journal.recover([]);
+    const rooms = Array.from({ length: 40 }, (_, i) => `room${i}`);
+    const live = rooms.slice(30);
+    const made = new Map(rooms.map((r) => [r, 0]));
+    const play = () => {
+      for (const room of made.keys()) {
+        made.set(room, made.get(room) + 1);
+        journal.add(room, tick(made.get(room)), () => {});
+      }
+    };
+    for (let n = 0; n < 30; n += 1) play();
+    journal.flush();
+    for (const room of rooms.slice(0, 30)) {
+      journal.forget(room);
+      made.delete(room);
+    }
+    const gaps = [];
+    let steps = 0;
+    while (journal.compaction || steps === 0) {
+      play();
+      await turn();
+      steps += 1;
+      for (const room of live) {
+        if (!upTo(made.get(room)).every((n) => committed(room).includes(n))) gaps.push([steps, room]);
+      }
+    }
+    assert.deepEqual(gaps, []);
+    assert.ok(steps > 3, `compaction took ${steps} steps`);
+    for (const room of rooms.slice(0, 30)) assert.deepEqual(committed(room), []);
+
+    const again = new TickJournal(store, () => {});
+    const ticks = again.recover([...live, 'room0']);
+    assert.deepEqual([...ticks.keys()].sort(), [...live].sort());
+    for (const room of live) {
+      assert.deepEqual(ticks.get(room).map((t) => JSON.parse(t)), upTo(made.get(room)).map(tick));
+      assert.deepEqual(committed(room), upTo(made.get(room)));
     }
   });
 
-  it('keeps the ticks of the rooms it is told of, and none of a forgotten room or any other', async () => {
-    const file = path.join(dir, 'forget.db');
-    let journal = new TickJournal(file, () => {});
-    journal.recover([]);
-    journal.start();
-    const done = play(journal, ['settled', 'live', 'stray'], 20);
-    journal.forget('settled');
-    await done;
-    await journal.close();
-    assert.deepEqual([...new Set(storedRows(file).map((r) => r.room_id))], ['live', 'stray']);
-
-    journal = new TickJournal(file, () => {});
-    const ticks = journal.recover(['live', 'gone']);
-    journal.start();
-    await journal.close();
-    assert.deepEqual([...ticks.keys()], ['live']);
-    assert.deepEqual(ticks.get('live').map((t) => JSON.parse(t)), Array.from({ length: 20 }, (_, i) => tick(i + 1)));
-    assert.deepEqual([...new Set(storedRows(file).map((r) => r.room_id))], ['live']);
-  });
-
-  it('announces a released room\'s waiting ticks at once and only once; other rooms still wait for their commit', async () => {
-    const journal = new TickJournal(path.join(dir, 'release.db'), () => {});
-    journal.recover([]);
-    journal.start();
-    const heard = [];
-    const add = (room, n) => journal.add(room, tick(n), () => heard.push(`${room}${n}`));
-    add('settled', 1);
-    add('other', 1);
-    await turn();
-    add('settled', 2);
-    journal.release('settled');
-    assert.deepEqual(heard, ['settled1', 'settled2']);
-    await journal.close();
-    assert.deepEqual(heard, ['settled1', 'settled2', 'other1']);
-  });
-
-  it('writes on the event loop when its thread dies, losing none of the ticks the thread had not confirmed', async () => {
-    const file = path.join(dir, 'fallback.db');
-    const lines = [];
-    const journal = new TickJournal(file, (line) => lines.push(line));
-    journal.recover([]);
-    journal.start();
-    // Ticks go to the thread while it is being stopped: it confirms none of them.
-    journal.worker.terminate();
-    const first = play(journal, ['r'], 90);
-    await first;
-    while (!lines.some((l) => l.includes('written on the event loop'))) await turn();
-    const later = [];
-    for (let n = 91; n <= 100; n += 1) journal.add('r', tick(n), () => later.push(n));
-    await turn();
-    assert.deepEqual(later, Array.from({ length: 10 }, (_, i) => 91 + i));
-    await journal.close();
-    assert.deepEqual(storedRows(file).map((r) => r.tick_number), Array.from({ length: 100 }, (_, i) => i + 1));
+  it('reads back each named room\'s ticks once, in tick order, whatever the log holds', () => {
+    const { db, store, committed } = database('recover.db');
+    const insert = db.prepare('INSERT INTO live_tick_log (room_id, tick_number, tick) VALUES (?, ?, ?)');
+    const rows = [['a', 2], ['gone', 1], ['a', 1], ['b', 1], ['a', 2], ['a', 3], ['a', 1], ['b', 2]];
+    for (const [room, n] of rows) insert.run(room, n, JSON.stringify(tick(n)));
+    const ticks = new TickJournal(store, () => {}).recover(['a', 'b', 'absent']);
+    assert.deepEqual([...ticks].map(([room, t]) => [room, t.map((x) => JSON.parse(x).tickNumber)]), [['a', [1, 2, 3]], ['b', [1, 2]]]);
+    assert.deepEqual([committed('a'), committed('b'), committed('gone')], [[1, 2, 3], [1, 2], []]);
   });
 });
