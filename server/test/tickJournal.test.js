@@ -95,6 +95,22 @@ describe('tick journal', () => {
     }
   });
 
+  it('keeps the ticks of a room opened while a compaction clears out an emptied log', async () => {
+    const { store, committed } = database('emptied.db');
+    const journal = new TickJournal(store, () => {}, { minGarbage: 100, deleteRows: 100 });
+    journal.recover([]);
+    for (let n = 1; n <= 10; n += 1) for (let r = 0; r < 10; r += 1) journal.add(`old${r}`, tick(n), () => {});
+    journal.flush();
+    for (let r = 0; r < 10; r += 1) journal.forget(`old${r}`);
+    // The first step deletes every old row; the new room's first tick comes before the last step.
+    await turn();
+    journal.add('new', tick(1), () => {});
+    journal.flush();
+    while (journal.compaction) await turn();
+    assert.deepEqual(committed('new'), [1]);
+    assert.deepEqual(committed('old0'), []);
+  });
+
   it('reads back each named room\'s ticks once, in tick order, whatever the log holds', () => {
     const { db, store, committed } = database('recover.db');
     const insert = db.prepare('INSERT INTO live_tick_log (room_id, tick_number, tick) VALUES (?, ?, ?)');
