@@ -11,8 +11,8 @@
 const MAX_BATCH = 64;
 const COMPACTION = {
   minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
-  copyRows: 2000, // ticks copied in one step
-  deleteRows: 5000, // old rows deleted in one step
+  copyRows: 500, // ticks copied in one step (about a millisecond)
+  deleteRows: 2000, // old rows deleted in one step (about as long)
 };
 
 class TickJournal {
