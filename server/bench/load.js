@@ -21,6 +21,8 @@ const path = require('path');
 const { startServerProcess } = require('../testing/serverProcess');
 
 const CLK_TCK = 100;
+// Files the server holds besides its sockets: the databases, its threads' event loops, standard streams.
+const SERVER_OWN_FILES = 50;
 
 function parseArgs(argv) {
   const o = {
@@ -56,6 +58,12 @@ function rssMb(pid) {
   return Number(line.split(/\s+/)[1]) / 1024;
 }
 
+// The soft limit on a process's open files: every socket of the server is one.
+function openFileLimit(pid) {
+  const line = fs.readFileSync(`/proc/${pid}/limits`, 'utf8').split('\n').find((l) => l.startsWith('Max open files'));
+  return Number(line.split(/\s+/)[3]);
+}
+
 async function main() {
   const o = parseArgs(process.argv.slice(2));
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-load-'));
@@ -70,6 +78,12 @@ async function main() {
   const workers = Math.max(1, Math.min(o.workers, o.matches));
   const results = [];
   try {
+    const limit = openFileLimit(pid);
+    if (2 * o.matches + SERVER_OWN_FILES > limit) {
+      throw new Error(`${o.matches} matches need ${2 * o.matches} sockets in the server, but it may open ${limit} files `
+        + `(ulimit -n), of which it uses about ${SERVER_OWN_FILES} itself: at most `
+        + `${Math.floor((limit - SERVER_OWN_FILES) / 2)} matches fit`);
+    }
     const children = Array.from({ length: workers }, (_, w) => {
       const count = Math.floor(o.matches / workers) + (w < o.matches % workers ? 1 : 0);
       const child = fork(path.join(__dirname, 'loadWorker.js'), [], { stdio: 'inherit' });

@@ -62,7 +62,7 @@ class Match {
     this.sides.forEach((side, seat) => side.socket.on('move', (tick) => this.onTick(seat, tick)));
   }
 
-  // The first turn began `delay` ms before the first move is due.
+  // The first move goes `delay` ms from now, every later one `interval` ms after its turn began.
   start(delay) {
     this.playing = true;
     setTimeout(() => this.sendMove(), delay);

@@ -5,10 +5,10 @@
 //
 // The log is only appended to. A settled room's ticks stay in it until the log holds more than
 // twice the ticks of the live rooms; then a compaction copies the live rooms' ticks (kept here for
-// that purpose) to the end of the log and deletes every row older than the copies, a few thousand
-// rows per turn of the event loop so that no turn is held up for long. At every point a live room's
-// ticks are all in the log, some perhaps twice, which reading the log sorts out.
-const MAX_BATCH = 64;
+// that purpose) to the end of the log and deletes every row older than the copies, in steps of
+// about a millisecond, one per turn of the event loop. At every point a live room's ticks are all
+// in the log, some perhaps twice, which reading the log sorts out.
+const MAX_BATCH = 16;
 const COMPACTION = {
   minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
   copyRows: 500, // ticks copied in one step (about a millisecond)

@@ -3,6 +3,7 @@
 // ever appended at the end of the table, so a commit of many ticks of many rooms touches one or two
 // pages; the ticks of a settled room are left where they are and cleared away by the journal's
 // compaction (see tickJournal.js), which deletes the oldest rows in runs.
+
 // AUTOINCREMENT: a seq is never given out twice, not even once the table has been emptied, so the
 // rows a compaction deletes (those up to the last seq when it began) never include a newer one.
 const SCHEMA = `
