@@ -1,12 +1,18 @@
 #!/usr/bin/env node
 'use strict';
 // Load test of the in-match channel, run by hand:
-//   node bench/load.js --matches N [--interval MS] [--seconds S] [--workers W] [--server-dir DIR]
+//   node bench/load.js --matches N [--interval MS] [--seconds S] [--warmup S] [--workers W]
+//                      [--server-dir DIR] [--profile DIR]
 // Starts the server (from DIR, default this one) as its own process on free loopback ports with a
 // fresh database file, registers 2N players, seats them in N matches of two scripted socket.io
 // clients, and lets each side send a signed move on every one of its turns, `interval` ms after
-// the turn began. Reports the relay latency (sending a move to the rival receiving its tick) as
-// p50 and p99, the moves whose tick never reached the rival, and the server's CPU share and RSS.
+// the turn began; the matches' first turns are spread evenly over one interval, as players' would
+// be. After `warmup` seconds of play (code being compiled, the first collections of garbage), the
+// moves of the next S seconds are measured. Reports the relay latency (sending a move to the rival
+// receiving its tick) as p50, p99 and the largest, the moves whose tick never reached the rival,
+// the server's CPU share of one core and its RSS, and the CPU share of the client processes (which
+// share the machine with the server). --profile DIR has the server write a CPU profile of each of
+// its threads into DIR as it stops.
 const { fork } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
@@ -15,16 +21,22 @@ const path = require('path');
 const { startServerProcess } = require('../testing/serverProcess');
 
 const CLK_TCK = 100;
+// Files the server holds besides its sockets: the databases, its threads' event loops, standard streams.
+const SERVER_OWN_FILES = 50;
 
 function parseArgs(argv) {
-  const o = { matches: 10, interval: 200, seconds: 20, workers: 4, serverDir: path.join(__dirname, '..') };
+  const o = {
+    matches: 10, interval: 200, seconds: 20, warmup: 2, workers: 4, serverDir: path.join(__dirname, '..'), profile: null,
+  };
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (flag === '--matches') o.matches = Number(value);
     else if (flag === '--interval') o.interval = Number(value);
     else if (flag === '--seconds') o.seconds = Number(value);
+    else if (flag === '--warmup') o.warmup = Number(value);
     else if (flag === '--workers') o.workers = Number(value);
     else if (flag === '--server-dir') o.serverDir = path.resolve(value);
+    else if (flag === '--profile') o.profile = path.resolve(value);
     else throw new Error(`unknown argument ${flag}`);
   }
   return o;
@@ -46,12 +58,19 @@ function rssMb(pid) {
   return Number(line.split(/\s+/)[1]) / 1024;
 }
 
+// The soft limit on a process's open files: every socket of the server is one.
+function openFileLimit(pid) {
+  const line = fs.readFileSync(`/proc/${pid}/limits`, 'utf8').split('\n').find((l) => l.startsWith('Max open files'));
+  return Number(line.split(/\s+/)[3]);
+}
+
 async function main() {
   const o = parseArgs(process.argv.slice(2));
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-load-'));
   // Nobody waits long enough for a computer rival, and no turn runs out.
   const server = await startServerProcess({
     dir, database: path.join(dir, 'game.db'), serverDir: o.serverDir, keepLog: false,
+    nodeArgs: o.profile ? ['--cpu-prof', '--cpu-prof-dir', o.profile] : [],
     server: { botWaitSeconds: 3600, turnSeconds: 3600, identifySeconds: 3600 },
   });
   const pid = server.child.pid;
@@ -59,6 +78,12 @@ async function main() {
   const workers = Math.max(1, Math.min(o.workers, o.matches));
   const results = [];
   try {
+    const limit = openFileLimit(pid);
+    if (2 * o.matches + SERVER_OWN_FILES > limit) {
+      throw new Error(`${o.matches} matches need ${2 * o.matches} sockets in the server, but it may open ${limit} files `
+        + `(ulimit -n), of which it uses about ${SERVER_OWN_FILES} itself: at most `
+        + `${Math.floor((limit - SERVER_OWN_FILES) / 2)} matches fit`);
+    }
     const children = Array.from({ length: workers }, (_, w) => {
       const count = Math.floor(o.matches / workers) + (w < o.matches % workers ? 1 : 0);
       const child = fork(path.join(__dirname, 'loadWorker.js'), [], { stdio: 'inherit' });
@@ -81,12 +106,19 @@ async function main() {
       c.send({ type: 'seat', arena: 'match_2_1' });
       matches += (await message(c, 'seated')).matches;
     }
-    process.stderr.write(`${matches} matches seated; measuring for ${o.seconds} s\n`);
+    process.stderr.write(`${matches} matches seated; warming up for ${o.warmup} s, measuring for ${o.seconds} s\n`);
+    // Each worker's matches start at its own phase, so no two workers' first moves fall together.
+    children.forEach((c, w) => c.send({ type: 'play', phase: w / children.length }));
+    await new Promise((resolve) => setTimeout(resolve, o.warmup * 1000));
+    const clientCpu = () => children.reduce((sum, c) => sum + cpuSeconds(c.pid), 0);
     const cpu0 = cpuSeconds(pid);
+    const clientCpu0 = clientCpu();
     const t0 = Date.now();
-    for (const c of children) c.send({ type: 'play' });
+    for (const c of children) c.send({ type: 'measure' });
     await new Promise((resolve) => setTimeout(resolve, o.seconds * 1000));
-    const cpu = (cpuSeconds(pid) - cpu0) / ((Date.now() - t0) / 1000);
+    const elapsed = (Date.now() - t0) / 1000;
+    const cpu = (cpuSeconds(pid) - cpu0) / elapsed;
+    const loadCpu = (clientCpu() - clientCpu0) / elapsed;
     const rss = rssMb(pid);
     for (const c of children) c.send({ type: 'stop' });
     results.push(...await Promise.all(children.map((c) => message(c, 'done'))));
@@ -96,10 +128,14 @@ async function main() {
     process.stdout.write(`${JSON.stringify({
       matches, intervalMs: o.interval, seconds: o.seconds, moves: sent, dropped: sent - relayed,
       p50Ms: Number(percentile(latencies, 50).toFixed(2)), p99Ms: Number(percentile(latencies, 99).toFixed(2)),
+      maxMs: Number(percentile(latencies, 100).toFixed(2)),
       serverCpuPercent: Number((cpu * 100).toFixed(1)), serverRssMb: Number(rss.toFixed(1)),
+      clientCpuPercent: Number((loadCpu * 100).toFixed(1)),
     })}\n`);
   } finally {
     server.child.kill('SIGTERM');
+    // The profile is written as the server exits.
+    await server.exited;
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }

@@ -41,7 +41,7 @@ class Match {
     this.interval = interval;
     this.stats = stats;
     this.sides = [];
-    this.sentAt = new Map(); // tick number -> time the move for it was sent
+    this.sentAt = new Map(); // tick number -> { at: when the move for it was sent, measured }
     this.tickNumber = 0;
     this.playing = false;
   }
@@ -62,9 +62,10 @@ class Match {
     this.sides.forEach((side, seat) => side.socket.on('move', (tick) => this.onTick(seat, tick)));
   }
 
-  start() {
+  // The first move goes `delay` ms from now, every later one `interval` ms after its turn began.
+  start(delay) {
     this.playing = true;
-    this.schedule();
+    setTimeout(() => this.sendMove(), delay);
   }
 
   schedule() {
@@ -79,8 +80,9 @@ class Match {
     side.at = 1 - side.at;
     const data = { cell: SHUTTLE[seat][side.at], deviceId: side.id };
     const text = JSON.stringify(data);
-    this.sentAt.set(this.tickNumber + 1, process.hrtime.bigint());
-    this.stats.sent += 1;
+    const { measuring } = this.stats;
+    this.sentAt.set(this.tickNumber + 1, { at: process.hrtime.bigint(), measured: measuring });
+    if (measuring) this.stats.sent += 1;
     side.socket.emit('move', { roomName: this.room, data, hash: sha256(this.settings.matchSalt + this.room + text) });
   }
 
@@ -91,8 +93,10 @@ class Match {
     const sent = this.sentAt.get(tick.tickNumber);
     if (sent === undefined) return;
     this.sentAt.delete(tick.tickNumber);
-    this.stats.relayed += 1;
-    this.stats.latencies.push(Number(process.hrtime.bigint() - sent) / 1e6);
+    if (sent.measured) {
+      this.stats.relayed += 1;
+      this.stats.latencies.push(Number(process.hrtime.bigint() - sent.at) / 1e6);
+    }
     this.tickNumber = tick.tickNumber;
     this.schedule();
   }
@@ -103,7 +107,8 @@ class Match {
 }
 
 process.once('message', async ({ settings, matches, interval, prefix }) => {
-  const stats = { sent: 0, relayed: 0, latencies: [] };
+  // Only moves sent once the warm-up is over count.
+  const stats = { measuring: false, sent: 0, relayed: 0, latencies: [] };
   const ids = Array.from({ length: matches }, (_, i) => [`${prefix}-${i}-a`, `${prefix}-${i}-b`]);
   await inBatches(ids.flat(), REGISTER_CONCURRENCY, (id) => register(settings, id));
   const games = [];
@@ -117,13 +122,16 @@ process.once('message', async ({ settings, matches, interval, prefix }) => {
       }
       process.send({ type: 'seated', matches: games.length });
     } else if (m.type === 'play') {
-      for (const g of games) g.start();
+      // Players do not all move in the same millisecond: the first moves are spread over one interval.
+      games.forEach((g, i) => g.start(((i + m.phase) / games.length) * interval));
+    } else if (m.type === 'measure') {
+      stats.measuring = true;
     } else if (m.type === 'stop') {
       for (const g of games) g.playing = false;
       await new Promise((resolve) => setTimeout(resolve, DRAIN_MS));
       for (const g of games) g.close();
-      process.send({ type: 'done', ...stats });
-      process.exit(0);
+      // Exiting before the message is out would lose it.
+      process.send({ type: 'done', ...stats }, () => process.exit(0));
     }
   });
   process.send({ type: 'registered' });

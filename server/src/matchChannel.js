@@ -62,7 +62,7 @@ class MatchChannel {
     this.log = (msg) => log('match', msg);
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
-    this.journal = new TickJournal(store, this.log);
+    this.journal = new TickJournal(store.ticks, this.log);
     this.resume();
     io.on('connection', (socket) => this.onConnection(socket));
   }
@@ -271,12 +271,14 @@ class MatchChannel {
   // Rooms found in the database at start: resumed when their ticks still follow the rules,
   // otherwise called off with both fees refunded (see voidRoom).
   resume() {
-    for (const stored of this.store.liveRooms()) {
+    const rooms = this.store.liveRooms();
+    const ticks = this.journal.recover(rooms.map((r) => r.id));
+    for (const stored of rooms) {
       let room;
       try {
         room = new MatchRoom({
           id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
-          players: JSON.parse(stored.players), ticks: stored.ticks.map((t) => JSON.parse(t)),
+          players: JSON.parse(stored.players), ticks: (ticks.get(stored.id) || []).map((t) => JSON.parse(t)),
         });
         if (!this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
       } catch (err) {
@@ -313,12 +315,15 @@ class MatchChannel {
       }
       this.store.deleteLiveRoom(stored.id);
     });
+    this.journal.forget(stored.id);
     this.log(`room ${stored.id} could not be resumed (${why}): fees refunded, kept as a draw`);
   }
 
+  // One timer per room, started again on every tick rather than made anew: a new one per tick
+  // would outlive young garbage collections and pile up for the slow ones.
   restartTurnClock(room) {
-    clearTimeout(room.timer);
-    room.timer = setTimeout(() => this.onTurnTimeout(room), this.turnMs);
+    if (room.timer) room.timer.refresh();
+    else room.timer = setTimeout(() => this.onTurnTimeout(room), this.turnMs);
   }
 
   onTurnTimeout(room) {
@@ -365,7 +370,10 @@ class MatchChannel {
   emitTick(room, event, tickType, data) {
     const tick = { tickNumber: room.tickNumber + 1, tickType, data };
     room.apply(tick);
-    this.journal.add(room.id, tick, () => this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer)));
+    this.journal.add(room.id, tick, () => {
+      room.heard = tick.tickNumber;
+      this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer));
+    });
     this.restartTurnClock(room);
   }
 
@@ -452,6 +460,8 @@ class MatchChannel {
       });
       this.store.deleteLiveRoom(room.id);
     });
+    // The history holds the ticks now.
+    this.journal.forget(room.id);
     this.log(`room ${room.id} settled by ${how}: seat ${winner} wins`);
     const log = this.store.logByMatch(room.id);
     this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
@@ -511,7 +521,8 @@ class MatchChannel {
     this.bind(socket, req.deviceId);
     this.leaveWaiting(socket);
     this.seat(room, seat, socket);
-    socket.emit('reJoin', room.ticks.map((t) => this.tickFor(room, t, req.deviceId)));
+    // Only the ticks already announced: one still being stored follows, to this socket now.
+    socket.emit('reJoin', room.ticks.slice(0, room.heard).map((t) => this.tickFor(room, t, req.deviceId)));
   }
 
   onChat(socket, message) {

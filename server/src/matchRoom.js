@@ -29,6 +29,8 @@ class MatchRoom {
       if (tick.tickNumber !== this.ticks.length + 1) throw new Error(`tick ${tick.tickNumber} of ${id} out of order`);
       this.apply(tick);
     }
+    // How many ticks the devices have been told of: those known to be stored.
+    this.heard = this.ticks.length;
   }
 
   get tickNumber() {

@@ -1,10 +1,11 @@
 'use strict';
-// All SQL of the server, as prepared statements with bound parameters.
+// All SQL of the server, as prepared statements with bound parameters (the tick log's in tickStore.js).
 const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
 const { INT32_MAX } = require('./validate');
 const { startCheckpointer } = require('./checkpointer');
+const { TickStore } = require('./tickStore');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS users (
@@ -114,12 +115,6 @@ CREATE TABLE IF NOT EXISTS live_rooms (
   entrance INTEGER NOT NULL,
   players TEXT NOT NULL
 );
-CREATE TABLE IF NOT EXISTS live_ticks (
-  room_id TEXT NOT NULL,
-  tick_number INTEGER NOT NULL,
-  tick TEXT NOT NULL,
-  PRIMARY KEY (room_id, tick_number)
-) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS match_logs_p1 ON match_logs (p1_device);
 CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
 CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
@@ -147,6 +142,7 @@ class Store {
     }
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
+    this.ticks = new TickStore(this.db);
     this.prepare();
     this.seed(packagePrefix);
   }
@@ -215,11 +211,8 @@ class Store {
       secret: p('SELECT value FROM server_secrets WHERE name = ?'),
       insertSecret: p('INSERT OR IGNORE INTO server_secrets (name, value) VALUES (?, ?)'),
       insertLiveRoom: p('INSERT INTO live_rooms (id, match_name, entrance, players) VALUES (?, ?, ?, ?)'),
-      insertLiveTick: p('INSERT INTO live_ticks (room_id, tick_number, tick) VALUES (?, ?, ?)'),
       liveRooms: p('SELECT * FROM live_rooms'),
-      liveTicks: p('SELECT tick FROM live_ticks WHERE room_id = ? ORDER BY tick_number'),
       deleteLiveRoom: p('DELETE FROM live_rooms WHERE id = ?'),
-      deleteLiveTicks: p('DELETE FROM live_ticks WHERE room_id = ?'),
       insertMarketToken: p('INSERT INTO market_purchases (token, user_id, shop_name) VALUES (?, ?, ?)'),
       insertWebPayment: p('INSERT INTO web_payments (user_token, user_id, sku) VALUES (?, ?, ?)'),
       webPayment: p('SELECT * FROM web_payments WHERE user_token = ?'),
@@ -471,27 +464,15 @@ class Store {
     this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
   }
 
-  // entries: [{roomId, tick}], written in one transaction.
-  appendLiveTicks(entries) {
-    if (!this.appendTicks) {
-      this.appendTicks = this.db.transaction((list) => {
-        for (const { roomId, tick } of list) this.q.insertLiveTick.run(roomId, tick.tickNumber, JSON.stringify(tick));
-      });
-    }
-    this.appendTicks(entries);
-  }
-
-  // Every live room as stored: {id, matchName, entrance, players, ticks}, the JSON members still
-  // as text for the caller to read and judge.
+  // Every live room as stored: {id, matchName, entrance, players}, players still as text for the
+  // caller to read and judge. Their ticks are in the tick log (tickStore.js).
   liveRooms() {
     return this.q.liveRooms.all().map((r) => ({
       id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players,
-      ticks: this.q.liveTicks.all(r.id).map((t) => t.tick),
     }));
   }
 
   deleteLiveRoom(roomId) {
-    this.q.deleteLiveTicks.run(roomId);
     this.q.deleteLiveRoom.run(roomId);
   }
 

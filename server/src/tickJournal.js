@@ -1,19 +1,68 @@
 'use strict';
-// Writes the ticks of live matches in batches: every tick made in one turn of the event loop goes
-// into the database in one transaction, and each is announced only once that transaction has
-// committed, so a device never hears of a tick that a restart would forget.
+// The ticks of live matches on their way into the tick log (tickStore.js). Every tick made in one
+// turn of the event loop goes into the database in one transaction, and each is announced only once
+// that transaction has committed, so a device never hears of a tick that a restart would forget.
+//
+// The log is only appended to. A settled room's ticks stay in it until the log holds more than
+// twice the ticks of the live rooms; then a compaction copies the live rooms' ticks (kept here for
+// that purpose) to the end of the log and deletes every row older than the copies, in steps of
+// about a millisecond, one per turn of the event loop. At every point a live room's ticks are all
+// in the log, some perhaps twice, which reading the log sorts out.
 const MAX_BATCH = 16;
+const COMPACTION = {
+  minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
+  copyRows: 500, // ticks copied in one step (about a millisecond)
+  deleteRows: 2000, // old rows deleted in one step (about as long)
+};
 
 class TickJournal {
-  constructor(store, log) {
+  // store: the TickStore; compaction: limits other than COMPACTION's (for tests).
+  constructor(store, log, compaction = {}) {
     this.store = store;
     this.log = log;
+    this.limits = { ...COMPACTION, ...compaction };
     this.pending = []; // { roomId, tick, announce }
     this.scheduled = false;
+    this.rooms = new Map(); // live room id -> its ticks (objects, or JSON texts as read back)
+    this.liveRows = 0;
+    this.rows = 0; // rows in the log
+    this.compaction = null; // { upTo, rooms }
   }
 
+  // The ticks of the rooms in roomIds as JSON texts in tick order, by room. The log is written
+  // anew with only these: the ticks of any other room (settled just before the server stopped)
+  // and any copies are gone.
+  recover(roomIds) {
+    const live = new Map(roomIds.map((id) => [id, new Map()]));
+    for (const row of this.store.rows()) {
+      const ticks = live.get(row.room_id);
+      if (ticks && !ticks.has(row.tick_number)) ticks.set(row.tick_number, row.tick);
+    }
+    const entries = [];
+    const byRoom = new Map();
+    for (const [roomId, ticks] of live) {
+      if (ticks.size === 0) continue;
+      const texts = [...ticks.keys()].sort((a, b) => a - b).map((n) => ticks.get(n));
+      byRoom.set(roomId, texts);
+      this.rooms.set(roomId, [...texts]);
+      for (const tick of texts) entries.push({ roomId, tick });
+    }
+    this.store.replace(entries);
+    this.liveRows = entries.length;
+    this.rows = entries.length;
+    return byRoom;
+  }
+
+  // announce: called once the tick is stored (or, if storing failed, once that is logged).
   add(roomId, tick, announce) {
     this.pending.push({ roomId, tick, announce });
+    let ticks = this.rooms.get(roomId);
+    if (!ticks) {
+      ticks = [];
+      this.rooms.set(roomId, ticks);
+    }
+    ticks.push(tick);
+    this.liveRows += 1;
     // A busy turn of the loop does not hold its first ticks back for long.
     if (this.pending.length >= MAX_BATCH) {
       this.flush();
@@ -34,11 +83,59 @@ class TickJournal {
     if (batch.length === 0) return;
     this.pending = [];
     try {
-      this.store.appendLiveTicks(batch);
+      this.store.append(batch);
+      this.rows += batch.length;
     } catch (err) {
       this.log(`could not store ${batch.length} ticks: ${err.message}`);
     }
     for (const { announce } of batch) announce();
+    this.maybeCompact();
+  }
+
+  // The room's ticks are no longer needed (its match is settled, its history stored).
+  forget(roomId) {
+    const ticks = this.rooms.get(roomId);
+    if (!ticks) return;
+    this.rooms.delete(roomId);
+    this.liveRows -= ticks.length;
+    this.maybeCompact();
+  }
+
+  maybeCompact() {
+    if (this.compaction || this.rows < 2 * this.liveRows + this.limits.minGarbage) return;
+    this.compaction = { upTo: this.store.lastSeq(), rooms: [...this.rooms.keys()] };
+    this.compactLater();
+  }
+
+  compactLater() {
+    setImmediate(() => {
+      try {
+        if (this.compactStep()) this.compactLater();
+        else this.compaction = null;
+      } catch (err) {
+        this.log(`tick log compaction stopped: ${err.message}`);
+        this.compaction = null;
+      }
+    });
+  }
+
+  // One step of a compaction: copies of some live rooms' ticks, or else a run of old rows deleted.
+  // False once it is done.
+  compactStep() {
+    const c = this.compaction;
+    if (c.rooms.length > 0) {
+      const copies = [];
+      while (c.rooms.length > 0 && copies.length < this.limits.copyRows) {
+        const roomId = c.rooms.pop();
+        for (const tick of this.rooms.get(roomId) || []) copies.push({ roomId, tick });
+      }
+      this.store.append(copies);
+      this.rows += copies.length;
+      return true;
+    }
+    const deleted = this.store.deleteUpTo(c.upTo, this.limits.deleteRows);
+    this.rows -= deleted;
+    return deleted === this.limits.deleteRows;
   }
 }
 

@@ -198,12 +198,18 @@ describe('in-match channel', () => {
     assert.equal(p0.socket.pending('addWall') + p1.socket.pending('addWall'), 0);
   });
 
-  it('settles a surrender: the side that concedes names its rival', async () => {
+  it('settles a surrender: the side that concedes names its rival, and a move sent just before comes first and is kept', async () => {
     const m = await pairUp('sur-a', 'sur-b');
     const [p0, p1] = m.p;
+    const order = [[], []];
+    m.p.forEach((p, i) => ['move', 'endMatch'].forEach((event) => p.socket.on(event, () => order[i].push(event))));
+    p0.socket.emit('move', move(m.room, p0.id, 5, 2));
     p0.socket.emit('endMatch', endMatch(m.room, m, p0.rival));
     assert.equal((await p1.socket.next('endMatch')).deviceId, p1.id);
     assert.equal((await p0.socket.next('endMatch')).deviceId, p0.rival);
+    assert.deepEqual(order, [['move', 'endMatch'], ['move', 'endMatch']]);
+    const [log] = (await api.get('/user/logs', p1.id)).json;
+    assert.deepEqual(log.data.map((t) => t.data.cell), [{ x: 5, y: 2 }]);
   });
 
   it('answers forceJoin with the ticks so far and relays the next ticks to the new connection', async () => {

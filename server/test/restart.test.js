@@ -99,7 +99,7 @@ describe('live matches across a restart', () => {
     await server.exited;
     // A stored tick that breaks the rules: that match cannot go on.
     const db = new Database(database);
-    db.prepare('UPDATE live_ticks SET tick = ? WHERE room_id = ?')
+    db.prepare('UPDATE live_tick_log SET tick = ? WHERE room_id = ?')
       .run(JSON.stringify({ tickNumber: 1, tickType: 0, data: { cell: { x: 5, y: 5 }, deviceId: 'void-a' } }), broken.room);
     db.close();
 
@@ -124,5 +124,37 @@ describe('live matches across a restart', () => {
     }
     server.child.kill('SIGTERM');
     await server.exited;
+  });
+
+  it('takes over the ticks of live matches from the table older servers kept them in', async () => {
+    const older = path.join(dir, 'older.db');
+    let server = await serverProcess(dir, older);
+    const api = restClient(server);
+    const m = await pairUp(server, api, 'old-a', 'old-b');
+    const seen = [[], []];
+    for (const [mover, y] of [[0, 2], [1, 8], [0, 3]]) {
+      const p = m.p[mover];
+      p.socket.emit('move', signed(server, m.room, { cell: { x: 5, y }, deviceId: p.id }));
+      for (const i of [0, 1]) seen[i].push(await m.p[i].socket.next('move'));
+    }
+    server.child.kill('SIGKILL');
+    await server.exited;
+    // As an older server left it: one row per room and tick number.
+    let db = new Database(older);
+    db.exec(`CREATE TABLE live_ticks (room_id TEXT NOT NULL, tick_number INTEGER NOT NULL, tick TEXT NOT NULL,
+             PRIMARY KEY (room_id, tick_number)) WITHOUT ROWID;
+             INSERT INTO live_ticks SELECT room_id, tick_number, tick FROM live_tick_log;
+             DROP TABLE live_tick_log;`);
+    db.close();
+
+    server = await serverProcess(dir, older);
+    const back = [await socket(server), await socket(server)];
+    back.forEach((s, i) => s.emit('forceJoin', { deviceId: m.p[i].id, matchName: 'match_2_1', matchId: m.room }));
+    for (const i of [0, 1]) assert.deepEqual(await back[i].next('reJoin'), seen[i]);
+    server.child.kill('SIGTERM');
+    await server.exited;
+    db = new Database(older, { readonly: true });
+    assert.equal(db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'live_ticks'").get().n, 0);
+    db.close();
   });
 });

@@ -10,10 +10,13 @@ const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json'
 /**
  * dir: a folder for the settings files; database: the database file; server: values merged over
  * settings.server; serverDir: the server to run (default this one); keepLog: collect its stderr
- * lines in logLines (otherwise it is discarded). Resolves once it has printed "ready" to
+ * lines in logLines (otherwise it is discarded); nodeArgs: options for node itself (a profiler's).
+ * Resolves once it has printed "ready" to
  * { child, exited, logLines, settings } with settings holding the bound addresses.
  */
-async function startServerProcess({ dir, database, server = {}, serverDir = path.join(__dirname, '..'), keepLog = true }) {
+async function startServerProcess({
+  dir, database, server = {}, serverDir = path.join(__dirname, '..'), keepLog = true, nodeArgs = [],
+}) {
   const input = path.join(dir, 'settings.json');
   const output = path.join(dir, 'bound.json');
   fs.rmSync(output, { force: true });
@@ -29,7 +32,7 @@ async function startServerProcess({ dir, database, server = {}, serverDir = path
     server: { ...base.server, ...server },
   }));
   const child = spawn(process.execPath,
-    [path.join(serverDir, 'src', 'cli.js'), '--settings', input, '--database', database, '--write-settings', output],
+    [...nodeArgs, path.join(serverDir, 'src', 'cli.js'), '--settings', input, '--database', database, '--write-settings', output],
     { stdio: ['ignore', 'pipe', keepLog ? 'pipe' : 'ignore'] });
   const logLines = [];
   if (keepLog) child.stderr.on('data', (d) => logLines.push(...String(d).split('\n')));
