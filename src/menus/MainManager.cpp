@@ -74,6 +74,17 @@ void MainManager::TakeBackKey() {
     };
 }
 
+void MainManager::Update(float) {
+    // After the sign-in the badge follows the countdowns: a claim restarts one, and one that runs out
+    // while the menu shows makes its offer available.
+    if (!_shopBadgeFollows) return;
+    auto* time = TimeManager::Instance();
+    if (!time) return;
+    bool offerReady = time->FreeVideoCoinRemainingTime() < 0;
+    for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
+    SetShown(_shopInfoGo, offerReady);
+}
+
 bool MainManager::Back() {
     // The tutorial covers the menu and whatever opened it: the back key leaves it as its close control does.
     // A new device's registration stands above a tutorial that has not begun; there the key asks to quit.
@@ -233,6 +244,7 @@ void MainManager::CompleteSignIn() {
     if (time)
         for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
     SetShown(_shopInfoGo, offerReady);
+    _shopBadgeFollows = time != nullptr;
 
     if (lobby) {
         lobby->OnRejectAction() = [self](const ::StartMatch&) {

@@ -25,6 +25,7 @@ class MainManager : public SceneSingleton<MainManager> {
     static constexpr float SearchConnectSeconds = 10;
 
     void Start() override;
+    void Update(float dt) override;
 
     void Login();
     void Register();
@@ -93,6 +94,8 @@ class MainManager : public SceneSingleton<MainManager> {
     ParticleManager* _particleManager = nullptr;
 
   private:
+    // Set by the sign-in; from then on the shop badge follows the countdowns.
+    bool _shopBadgeFollows = false;
     void RequestLogin();
     void LoginOffline();
     void OnLoginSucceed(Models::User user);

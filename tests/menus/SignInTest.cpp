@@ -157,6 +157,24 @@ TEST_F(MenusSignIn, ShopBadgeForAnOfferBelowZero) {
     }
 }
 
+// After the sign-in the badge follows the countdowns: a claim restarts one, and one that runs out lights it.
+TEST_F(MenusSignIn, ShopBadgeFollowsTheCountdownsAfterTheSignIn) {
+    LoadMain();
+    Frames(1);
+    auto user = SomeUser();
+    user.freeCoinVideoList.remainingTime = 10;
+    SignIn(user, {{"free_coin", 100, 0, false, -1, ShopType::FREE}});
+    ASSERT_TRUE(Shown("ShopInfoGo"));
+    auto* time = TimeManager::Instance();
+    ASSERT_NE(time, nullptr);
+    time->ChangeShopRemainingTime("free_coin", 3600);
+    Frames(1);
+    EXPECT_FALSE(Shown("ShopInfoGo")) << "claimed";
+    time->ChangeShopRemainingTime("free_coin", -0.5f);
+    Frames(1);
+    EXPECT_TRUE(Shown("ShopInfoGo")) << "run out";
+}
+
 TEST_F(MenusSignIn, OfflineModeRunsOnTheStoredUserWithoutTheServer) {
     auto user = SomeUser();
     user.gold = 730;
