@@ -1,8 +1,5 @@
 // The free-gold panel: adverts asked of the network, played in the advert panel, and rewards claimed in
 // order with the list's countdown started by the first claim.
-#include <unistd.h>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "economy/AdManager.h"
 #include "economy/AdvertPlayer.h"
@@ -26,16 +24,6 @@ class MenusFreeCoin : public MenuFixture {
     void SetUp() override {
         MenuFixture::SetUp();
         AdManager::FreeCoinZoneID.clear();
-        // Each test runs in its own process, side by side with the others.
-        events =
-            std::string(::testing::TempDir()) + "menus-free-coin-" + std::to_string(::getpid()) + ".jsonl";
-        std::remove(events.c_str());
-        AnalyticsManager::SetFile(events);
-    }
-    void TearDown() override {
-        AnalyticsManager::SetFile("");
-        std::remove(events.c_str());
-        MenuFixture::TearDown();
     }
 
     // Signs in with rewards of 50, 100 and 150 gold, the first `claimed` of them taken, and opens the panel.
@@ -71,17 +59,14 @@ class MenusFreeCoin : public MenuFixture {
     }
     std::vector<nlohmann::json> Events() {
         std::vector<nlohmann::json> out;
-        std::ifstream in(events);
-        for (std::string line; std::getline(in, line);) {
-            auto e = nlohmann::json::parse(line);
+        for (const auto& e : events.Lines())
             if (e.value("type", "") != "design") out.push_back(e);
-        }
         return out;
     }
     bool Loading() { return DialogBox::Instance()->laodingGo->activeSelf(); }
     int Gold() { return Models::User::Instance().gold; }
 
-    std::string events;
+    AnalyticsCapture events{"menus-free-coin"};
     FreeCoinVideoManager* manager = nullptr;
 };
 
@@ -173,7 +158,7 @@ TEST_F(MenusFreeCoin, NetworkErrorsSendOneCriticalEventEachAndNothingElse) {
     Open(0, -1);
     for (const auto& [status, body, text] : cases) {
         SCOPED_TRACE(text);
-        std::remove(events.c_str());
+        events.Clear();
         tap("WatchButton");
         EXPECT_TRUE(Loading());
         Answer(status, body);

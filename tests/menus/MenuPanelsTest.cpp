@@ -1,6 +1,4 @@
-#include <cstdio>
-#include <fstream>
-
+#include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
@@ -230,26 +228,14 @@ TEST_F(MenusPanels, PanelsOpenAndCloseOnline) {
 
 namespace {
 
-std::vector<std::string> EventsIn(const std::string& path) {
-    std::vector<std::string> events;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line).value("event", ""));
-    return events;
-}
-
 TEST_F(MenusPanels, PanelMovesAreReportedByObjectName) {
-    const std::string file = std::string(::testing::TempDir()) + "menus-panel-events.jsonl";
-    std::remove(file.c_str());
-    AnalyticsManager::SetFile(file);
+    const AnalyticsCapture capture("menus-panel");
     SignedIn(1000);
     main->ShowGo(main->_shopPanel);
     main->CloseGo(main->_shopPanel);
     main->ChangeGo(main->_playerInfoPanel, main->_mainGo);
-    AnalyticsManager::SetFile("");
-    EXPECT_EQ(EventsIn(file), (std::vector<std::string>{"ui:show:ShopPanel", "ui:close:ShopPanel",
-                                                        "ui:show:PlayerInfoPanel:close:MainMenuGo"}));
-    std::remove(file.c_str());
+    EXPECT_EQ(capture.Events(), (std::vector<std::string>{"ui:show:ShopPanel", "ui:close:ShopPanel",
+                                                          "ui:show:PlayerInfoPanel:close:MainMenuGo"}));
 }
 
 TEST_F(MenusPanels, FadingPanelOpensFromTransparent) {

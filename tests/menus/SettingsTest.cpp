@@ -1,10 +1,7 @@
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -16,16 +13,6 @@ namespace {
 
 class MenusSettings : public MenuFixture {
   protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::filesystem::remove(events_);
-        AnalyticsManager::SetFile(events_.string());
-    }
-    void TearDown() override {
-        AnalyticsManager::SetFile("");
-        std::filesystem::remove(events_);
-        MenuFixture::TearDown();
-    }
     void Start() {
         LoadMain();
         Frames(1);
@@ -40,11 +27,8 @@ class MenusSettings : public MenuFixture {
     Slider& SliderOf(const std::string& name) { return *Find(name)->GetComponent<Slider>(); }
     std::vector<std::string> DesignEvents() const {
         std::vector<std::string> out;
-        std::ifstream in(events_);
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
+        for (const auto& j : events_.Lines())
             if (j["type"] == "design") out.push_back(j["event"]);
-        }
         return out;
     }
     bool Sent(const std::string& event) const {
@@ -60,8 +44,7 @@ class MenusSettings : public MenuFixture {
     SettingManager* settings = nullptr;
 
   private:
-    std::filesystem::path events_ =
-        std::filesystem::temp_directory_path() / ("pw-settings-events-" + std::to_string(::getpid()));
+    AnalyticsCapture events_{"settings"};
 };
 
 TEST(MenusSettingsLevels, DecibelsFollowTheSliderOnALogScale) {

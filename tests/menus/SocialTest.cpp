@@ -1,6 +1,4 @@
-#include <cstdio>
-#include <fstream>
-
+#include "AnalyticsCapture.h"
 #include "Fakes.h"
 #include "MenuFixture.h"
 #include "engine/Application.h"
@@ -192,9 +190,7 @@ TEST_F(Social, ProfileEmptiesTheFigureBeforeDrawingTheWornItems) {
 }
 
 TEST_F(Social, FriendRequestByTag) {
-    const std::string file = std::string(::testing::TempDir()) + "social-events.jsonl";
-    std::remove(file.c_str());
-    AnalyticsManager::SetFile(file);
+    const AnalyticsCapture capture("social");
     struct Case {
         const char* typed;
         bool invalid;
@@ -218,13 +214,7 @@ TEST_F(Social, FriendRequestByTag) {
         }
         EXPECT_EQ(Lobby(), c.sent);
     }
-    AnalyticsManager::SetFile("");
-    std::ifstream in(file);
-    Strings events;
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line).value("event", ""));
-    EXPECT_EQ(events, Strings{"friend:send:7:Zuz"});
-    std::remove(file.c_str());
+    EXPECT_EQ(capture.Events(), Strings{"friend:send:7:Zuz"});
 }
 
 TEST_F(Social, CopyPutsTheTagOnTheClipboardAndSaysSo) {

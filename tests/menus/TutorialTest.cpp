@@ -1,9 +1,6 @@
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "engine/Input.h"
 #include "menus/AnalyticsManager.h"
@@ -15,16 +12,6 @@ namespace {
 
 class MenusTutorial : public MenuFixture {
   protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        std::filesystem::remove(events_);
-        AnalyticsManager::SetFile(events_.string());
-    }
-    void TearDown() override {
-        AnalyticsManager::SetFile("");
-        std::filesystem::remove(events_);
-        MenuFixture::TearDown();
-    }
     void Start(bool firstTime) {
         if (firstTime) Preferences::DeleteKey("tutorial");
         LoadMain();
@@ -38,11 +25,8 @@ class MenusTutorial : public MenuFixture {
     }
     std::vector<std::string> TutorialEvents() const {
         std::vector<std::string> out;
-        std::ifstream in(events_);
-        for (std::string line; std::getline(in, line);) {
-            std::string event = nlohmann::json::parse(line).value("event", "");
+        for (const std::string& event : events_.Events())
             if (event.starts_with("Tutorial:")) out.push_back(event);
-        }
         return out;
     }
     // Presses the anchor and releases the drag at an offset from it, in world units.
@@ -62,8 +46,7 @@ class MenusTutorial : public MenuFixture {
     }
 
   private:
-    std::filesystem::path events_ =
-        std::filesystem::temp_directory_path() / ("pw-tutorial-events-" + std::to_string(::getpid()));
+    AnalyticsCapture events_{"tutorial"};
     int endRuns_ = 0;
 };
 
