@@ -77,11 +77,16 @@ void MainManager::TakeBackKey() {
 void MainManager::Update(float) {
     // After the sign-in the badge follows the countdowns: a claim restarts one, and one that runs out
     // while the menu shows makes its offer available.
-    if (!_shopBadgeFollows) return;
+    if (_shopBadgeFollows) RefreshShopBadge();
+}
+
+void MainManager::RefreshShopBadge() {
+    // The countdowns start from the user record's values at the sign-in.
     auto* time = TimeManager::Instance();
-    if (!time) return;
-    bool offerReady = time->FreeVideoCoinRemainingTime() < 0;
-    for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
+    bool offerReady = (time ? time->FreeVideoCoinRemainingTime()
+                            : Models::User::Instance().freeCoinVideoList.remainingTime) < 0;
+    if (time)
+        for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
     SetShown(_shopInfoGo, offerReady);
 }
 
@@ -240,10 +245,7 @@ void MainManager::CompleteSignIn() {
     if (!Preferences::HasKey("rate") && user.win > 2) SetShown(_rateUsGo, true);
     if (lobby) lobby->AddPlayer(user);
 
-    bool offerReady = user.freeCoinVideoList.remainingTime < 0;
-    if (time)
-        for (const auto& [name, seconds] : time->ShopRemainingTime()) offerReady = offerReady || seconds < 0;
-    SetShown(_shopInfoGo, offerReady);
+    RefreshShopBadge();
     _shopBadgeFollows = time != nullptr;
 
     if (lobby) {

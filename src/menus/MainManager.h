@@ -96,6 +96,7 @@ class MainManager : public SceneSingleton<MainManager> {
   private:
     // Set by the sign-in; from then on the shop badge follows the countdowns.
     bool _shopBadgeFollows = false;
+    void RefreshShopBadge();
     void RequestLogin();
     void LoginOffline();
     void OnLoginSucceed(Models::User user);

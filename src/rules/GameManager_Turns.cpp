@@ -16,12 +16,16 @@ constexpr const char* kFirstScene = "Preload";
 constexpr double kUnlockDelaySeconds = 2;
 constexpr int kMissedTurnsToWin = 3;
 
+// A wall button's label sits on the object that carries the button.
+Button* WallButtonOf(Label* label) {
+    SceneObject* parent = label ? label->gameObject().parent() : nullptr;
+    return parent ? parent->GetComponent<Button>() : nullptr;
+}
+
 void SetWallButton(Label* label, bool canPlace) {
     if (!label) return;
     label->SetKey(canPlace ? "ui_add_wall" : "ui_end_wall");
-    // The label's parent carries the button.
-    if (SceneObject* parent = label->gameObject().parent())
-        if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(canPlace);
+    if (auto* button = WallButtonOf(label)) button->SetEnabled(canPlace);
 }
 }  // namespace
 
@@ -38,9 +42,8 @@ void GameManager::SetWallButtons() {
     // The one add-wall button takes presses only on this device's turn, while walls are left.
     const bool left = _playerWallCount < kWallsPerSide;
     SetWallButton(_addWallLabel, left);
-    if (_addWallLabel && left && _turnType != PlayerType::PLAYER)
-        if (SceneObject* parent = _addWallLabel->gameObject().parent())
-            if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(false);
+    if (left && _turnType != PlayerType::PLAYER)
+        if (auto* button = WallButtonOf(_addWallLabel)) button->SetEnabled(false);
 }
 
 void GameManager::ChangeTurn(bool) {
@@ -123,8 +126,7 @@ void GameManager::SetMatchOver() {
     // Nothing is left to place a wall in; the buttons would still look like they take presses.
     HideWallPoints();
     for (Label* label : {_addWallLabel, _playerWallLabelOffline, _rivalWallLabelOffline})
-        if (SceneObject* parent = label ? label->gameObject().parent() : nullptr)
-            if (auto* button = parent->GetComponent<Button>()) button->SetEnabled(false);
+        if (auto* button = WallButtonOf(label)) button->SetEnabled(false);
 }
 
 void GameManager::EndMatch(const std::string& deviceId) {
