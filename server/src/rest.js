@@ -171,10 +171,15 @@ function restApp({ store, settings, log, now, pseudonyms }) {
 
   route('get', '/user/logs', (req, res) => {
     const user = currentUser(req);
+    // The viewer and a frequent rival stand in many rows: each player is read once per request.
+    const worn = new Map();
     const avatarsOf = (deviceId) => {
       if (deviceId === ROBOT_ID) return catalog.botAvatars();
-      const player = store.userByDevice(deviceId);
-      return player ? store.userAvatars(player.id) : [];
+      if (!worn.has(deviceId)) {
+        const player = store.userByDevice(deviceId);
+        worn.set(deviceId, player ? store.userAvatars(player.id) : []);
+      }
+      return worn.get(deviceId);
     };
     const logs = store.logsOf(user.device_id).map((row) => records.logRecord(row,
       (deviceId) => pseudonyms.of(row.match_id, deviceId, user.device_id), avatarsOf));
