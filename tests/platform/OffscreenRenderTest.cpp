@@ -478,4 +478,7 @@ TEST_F(FrontEndRender, CaretStandsOnTheTextsLineAndBesideThePlaceholder) {
     ASSERT_TRUE(placeholder.any());
     ASSERT_TRUE(caret.any());
     EXPECT_LT(caret.right, placeholder.left);
+    // A Latin placeholder stands in the middle too: every single line of text stands on one baseline.
+    const float top = frontEnd.WorldToPixel({540, 1060}).y, bottom = frontEnd.WorldToPixel({540, 940}).y;
+    EXPECT_NEAR(placeholder.middle(), (top + bottom) / 2, 0.1f * (bottom - top));
 }

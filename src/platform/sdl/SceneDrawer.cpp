@@ -129,7 +129,18 @@ float BlockAngle(const Placement& p) {
     return HalfTurn(p) ? p.angle + 180 : p.angle;
 }
 
-// Draws text in a box as FitText lays it out, placed by alignment.
+// Where a line of text stands, below its box's middle: the same for every script, so that Latin text,
+// whose font is shorter than the Persian one, does not ride high in the slot a line of both takes.
+float LineBaseline(int px) {
+    return std::round(px * 0.32f);
+}
+
+// How far a single line drawn in its slot moves down to stand on LineBaseline.
+float LineShift(Canvas& canvas, const std::string& line, int px) {
+    return std::round(LineBaseline(px) - canvas.layout().BaselineBelowMiddle(line, px));
+}
+
+// Draws text in a box as FitText lays it out, placed by alignment; a single line stands on LineBaseline.
 void DrawText(Canvas& canvas, const Placement& p, const std::string& text, float pixelSize,
               float minPixelSize, bool elide, TextLayout::Align align, Color color) {
     if (text.empty() || pixelSize < 1) return;
@@ -142,7 +153,9 @@ void DrawText(Canvas& canvas, const Placement& p, const std::string& text, float
     float dx = 0;
     if (align == TextLayout::Align::Left) dx = -p.w / 2 + size.x / 2.0f;
     if (align == TextLayout::Align::Right) dx = p.w / 2 - size.x / 2.0f;
-    canvas.Draw(t, Offset(p, dx, 0), static_cast<float>(size.x), static_cast<float>(size.y), p.angle,
+    const bool oneLine = size.y <= canvas.layout().LineHeight(fit.pixelSize);
+    const float dy = oneLine ? LineShift(canvas, fit.text, fit.pixelSize) : 0;
+    canvas.Draw(t, Offset(p, dx, dy), static_cast<float>(size.x), static_cast<float>(size.y), p.angle,
                 SDL_FLIP_NONE, color);
 }
 
@@ -166,14 +179,8 @@ void DrawBar(Canvas& canvas, const Placement& p, float value, Color color, bool 
     if (knob) canvas.Fill(Offset(p, -p.w / 2 + filled, 0), p.h * 1.6f, p.h * 1.6f, angle, {1, 1, 1, color.a});
 }
 
-// Where typed text stands on its line, below the field's middle: the same for every script, so that a
-// Latin name, whose font is shorter than the Persian one, does not ride at the top of the field.
-float TypedBaseline(int px) {
-    return std::round(px * 0.32f);
-}
-
-// What is typed stays on one line at its size; when it is wider than the field it is clipped to the field
-// and shows its end, where the caret stands.
+// What is typed stays on one line at its size, on LineBaseline; when it is wider than the field it is
+// clipped to the field and shows its end, where the caret stands.
 void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, int px, bool rtl, Color ink,
                const SDL_Rect* clip) {
     SDL_Point size;
@@ -191,8 +198,7 @@ void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, 
         SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
         canvas.SetClip(&within);
     }
-    const float dy = std::round(TypedBaseline(px) - canvas.layout().BaselineBelowMiddle(text, px));
-    canvas.Draw(t, Offset(inner, dx, dy), width,
+    canvas.Draw(t, Offset(inner, dx, LineShift(canvas, text, px)), width,
                 static_cast<float>(size.y), inner.angle, SDL_FLIP_NONE, ink);
     if (scrolled) canvas.SetClip(clip);
 }
@@ -223,7 +229,7 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
         float x = rtl ? inner.w / 2 - textWidth - 4 : -inner.w / 2 + textWidth + 4;
         if (empty) x = rtl ? inner.w / 2 + 6 : -inner.w / 2 - 6;
         // The caret spans the letters standing on the text's baseline, not the line's whole height.
-        const float baseline = empty ? canvas.layout().BaselineBelowMiddle(shown, px) : TypedBaseline(px);
+        const float baseline = LineBaseline(px);
         const float height = px * 0.95f;
         canvas.Fill(Offset(p, x, baseline + px * 0.15f - height / 2), 3, height, angle,
                     {0.08f, 0.08f, 0.1f, field.color.a});
