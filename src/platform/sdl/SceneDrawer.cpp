@@ -198,8 +198,8 @@ void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, 
         SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
         canvas.SetClip(&within);
     }
-    canvas.Draw(t, Offset(inner, dx, LineShift(canvas, text, px)), width,
-                static_cast<float>(size.y), inner.angle, SDL_FLIP_NONE, ink);
+    canvas.Draw(t, Offset(inner, dx, LineShift(canvas, text, px)), width, static_cast<float>(size.y),
+                inner.angle, SDL_FLIP_NONE, ink);
     if (scrolled) canvas.SetClip(clip);
 }
 
