@@ -9,21 +9,8 @@ class SceneObject;
 
 // The automation protocol: one JSON command per line in, one JSON answer per line out. Commands drive
 // the real program: frames, pointer input through the same path as the mouse, and reads of the scene
-// and of the match as the rules see it.
-//
-//  {"cmd":"step","frames":N}, {"cmd":"run","seconds":S}: frames of 1/60 s game time; real-time frames.
-//  {"cmd":"list","path":P,"depth":D}, {"cmd":"find","path":P}: the object tree; one object's state.
-//  {"cmd":"tap","path":P}, {"cmd":"type","path":P,"text":T}, {"cmd":"press","x":X,"y":Y},
-//  {"cmd":"drag","from":[X,Y],"to":[X,Y]}, {"cmd":"tapCell",...}, {"cmd":"dragWall",...},
-//  {"cmd":"key","name":"back"}: input.
-//  {"cmd":"pointer","phase":"down|move|up","x":X,"y":Y}: one step of a press, so that what a drag
-//      shows while it goes can be read between the steps.
-//  {"cmd":"state"}: the match as the rules see it.
-//  {"cmd":"layout"}: LayoutCheck over the active objects with the front end's own text layout (also
-//      headless): {"ok":true,"scene":S,"findings":[{"kind":K,"path":P,"box":[x,y,w,h],"other":O,
-//      "detail":D},...]}, box in world units from the bottom-left corner, "other" and "detail" where
-//      they apply; fails when no font can be opened.
-//  {"cmd":"screenshot","file":F}, {"cmd":"quit"}.
+// and of the match as the rules see it. Every command, its arguments and its answer are listed beside
+// the table of commands in AutomationCommands.cpp.
 class Automation {
   public:
     struct Hooks {
@@ -36,10 +23,16 @@ class Automation {
     std::string HandleLine(const std::string& line);
     bool quit() const { return quit_; }
 
-  private:
-    nlohmann::json Handle(const nlohmann::json& cmd);
+    // What the commands do to the program.
     void Frames(int n);
+    // Presses at from, moves to `to` in four steps with a frame after the press and after each step,
+    // and releases there.
     void Drag(Vector2 from, Vector2 to);
+    // False when there is no front end to draw with or the file cannot be written.
+    bool Screenshot(const std::string& file);
+    void Quit() { quit_ = true; }
+
+  private:
     Hooks hooks_;
     bool quit_ = false;
 };
