@@ -4,6 +4,8 @@
 const { shape, isUint, text, guardEvents } = require('./validate');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
+// Why a friend request was turned down, as "refuseFriendRequest" tells its sender.
+const FriendRefusal = { UNKNOWN_TAG: 0, ALREADY_FRIENDS: 1 };
 const EVENTS = new Set(['addPlayer', 'addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check',
   'userState']);
 // A state question waits this long for its answer, and a user may have this many waiting.
@@ -114,10 +116,16 @@ class LobbyChannel {
   onAddFriend(socket, me, data) {
     const req = shape(data, { friendTag: text(32) });
     if (!req) return this.drop(socket, 'malformed addFriendRequest');
+    const refuse = (reason, why) => {
+      socket.emit('refuseFriendRequest', { friendTag: req.friendTag, reason });
+      this.drop(socket, why);
+    };
     const target = this.store.userByTag(req.friendTag);
-    if (!target) return this.drop(socket, 'friend request to an unknown tag');
+    if (!target) return refuse(FriendRefusal.UNKNOWN_TAG, 'friend request to an unknown tag');
     if (target.id === me.id) return this.drop(socket, 'friend request to oneself');
-    if (this.store.areFriends(me.id, target.id)) return this.drop(socket, 'friend request to a friend');
+    if (this.store.areFriends(me.id, target.id)) {
+      return refuse(FriendRefusal.ALREADY_FRIENDS, 'friend request to a friend');
+    }
     this.store.addFriendRequest(me, target);
     const relay = { friendTag: target.tag };
     this.send(target.id, 'addFriendRequest', relay);

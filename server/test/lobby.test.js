@@ -58,10 +58,19 @@ describe('lobby channel', () => {
     assert.equal((await api.get('/inbox', 'fa-b')).json.filter((m) => m.inboxType === 2).length, 0);
   });
 
-  it('drops requests to unknown tags, to oneself, accepts without a request and other players\' accepts', async () => {
+  it('refuses a request to an unknown tag or to a friend, telling the sender which', async () => {
+    const [a, b] = await friends('fr-a', 'fr-b');
+    a.s.emit('addFriendRequest', { friendTag: '#NOSUCHTAG' });
+    assert.deepEqual(await a.s.next('refuseFriendRequest'), { friendTag: '#NOSUCHTAG', reason: 0 });
+    a.s.emit('addFriendRequest', { friendTag: b.user.tag });
+    assert.deepEqual(await a.s.next('refuseFriendRequest'), { friendTag: b.user.tag, reason: 1 });
+    assert.equal(a.s.pending('addFriendRequest') + b.s.pending('addFriendRequest'), 0);
+    assert.equal((await api.get('/inbox', 'fr-b')).json.filter((m) => m.inboxType === 2).length, 0);
+  });
+
+  it('drops requests to oneself or of the wrong shape, accepts without a request and other players\' accepts', async () => {
     const a = await player('fd-a');
     const b = await player('fd-b');
-    a.s.emit('addFriendRequest', { friendTag: '#NOSUCHTAG' });
     a.s.emit('addFriendRequest', { friendTag: a.user.tag });
     a.s.emit('addFriendRequest', { friendTag: 12 });
     a.s.emit('acceptFriendRequest', { playerOneId: a.user.ID, playerTwoId: b.user.ID });
@@ -69,6 +78,7 @@ describe('lobby channel', () => {
     a.s.emit('check', { userId: a.user.ID, checkId: b.user.ID });
     await a.s.next('check');
     assert.equal(a.s.pending('addFriendRequest') + a.s.pending('acceptFriendRequest'), 0);
+    assert.equal(a.s.pending('refuseFriendRequest'), 0);
     assert.deepEqual((await api.login('fd-a')).userFriends, []);
   });
 

@@ -136,8 +136,8 @@ async function searchStarted(server, act) {
 }
 
 const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'disconnect'];
-const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'startMatch', 'reject', 'check', 'userState',
-  'disconnect'];
+const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'refuseFriendRequest', 'startMatch', 'reject',
+  'check', 'userState', 'disconnect'];
 
 // A signed envelope exactly as the game client writes it.
 function signed(server, roomName, data, salt = server.settings.matchSalt) {

@@ -8,6 +8,7 @@
 #include "avatar/AvatarItem.h"
 #include "avatar/AvatarPrice.h"
 #include "avatar/HtmlColor.h"
+#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -139,7 +140,7 @@ void AvatarManager::Build(const std::string& spriteName, AvatarContentType conte
     FixHair();
     _price = AvatarPrice::Total(_avatarModel->GetProperty(), Models::User::Instance().avatarItems,
                                 GameConstant::Avatars);
-    SetText(_priceLabel, std::to_string(_price));
+    SetText(_priceLabel, NumberFormat::Whole(_price));
 }
 
 void AvatarManager::TapColor(Color color) {

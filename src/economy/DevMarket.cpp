@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "economy/StoreSheet.h"
 #include "engine/Localization.h"
 #include "net/GameConstant.h"

@@ -145,7 +145,7 @@ class Checker {
             item.text = label->text;
             if ((!label->key.empty() && !Localization::Has(label->key)) || LooksLikeKey(label->text))
                 item.problems.emplace_back("rawKey", label->text);
-            const FittedText l = FitText(metrics_, label->Shown(), label->fontSize * std::abs(scale.y),
+            const FittedText l = FitText(metrics_, label->Drawn(), label->fontSize * std::abs(scale.y),
                                          label->SmallestFontSize() * std::abs(scale.y), size, label->elide);
             if (l.width > size.x + kSlack || l.height > size.y + kSlack)
                 item.problems.emplace_back("overflow", label->text);

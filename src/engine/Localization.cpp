@@ -88,8 +88,13 @@ std::string Localization::ShownDigits(const std::string& text) {
             latin = latin || std::isalpha(static_cast<unsigned char>(text[end]));
             ++end;
         }
+        auto digit = [&](size_t k) { return k < end && text[k] >= '0' && text[k] <= '9'; };
         for (size_t k = word; k < end; ++k) {
             const char c = text[k];
+            if (!latin && c == ',' && k > word && digit(k - 1) && digit(k + 1)) {
+                out += "\xD9\xAC";  // U+066C ARABIC THOUSANDS SEPARATOR
+                continue;
+            }
             if (latin || c < '0' || c > '9') {
                 out += c;
                 continue;

@@ -20,6 +20,10 @@ Label::Alignment TextDirection::Aligned(Label::Alignment alignment) {
     }
 }
 
+const char* TextDirection::ParagraphMark() {
+    return RightToLeft() ? "\u200F" : "\u200E";
+}
+
 void MirroredRow::OnEnable() {
     if (!_languageHandler) _languageHandler = Localization::OnLanguageChanged().Add([this] { Apply(); });
     Apply();

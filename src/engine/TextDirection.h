@@ -9,6 +9,10 @@ namespace TextDirection {
 bool RightToLeft();
 // A label's alignment as it is drawn in the current language.
 Label::Alignment Aligned(Label::Alignment alignment);
+// The mark (U+200F RIGHT-TO-LEFT MARK or U+200E LEFT-TO-RIGHT MARK, in UTF-8) that, leading a text, makes
+// it read in the current language's direction: the text layer takes a paragraph's direction from its
+// first strong character, and a mark is one that shows nothing.
+const char* ParagraphMark();
 }  // namespace TextDirection
 
 // On a row laid out right to left, mirrors the children's x positions about the middle of the box they

@@ -46,12 +46,13 @@ std::map<std::string, Kind>& Kinds() {
          {With({"texture"}),
           [](SceneObject& o, const UiNode& n) { AddWidget<TextureWidget>(o, n).textureName = n.texture; }}},
         {"label",
-         {With({"key", "text", "fontSize", "minFontSize", "elide", "align"}),
+         {With({"key", "text", "fontSize", "minFontSize", "elide", "sentence", "align"}),
           [](SceneObject& o, const UiNode& n) {
               auto& l = AddWidget<Label>(o, n, Color::Black());
               l.fontSize = n.fontSize;
               l.minFontSize = n.minFontSize;
               l.elide = n.elide;
+              l.sentence = n.sentence;
               l.alignment = n.alignment;
               if (!n.key.empty())
                   l.SetKey(n.key);

@@ -38,6 +38,7 @@ struct UiNode {
     int fontSize = 40;
     int minFontSize = 0;
     bool elide = false;
+    bool sentence = false;
     Label::Alignment alignment = Label::Alignment::Center;
     std::string placeholder;
     int characterLimit = 0;

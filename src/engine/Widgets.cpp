@@ -27,6 +27,12 @@ std::string Label::Shown() const {
     return Localization::ShownDigits(text);
 }
 
+std::string Label::Drawn() const {
+    std::string shown = Shown();
+    if (shown.empty() || (key.empty() && !sentence)) return shown;
+    return TextDirection::ParagraphMark() + shown;
+}
+
 void Label::Localize() {
     if (!key.empty()) text = Localization::FormatText(Localization::Get(key), args_);
 }

@@ -43,6 +43,10 @@ class Label : public Widget {
     // spaces to wrap at).
     int minFontSize = 0;
     bool elide = false;
+    // A sentence reads in the interface's direction even when it begins with a word of the other script
+    // (a Persian sentence that starts with a Latin name). Texts from the localisation tables always do; a
+    // label given already localised sentences says so here. Names and codes read by their first letter.
+    bool sentence = false;
     float SmallestFontSize() const {
         return minFontSize > 0 ? static_cast<float>(minFontSize) : fontSize / 2.0f;
     }
@@ -56,6 +60,9 @@ class Label : public Widget {
     void SetText(std::string value);
     // The text as it is drawn: with the current language's digits.
     std::string Shown() const;
+    // Shown, led by the interface's direction mark when the label holds a sentence: what the front end
+    // lays out.
+    std::string Drawn() const;
     void OnEnable() override;
     void OnDisable() override;
 

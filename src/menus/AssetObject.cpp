@@ -6,7 +6,7 @@
 #include <set>
 
 #include "economy/GoldMath.h"
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"

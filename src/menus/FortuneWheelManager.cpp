@@ -7,7 +7,7 @@
 #include "economy/CircleGrid.h"
 #include "economy/FortunePrize.h"
 #include "economy/GoldMath.h"
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
 #include "engine/Log.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/NumberFormat.h"
 #include "engine/SceneObject.h"
 
 namespace Views {
@@ -17,7 +18,7 @@ void FreeCoinVideo::Set(std::size_t index) {
     const Models::FreeCoinVideo* record = Record();
     gameObject().SetActive(record != nullptr);
     if (!record) return;
-    SetFormat(_amount, "ui_free_coin_amount", {std::to_string(record->amount)});
+    SetFormat(_amount, "ui_free_coin_amount", {NumberFormat::Whole(record->amount)});
     SetShown(_claimGo, record->isClaim);
 }
 

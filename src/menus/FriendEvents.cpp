@@ -20,6 +20,12 @@ void OnAddFriend(const AddFriendStruct& request) {
     InboxManager::Reload();
 }
 
+void OnRefuseFriend(const RefuseFriendStruct& refusal) {
+    const char* key = refusal.reason == FriendRefusal::ALREADY_FRIENDS ? "ui_friend_request_already_friends"
+                                                                       : "ui_friend_request_unknown_tag";
+    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Format(key, refusal.friendTag));
+}
+
 void OnAcceptFriend(const AcceptFriendStruct& accepted) {
     const std::uint32_t ownId = Models::User::Instance().ID;
     const std::uint32_t friendId =

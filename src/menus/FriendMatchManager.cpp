@@ -41,21 +41,25 @@ void FriendObject::InMatch() {
 }
 
 void FriendObject::OnClick() {
-    if (!_hasFriend) return;
+    if (_hasFriend) Invite(_userFriend);
+}
+
+bool FriendObject::Invite(const Models::UserFriend& userFriend) {
     const Models::User& user = Models::User::Instance();
-    ::StartMatch invitation{user.ID, user.name, _userFriend.friendId, "friend_" + std::to_string(user.ID)};
+    ::StartMatch invitation{user.ID, user.name, userFriend.friendId, "friend_" + std::to_string(user.ID)};
     // An invitation that never left would have the player wait for a friend who knows nothing of it.
     auto* lobby = RealtimeMainManager::Instance();
     if (lobby && !lobby->Send("startMatch", Models::Write(invitation))) {
         LobbyNotice::NotSent();
-        return;
+        return false;
     }
     GameConstant::MatchName = "friend";
     GameConstant::LastStartMatch = invitation;
     if (auto* main = MainManager::Instance()) {
         main->StartMatch(invitation.matchName);
-        main->WaitForFriend(_userFriend.friendName);
+        main->WaitForFriend(userFriend.friendName);
     }
+    return true;
 }
 
 void FriendMatchManager::OnEnable() {

@@ -19,6 +19,9 @@ class FriendObject : public Behaviour {
 
     void OnEnable() override;
     void OnClick() override;
+    // Invites a friend to a friend match and waits for them, as a press on their row does; false when the
+    // invitation could not be sent (the player has been told).
+    static bool Invite(const Models::UserFriend& userFriend);
 
     // Scene wiring.
     Label* _nameLabel = nullptr;

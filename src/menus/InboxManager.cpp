@@ -1,6 +1,5 @@
 #include "menus/InboxManager.h"
 
-#include "engine/Localization.h"
 #include "engine/Preferences.h"
 #include "menus/LobbyNotice.h"
 #include "menus/PlayerInfoManager.h"
@@ -22,8 +21,10 @@ void InboxObject::Set(const Models::Inbox& inbox, std::function<void()> onClick)
         if (request) _acceptBtn->onClick.push_back(onClick);
     }
     if (!_titleLabel) return;
-    _titleLabel->SetText(request ? Localization::Format("ui_main_inbox_friend_request", inbox.title)
-                                 : inbox.title);
+    if (request)
+        _titleLabel->SetFormat("ui_main_inbox_friend_request", {inbox.title});
+    else
+        _titleLabel->SetText(inbox.title);
     auto* title = _titleLabel->gameObject().GetComponent<Button>();
     if (!title) return;
     if (request)
@@ -53,8 +54,9 @@ void InboxManager::Set() {
     const std::size_t first = entries.size() > MaxRows ? entries.size() - MaxRows : 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Models::Inbox& entry = entries[i];
+        if (i < first) continue;
         if (entry.inboxType == InboxType::FRIEND_REQUEST) SetShown(_infoGo, true);
-        if (i < first || !_grid || !_inboxObject) continue;
+        if (!_grid || !_inboxObject) continue;
         SceneObject& row = _inboxObject(_grid->gameObject());
         row.name = entry.title;
         if (auto* view = row.GetComponent<InboxObject>()) view->Set(entry, [this, entry] { OnPress(entry); });
@@ -79,6 +81,7 @@ void InboxManager::OnPress(const Models::Inbox& entry) {
     }
     if (!_messagePanel) return;
     _messagePanel->gameObject().SetActive(true);
+    if (onMessageOpened) onMessageOpened();
     _messagePanel->Set(entry);
 }
 

@@ -24,8 +24,8 @@ class InboxObject : public Behaviour {
 };
 
 // The inbox list, rebuilt from GameConstant::Inboxes, and the inbox badge on the menu. The badge shows
-// when the inbox has grown since it was last listed, or holds a friend request; closing the inbox panel
-// (this component's object) hides it.
+// when the inbox has grown since it was last listed, or when a listed row is a friend request (one too old
+// to have a row cannot be accepted); closing the inbox panel (this component's object) hides it.
 class InboxManager : public SceneSingleton<InboxManager> {
   public:
     // Rows built at most: the newest entries, so that a huge inbox still opens at once.
@@ -37,6 +37,9 @@ class InboxManager : public SceneSingleton<InboxManager> {
     Routine Reposition();
     // Asks the server for the inbox again; on success stores it and lists it. A failure keeps the old one.
     static void Reload();
+
+    // Told when a message opens over the list, so that the back key closes the message first.
+    std::function<void()> onMessageOpened;
 
     // Scene wiring.
     Prefab _inboxObject;

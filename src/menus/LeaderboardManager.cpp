@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/NumberFormat.h"
 #include "menus/PlayerInfoManager.h"
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
@@ -12,7 +13,7 @@ void LeaderboardObject::Set(const Models::Leaderboard& leaderboard) {
     _hasEntry = true;
     SetText(_rankLabel, std::to_string(leaderboard.rank));
     SetText(_nameLabel, leaderboard.name);
-    SetText(_scoreLabel, std::to_string(leaderboard.score));
+    SetText(_scoreLabel, NumberFormat::Whole(leaderboard.score));
     SceneObject* medals[] = {_goldGo, _silverGo, _bronzeGo};
     for (int place = 1; place <= 3; ++place)
         SetShown(medals[place - 1], leaderboard.rank == place);

@@ -4,6 +4,7 @@
 
 #include "economy/PurchaseCredit.h"
 #include "economy/TimeManager.h"
+#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -261,6 +262,7 @@ void MainManager::CompleteSignIn() {
         };
         lobby->OnAddFriendAation() = onFriendRequest;
         lobby->OnAcceptFriendAction() = onFriendAccepted;
+        lobby->OnRefuseFriendAction() = onFriendRefused;
     }
 }
 
@@ -377,7 +379,7 @@ void MainManager::StartMatch(const std::string& matchName) {
 
 void MainManager::WaitForFriend(const std::string& friendName) {
     _invitedFriend = friendName;
-    SetText(_searchLabel, Localization::Format("ui_waiting_for_friend", friendName));
+    SetFormat(_searchLabel, "ui_waiting_for_friend", {friendName});
 }
 
 Routine MainManager::WatchSearch(int search) {
@@ -473,10 +475,10 @@ void MainManager::RefreshUI(bool force) {
 
     RefreshAvatar(user.avatarItems);
 
-    if (_goldLabel) _goldLabel->text = std::to_string(user.gold);
-    if (_trophyLabel) _trophyLabel->text = std::to_string(user.trophy);
+    SetText(_goldLabel, NumberFormat::Whole(user.gold));
+    SetText(_trophyLabel, NumberFormat::Whole(user.trophy));
     if (_xoProgress) _xoProgress->value = GameConstant::GetXpProgress(user.xp);
-    SetText(_levelLabel, Localization::Format("ui_main_user_level", level));
+    SetFormat(_levelLabel, "ui_main_user_level", {NumberFormat::Whole(level)});
 }
 
 void MainManager::SetGold(std::int32_t newGold) {

@@ -66,6 +66,7 @@ class MainManager : public SceneSingleton<MainManager> {
     // The lobby's friend-request and friend-accepted handlers, installed at the end of the sign-in.
     std::function<void(const AddFriendStruct&)> onFriendRequest;
     std::function<void(const AcceptFriendStruct&)> onFriendAccepted;
+    std::function<void(const RefuseFriendStruct&)> onFriendRefused;
 
     // Scene wiring.
     SceneObject* _registerPanel = nullptr;

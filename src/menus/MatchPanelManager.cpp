@@ -1,5 +1,6 @@
 #include "menus/MatchPanelManager.h"
 
+#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -8,14 +9,18 @@
 
 void MatchObeject::Set(const Models::Match& match, std::function<void()> onClick) {
     _match = match;
-    SetText(_matchNameLabel, Localization::Get(match.matchName));
-    SetText(_entranceLabel, Localization::Format("ui_main_entrance_match", match.entrance));
-    SetText(_winLabel, match.winGold <= 0 ? Localization::Format("ui_main_win_xp_in_match", match.winXp)
-                                          : Localization::Format("ui_main_win_gold_and_xp_in_match",
-                                                                 match.winGold, match.winXp));
-    SetText(_loseLabel, match.loseGold <= 0 ? Localization::Format("ui_main_lose_xp_in_match", match.loseXp)
-                                            : Localization::Format("ui_main_lose_gold_and_xp_in_match",
-                                                                   match.loseGold, match.loseXp));
+    SetFormat(_matchNameLabel, match.matchName);
+    SetFormat(_entranceLabel, "ui_main_entrance_match", {NumberFormat::Whole(match.entrance)});
+    if (match.winGold <= 0)
+        SetFormat(_winLabel, "ui_main_win_xp_in_match", {NumberFormat::Whole(match.winXp)});
+    else
+        SetFormat(_winLabel, "ui_main_win_gold_and_xp_in_match",
+                  {NumberFormat::Whole(match.winGold), NumberFormat::Whole(match.winXp)});
+    if (match.loseGold <= 0)
+        SetFormat(_loseLabel, "ui_main_lose_xp_in_match", {NumberFormat::Whole(match.loseXp)});
+    else
+        SetFormat(_loseLabel, "ui_main_lose_gold_and_xp_in_match",
+                  {NumberFormat::Whole(match.loseGold), NumberFormat::Whole(match.loseXp)});
     if (_button) {
         _button->onClick.clear();
         _button->onClick.push_back(std::move(onClick));

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "engine/NumberFormat.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
 
@@ -43,7 +44,7 @@ void ParticleManager::SetCoin(Vector3 position, std::int32_t amount) {
     SceneObject* burst = Burst("CoinEffect", "Coin", position, _coinTarget);
     SceneObject& text = burst->AddChild("CoinAmount");
     auto& label = text.AddComponent<Label>();
-    label.text = "+" + std::to_string(amount);
+    label.text = "+" + NumberFormat::Whole(amount);
     label.fontSize = 56;
     label.size = {300, 80};
     label.depth = kEffectDepth + 1;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "menus/AnalyticsManager.h"
+#include "menus/FriendMatchManager.h"
 #include "menus/LobbyNotice.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
@@ -59,12 +61,12 @@ void PlayerInfoManager::Show(const Models::UserInfo& info, std::uint32_t userId)
     SetText(_tagLabel, info.tag);
     Log::Debug("GET USER :: " + Models::Write(info));
     ShowAvatar(info.avatarItems);
-    SetText(_levelLabel,
-            Localization::Format("ui_main_user_level", GameConstant::GetRequireXpAndLevel(info.xp).second));
+    SetFormat(_levelLabel, "ui_main_user_level",
+              {NumberFormat::Whole(GameConstant::GetRequireXpAndLevel(info.xp).second)});
     ShowSkin(_pieceSprite, info.pieceId);
     ShowSkin(_wallSprite, info.wallId);
-    SetText(_winLabel, std::to_string(info.win));
-    SetText(_loseLabel, std::to_string(info.lose));
+    SetText(_winLabel, NumberFormat::Whole(info.win));
+    SetText(_loseLabel, NumberFormat::Whole(info.lose));
     ShowFriendControls(info, userId);
 }
 
@@ -81,6 +83,21 @@ void PlayerInfoManager::ShowAvatar(const std::vector<Models::UserAvatar>& avatar
 void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::uint32_t userId) {
     const Models::User& user = Models::User::Instance();
     const bool own = info.ID == user.ID;
+    const auto& friends = user.userFriends;
+    const auto known = std::find_if(friends.begin(), friends.end(),
+                                    [&](const Models::UserFriend& f) { return f.friendId == info.ID; });
+    const bool isFriend = !own && known != friends.end();
+    SetShown(_friendGo, isFriend);
+    if (isFriend) {
+        SetShown(_sendRequestGo, false);
+        if (_friendRequest) _friendRequest->gameObject().SetActive(false);
+        if (_inviteButton)
+            _inviteButton->onClick = {[self = WeakRef<PlayerInfoManager>(), userFriend = *known] {
+                auto* m = self.get();
+                if (FriendObject::Invite(userFriend) && m) SetShown(m->_playerInfoPanel, false);
+            }};
+        return;
+    }
     if (!HasFriendRequestFrom(userId) && !own) {
         SetShown(_sendRequestGo, false);
         if (_friendRequest) {

@@ -11,8 +11,9 @@
 #include "net/models/User.h"
 
 // The profile panel: any player's name, tag, level, wins and losses, skins and avatar, asked from the
-// server afresh at each opening. Another player's profile offers a friend request; the player's own
-// profile offers the area that sends a request to a typed tag.
+// server afresh at each opening. Another player's profile offers a friend request, or, for a friend, says
+// so and offers a friend-match invitation; the player's own profile offers the area that sends a request
+// to a typed tag.
 class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
   public:
     // The ten avatar parts a profile clears before drawing the worn ones, in the order they are cleared.
@@ -43,6 +44,8 @@ class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
     Sprite* _pieceSprite = nullptr;
     Sprite* _wallSprite = nullptr;
     Button* _friendRequest = nullptr;
+    SceneObject* _friendGo = nullptr;  // "you are friends", with the invitation button
+    Button* _inviteButton = nullptr;
     SceneObject* _loadingGo = nullptr;
     SceneObject* _sendRequestGo = nullptr;
     InputField* _inputField = nullptr;

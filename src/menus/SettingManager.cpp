@@ -47,7 +47,7 @@ float SettingManager::Decibels(float value) {
 void SettingManager::Start() {
     ChangeMusic(StoredVolume(kMusic));
     ChangeSfx(StoredVolume(kSfx));
-    SetText(_languageLabel, Localization::Get("Language"));
+    SetFormat(_languageLabel, "Language");
 }
 
 void SettingManager::ChangeMusic(float value) {
@@ -74,7 +74,6 @@ void SettingManager::ChangeLanguage(const std::string& lang) {
     auto languages = Localization::Languages();
     if (std::find(languages.begin(), languages.end(), lang) == languages.end()) return;
     Localization::SetLanguage(lang);
-    SetText(_languageLabel, Localization::Get("Language"));
     if (auto* scenes = GameSceneManager::Instance()) scenes->Refresh();
     // The header's texts are put together in code rather than looked up by key, so they are redrawn.
     if (auto* main = MainManager::Instance()) main->RefreshUI(true);
@@ -90,8 +89,9 @@ void SettingManager::SendGiftCode(const std::string& value) {
     };
     ServerManager::Instance()->GiftCode(
         value,
-        [settled](::GiftCode gift) {
+        [settled, self](::GiftCode gift) {
             settled();
+            if (auto* s = self.get(); s && s->_giftCodeInput) s->_giftCodeInput->SetText("");
             if (auto* main = MainManager::Instance())
                 main->SetGold(Models::User::Instance().gold + gift.amount);
             AnalyticsManager::NewDesignEvent("gift:" + gift.code + ":succeed");

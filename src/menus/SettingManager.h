@@ -28,6 +28,7 @@ class SettingManager : public Behaviour {
     Slider* _sfxSlider = nullptr;
     Slider* _musicSlider = nullptr;
     Label* _languageLabel = nullptr;
+    InputField* _giftCodeInput = nullptr;  // emptied once its code has been redeemed
 
   private:
     void ChangeVolume(Slider* slider, const char* parameter, float value);

@@ -3,7 +3,7 @@
 #include "engine/SceneObject.h"
 
 #include "economy/GoldMath.h"
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"

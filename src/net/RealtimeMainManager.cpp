@@ -28,6 +28,10 @@ void RealtimeMainManager::Start() {
         auto request = RealtimeWire::ReadFirst<AddFriendStruct>("addFriendRequest", args);
         if (request && _onAddFriend) _onAddFriend(*request);
     });
+    io.On("refuseFriendRequest", [this](const socketio::Json& args) {
+        auto refusal = RealtimeWire::ReadFirst<RefuseFriendStruct>("refuseFriendRequest", args);
+        if (refusal && _onRefuseFriend) _onRefuseFriend(*refusal);
+    });
     io.On("acceptFriendRequest", [this](const socketio::Json& args) {
         auto accepted = RealtimeWire::ReadFirst<AcceptFriendStruct>("acceptFriendRequest", args);
         if (!accepted) return;

@@ -48,6 +48,7 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
     std::function<void(const ::StartMatch&)>& OnRejectAction() { return _onRejectAction; }
     std::function<void(const AddFriendStruct&)>& OnAddFriendAation() { return _onAddFriend; }
     std::function<void(const AcceptFriendStruct&)>& OnAcceptFriendAction() { return _onAcceptFriend; }
+    std::function<void(const RefuseFriendStruct&)>& OnRefuseFriendAction() { return _onRefuseFriend; }
 
     // data: the JSON text of the event's argument. Emitted once the channel has connected for the first
     // time, at once after that. False when the event is dropped because the channel, connected before,
@@ -81,6 +82,7 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
     std::string _announcement;
     std::function<void(const AddFriendStruct&)> _onAddFriend;
     std::function<void(const AcceptFriendStruct&)> _onAcceptFriend;
+    std::function<void(const RefuseFriendStruct&)> _onRefuseFriend;
     std::function<void(const ::StartMatch&)> _onRejectAction;
     std::function<void(const ::StartMatch&)> _onStartMatchAction;
 };

@@ -8,7 +8,7 @@
 #include "economy/AdvertPlayer.h"
 #include "economy/CircleGrid.h"
 #include "economy/FortunePrize.h"
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "economy/PurchaseCredit.h"
 #include "economy/PurchaseManager.h"
 #include "engine/Settings.h"
@@ -73,7 +73,7 @@ void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main
     wheel._wheelGrid = &grid;
     for (int i = 0; i < 8; ++i)
         panel.Get<Label>("WheelGrid/Rim" + std::to_string(i)).text =
-            NumberFormat::Grouped(WheelPrizes[FortunePrize::OfRimItem(i)]);
+            NumberFormat::Whole(WheelPrizes[FortunePrize::OfRimItem(i)]);
     wheel._spinButton = &panel.Get<Button>("SpinButton");
     wheel._spinLabel = &panel.Get<Label>("SpinButton/SpinLabel");
     wheel._timerGo = &panel.Object("TimerGo");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/HiddenAction.h"
 #include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
 #include "menus/SettingManager.h"
@@ -16,17 +17,20 @@ SettingManager& Build(const UiScreen& panel, SceneObject& host, std::function<vo
     settings._musicSlider->onChange.Add([&settings](float v) { settings.ChangeMusic(v); });
     settings._sfxSlider->onChange.Add([&settings](float v) { settings.ChangeSfx(v); });
 
-    panel.OnClick("SettingPanelCloseButton", [&settings] { settings.Save(); });
+    // The volumes are kept however the panel closes: its close button, the back key, the tutorial button.
+    panel.root().AddComponent<HiddenAction>().action = [ref = settings.WeakRef<SettingManager>()] {
+        if (auto* s = ref.get()) s->Save();
+    };
     panel.OnClick("LanguageRow/PersianButton", [&settings] { settings.ChangeLanguage("Persian"); });
     panel.OnClick("LanguageRow/EnglishButton", [&settings] { settings.ChangeLanguage("English"); });
 
     auto& code = panel.Get<InputField>("GiftRow/GiftCodeInput");
+    settings._giftCodeInput = &code;
     panel.OnClick("GiftRow/GiftButton", [&settings, &code] { settings.SendGiftCode(code.text); });
     code.onSubmit.Add([&settings](const std::string& text) { settings.SendGiftCode(text); });
 
     SceneObject& panelGo = panel.root();
-    panel.OnClick("TutorialButton", [&settings, &panelGo, open = std::move(openTutorial)] {
-        settings.Save();
+    panel.OnClick("TutorialButton", [&panelGo, open = std::move(openTutorial)] {
         panelGo.SetActive(false);
         open();
     });

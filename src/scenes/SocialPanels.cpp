@@ -75,6 +75,8 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
     info._pieceSprite = &screen.Get<Sprite>("PieceSprite");
     info._wallSprite = &screen.Get<Sprite>("WallSprite");
     info._friendRequest = &screen.Get<Button>("FriendRequest");
+    info._friendGo = &screen.Object("FriendGo");
+    info._inviteButton = &screen.Get<Button>("FriendGo/InviteButton");
     info._loadingGo = &screen.Object("LoadingGo");
     info._sendRequestGo = &screen.Object("SendRequestGo");
     info._inputField = &screen.Get<InputField>("SendRequestGo/InputField");
@@ -95,6 +97,7 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
     };
     main.onFriendRequest = FriendEvents::OnAddFriend;
     main.onFriendAccepted = FriendEvents::OnAcceptFriend;
+    main.onFriendRefused = FriendEvents::OnRefuseFriend;
     return panel;
 }
 
@@ -114,6 +117,7 @@ SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
     SceneObject& messageGo = screen.Object("MessagePanel");
     screen.OnClick("MessagePanel/MessagePanelCloseButton", [&messageGo] { messageGo.SetActive(false); });
     inbox._messagePanel = &message;
+    inbox.onMessageOpened = [&main, &messageGo] { main.Opened(&messageGo); };
     return screen.root();
 }
 

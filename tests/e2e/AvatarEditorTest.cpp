@@ -87,17 +87,17 @@ TEST(E2eAvatarEditor, AFreeSaveStillAsksAndTooLittleGoldOffersTheGoldTab) {
     ASSERT_TRUE(game.Tap("SaveButton")["ok"]);
     AnswerYes(game, "dialog_buy_avatar");
     ASSERT_TRUE(game.RunUntil([&] { return !game.Shown("LaodingGo"); }));
-    EXPECT_EQ(game.Text("GoldLabel"), "1000");
+    EXPECT_EQ(game.Text("GoldLabel"), "1,000");
 
     ASSERT_TRUE(game.Tap("ShirtContent")["ok"]);
     ASSERT_TRUE(game.Tap("shirt_04")["ok"]);
     ASSERT_TRUE(game.Tap("BeardContent")["ok"]);
     ASSERT_TRUE(game.Tap("beard_01")["ok"]);
-    EXPECT_EQ(game.Text(price), "1200");
+    EXPECT_EQ(game.Text(price), "1,200");
     ASSERT_TRUE(game.Tap("SaveButton")["ok"]);
     AnswerYes(game, "dialog_low_coin");
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("CoinPage"); }));
-    EXPECT_EQ(game.Text("GoldLabel"), "1000");
+    EXPECT_EQ(game.Text("GoldLabel"), "1,000");
     EXPECT_EQ(game.Quit(), 0);
 }
 

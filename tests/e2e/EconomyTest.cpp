@@ -15,8 +15,12 @@ namespace {
 
 constexpr int WheelPrizes[] = {100, 250, 50, 500};
 
+// The header's gold, read past its thousands separators.
 int Gold(GameProcess& game) {
-    return std::stoi("0" + game.Text("GoldLabel"));
+    std::string digits = "0";
+    for (char c : game.Text("GoldLabel"))
+        if (c != ',') digits += c;
+    return std::stoi(digits);
 }
 
 // The prize under the pointer at the wheel picture's rotation: a sector is 45 degrees and the prizes

@@ -211,7 +211,7 @@ TEST(E2eMenuNavigation, PersianTextsShowPersianDigitsWhileTheNumbersStayAsTheyAr
     std::string level = Localized("ui_main_user_level");
     EXPECT_EQ(label("LevelLabel")["text"], std::string(level).replace(level.find("{0}"), 3, "1"));
     EXPECT_EQ(label("LevelLabel")["shown"], level.replace(level.find("{0}"), 3, "۱"));
-    EXPECT_EQ(label("GoldLabel")["shown"], "۱۰۰۰");
+    EXPECT_EQ(label("GoldLabel")["shown"], "۱٬۰۰۰") << "grouped with the Persian thousands separator";
     EXPECT_EQ(Preferences(game).value("gold", 0), 1000);
     EXPECT_EQ(game.Quit(), 0);
 }

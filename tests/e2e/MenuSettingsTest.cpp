@@ -111,21 +111,24 @@ TEST(E2eMenuSettings, AGiftCodeCreditsItsGoldOnceAndThenReadsAsUsed) {
     ASSERT_EQ(CreateGiftCode(server, "E2E-SPRING", 500), 200);
     GameProcess game(Args(server));
     Register(game, "Zuz");
-    ASSERT_EQ(game.Text("GoldLabel"), "1000");
+    ASSERT_EQ(game.Text("GoldLabel"), "1,000");
     OpenSettings(game);
 
     ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "GiftCodeInput"}, {"text", "E2E-SPRING"}})["ok"]);
     ASSERT_TRUE(game.Tap("GiftButton")["ok"]);
-    ASSERT_TRUE(game.RunUntil([&] { return game.Text("GoldLabel") == "1500"; }));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Text("GoldLabel") == "1,500"; }));
     EXPECT_TRUE(HasEvent(game, "gift:E2E-SPRING:succeed"));
     EXPECT_EQ(game.Text("CoinAmount"), "+500");
     EXPECT_FALSE(game.Shown("ErrorPanelGo"));
+    EXPECT_EQ(game.Find("GiftCodeInput")["object"]["widgets"][0].value("text", "?"), "")
+        << "a redeemed code leaves the field";
 
+    ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "GiftCodeInput"}, {"text", "E2E-SPRING"}})["ok"]);
     ASSERT_TRUE(game.Tap("GiftButton")["ok"]);
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ErrorPanelGo"); }));
     EXPECT_EQ(game.Text("ErrorLabel"), Localized("gift_has_been_consume"));
     EXPECT_TRUE(HasEvent(game, "gift:E2E-SPRING:consumed"));
-    EXPECT_EQ(game.Text("GoldLabel"), "1500");
+    EXPECT_EQ(game.Text("GoldLabel"), "1,500");
 
     // A code of ten thousand letters reaches the server cut to the field's limit, which knows no such code.
     ASSERT_TRUE(

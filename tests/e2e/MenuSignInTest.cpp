@@ -20,7 +20,7 @@ TEST(E2eMenuSignIn, FreshDeviceRegistersAndReachesTheMenu) {
     EXPECT_FALSE(game.Shown("RegisterPanel"));
     EXPECT_FALSE(game.Shown("LaodingGo"));
     EXPECT_EQ(game.Text("NameLabel"), "Zuz");
-    EXPECT_EQ(game.Text("GoldLabel"), "1000");
+    EXPECT_EQ(game.Text("GoldLabel"), "1,000");
     EXPECT_TRUE(
         game.RunUntil([&] { return game.LogText().find("Send to Server: addPlayer") != std::string::npos; }));
 
@@ -92,7 +92,7 @@ TEST(E2eMenuSignIn, SignedInDeviceWithoutServerChoosesOfflineMode) {
         WaitForMenu(game);
         EXPECT_EQ(game.State()["scene"], "Main");
         EXPECT_EQ(game.Text("NameLabel"), "Zuz");
-        EXPECT_EQ(game.Text("GoldLabel"), "1000");
+        EXPECT_EQ(game.Text("GoldLabel"), "1,000");
         EXPECT_FALSE(game.Shown("LaodingGo"));
 
         for (const char* button : {"ShopButton", "SettingButton", "PlayButton", "FriendMatchButton"}) {

@@ -108,8 +108,21 @@ TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
     EXPECT_EQ(ava->Text(kProfile + "StatsGo/WinLabel"), "0");
     EXPECT_EQ(SpriteOf(*ava, kProfile + "StatsGo/PieceSprite"), "Mohre-Idle");
     EXPECT_EQ(SpriteOf(*ava, kProfile + "StatsGo/WallSprite"), "Wall-IDle");
-    EXPECT_TRUE(ava->Shown(kProfile + "FriendRequest")) << "offered also to friends";
+    EXPECT_FALSE(ava->Shown(kProfile + "FriendRequest")) << "not offered to a friend";
+    EXPECT_TRUE(ava->Shown(kProfile + "FriendGo/FriendsLabel"));
+    EXPECT_TRUE(ava->Shown(kProfile + "FriendGo/InviteButton"));
     EXPECT_FALSE(ava->Shown(kProfile + "SendRequestGo"));
+    ASSERT_TRUE(ava->Tap("PlayerInfoPanelCloseButton")["ok"]);
+
+    // A request to a friend's tag is refused, and the notice says why.
+    ASSERT_TRUE(ava->Tap("ProfileButton")["ok"]);
+    ASSERT_TRUE(ava->RunUntil([&] { return ava->Shown(kProfile + "SendRequestGo"); }));
+    ASSERT_TRUE(ava->Send(
+        {{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", beaTag}})["ok"]);
+    ASSERT_TRUE(ava->Tap(kProfile + "SendButton")["ok"]);
+    std::string already = Localized("ui_friend_request_already_friends");
+    already.replace(already.find("{0}"), 3, beaTag);
+    EXPECT_TRUE(ava->RunUntil([&] { return ava->Shown("ErrorPanelGo") && ava->Text("ErrorLabel") == already; }));
 
     // A message posted to Ava's inbox shows at her next sign-in, with the badge, and opens.
     EXPECT_EQ(PostToInbox(server, {{"userId", avaId},
@@ -133,7 +146,7 @@ TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
     EXPECT_EQ(bea.Quit(), 0);
 }
 
-TEST(E2eSocial, AnUnknownTagIsDroppedAndTheGameGoesOn) {
+TEST(E2eSocial, ARequestToAnUnknownTagIsRefusedWithANoticeAndTheGameGoesOn) {
     DevServer server(Options());
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server));
@@ -143,9 +156,10 @@ TEST(E2eSocial, AnUnknownTagIsDroppedAndTheGameGoesOn) {
     ASSERT_TRUE(game.Send(
         {{"cmd", "type"}, {"path", kProfile + "SendRequestGo/InputField"}, {"text", "#NOBODY"}})["ok"]);
     ASSERT_TRUE(game.Tap(kProfile + "SendButton")["ok"]);
-    game.Send({{"cmd", "run"}, {"seconds", 1}});
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ErrorPanelGo"); }));
+    std::string unknown = Localized("ui_friend_request_unknown_tag");
+    EXPECT_EQ(game.Text("ErrorLabel"), unknown.replace(unknown.find("{0}"), 3, "#NOBODY"));
     EXPECT_FALSE(game.Shown("InfoPanelGo"));
-    EXPECT_FALSE(game.Shown("ErrorPanelGo"));
     ASSERT_TRUE(game.Tap("PlayerInfoPanelCloseButton")["ok"]);
     EXPECT_FALSE(game.Shown("PlayerInfoPanel"));
     EXPECT_EQ(game.Quit(), 0);

@@ -36,6 +36,8 @@ TEST_F(EngineLocalization, FormatFillsPlaceholdersAfterLookUp) {
     Localization::SetLanguage("English");
     EXPECT_EQ(Localization::Format("Score", 3, 7), "3 of 7");
     EXPECT_EQ(Localization::Format("Missing {0}", "x"), "Missing x");
+    EXPECT_EQ(Localization::Format("Score", 2000, 1234567), "2,000 of 1,234,567") << "whole numbers group";
+    EXPECT_EQ(Localization::Format("Missing {0}", std::string("2000")), "Missing 2000") << "a text stays";
 }
 
 TEST_F(EngineLocalization, FormatTextLeavesWhatIsNotAFilledPlaceholder) {
@@ -101,7 +103,9 @@ TEST_F(EngineLocalization, PersianShowsPersianDigitsOutsideLatinWordsAndKeepsThe
     };
     for (const Case& c : {Case{"دیوار 0 از 10", "دیوار ۰ از ۱۰"}, Case{"+30", "+۳۰"}, Case{"سطح 1", "سطح ۱"},
                           Case{"#1234", "#۱۲۳۴"}, Case{"بازی", "بازی"}, Case{"Zuz7", "Zuz7"},
-                          Case{"Zuz7 سطح 2", "Zuz7 سطح ۲"}}) {
+                          Case{"Zuz7 سطح 2", "Zuz7 سطح ۲"}, Case{"+1,000", "+۱٬۰۰۰"},
+                          Case{"2,147,483,647 سکه", "۲٬۱۴۷٬۴۸۳٬۶۴۷ سکه"}, Case{"1, 2", "۱, ۲"},
+                          Case{"A1,000", "A1,000"}}) {
         label.text = c.text;
         Localization::SetLanguage("Persian");
         EXPECT_EQ(label.Shown(), c.persian);

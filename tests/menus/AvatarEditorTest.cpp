@@ -209,7 +209,7 @@ TEST_F(AvatarEditor, AFreeSaveStillAsksThenWearsTheListAndRedrawsTheHeader) {
     EXPECT_EQ(Models::User::Instance().gold, 1000);
     for (const UserAvatar& a : owned) EXPECT_EQ(a.use, a.name != "hair_01") << a.name;
     EXPECT_EQ(HeaderLayer(T::HAIR).pictureName(), "hair_04");
-    EXPECT_EQ(Text("GoldLabel"), "1000");
+    EXPECT_EQ(Text("GoldLabel"), "1,000");
 }
 
 TEST_F(AvatarEditor, APaidSaveWithExactlyEnoughGoldChargesTheTotalAndUnlocks) {

@@ -38,7 +38,7 @@ TEST_F(MenusHeader, FirstRefreshStoresTheValuesAndAnimatesNothing) {
     EXPECT_EQ(Effects("CoinEffect"), 0);
     EXPECT_EQ(Effects("XpEffect"), 0);
     EXPECT_FALSE(Shown("NewLevelGo"));
-    EXPECT_EQ(Text("GoldLabel"), "1000");
+    EXPECT_EQ(Text("GoldLabel"), "1,000");
     EXPECT_EQ(Text("TrophyLabel"), "20");
     EXPECT_EQ(Text("LevelLabel"), Localization::Format("ui_main_user_level", 3));
     EXPECT_FLOAT_EQ(main->_xoProgress->value, 50.0f / 600);
@@ -80,7 +80,7 @@ TEST_F(MenusHeader, SetGoldRedrawsWithoutAnEffect) {
     main->RefreshUI(false);
     main->SetGold(1500);
     EXPECT_EQ(Models::User::Instance().gold, 1500);
-    EXPECT_EQ(Text("GoldLabel"), "1500");
+    EXPECT_EQ(Text("GoldLabel"), "1,500");
     EXPECT_EQ(Preferences::GetInt("gold"), 1500);
     EXPECT_EQ(Effects("CoinEffect"), 0);
 }

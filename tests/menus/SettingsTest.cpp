@@ -84,31 +84,45 @@ TEST_F(MenusSettings, StoredVolumesThatAreNotVolumesAreMended) {
     }
 }
 
-TEST_F(MenusSettings, SlidersApplyAtOnceAndOnlyTheCloseButtonRemembersThem) {
-    Preferences::SetFloat("music", 0.8f);
-    Start();
-    SignIn(SomeUser());
-    Tap("SettingButton");
-    Frames(1);
-    // A press at the bar's left end turns the music off; a drag to the middle sets half the effects.
-    Slider& music = SliderOf("MusicSlider");
-    Vector2 left = music.gameObject().LocalToWorld({-music.size.x / 2 + 1, 0});
-    Input::PointerDown(left);
-    Input::PointerUp(left);
-    Slider& sfx = SliderOf("SfxSlider");
-    Input::PointerDown(sfx.gameObject().LocalToWorld({sfx.size.x / 2, 0}));
-    Input::PointerMove(sfx.gameObject().LocalToWorld({0, 0}));
-    Input::PointerUp(sfx.gameObject().LocalToWorld({0, 0}));
-    EXPECT_NEAR(music.value, 0, 0.01);
-    EXPECT_NEAR(sfx.value, 0.5, 0.01);
-    EXPECT_FLOAT_EQ(AudioMixer::GetFloat("music", 0), SettingManager::Decibels(music.value));
-    EXPECT_NEAR(AudioMixer::GetFloat("sfx", 0), -6, 0.1);
-    EXPECT_FLOAT_EQ(Preferences::GetFloat("music"), 0.8f) << "not remembered before a save";
+TEST_F(MenusSettings, SlidersApplyAtOnceAndEveryWayOfClosingRemembersThem) {
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"close button", [this] { Tap("SettingPanelCloseButton"); }},
+        {"back key", [] { Input::Back(); }},
+        {"tutorial button", [this] { Tap("TutorialButton"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Preferences::SetFloat("music", 0.8f);
+        Preferences::SetFloat("sfx", 0.8f);
+        Start();
+        SignIn(SomeUser());
+        Tap("SettingButton");
+        Frames(1);
+        // A press at the bar's left end turns the music off; a drag to the middle sets half the effects.
+        Slider& music = SliderOf("MusicSlider");
+        Vector2 left = music.gameObject().LocalToWorld({-music.size.x / 2 + 1, 0});
+        Input::PointerDown(left);
+        Input::PointerUp(left);
+        Slider& sfx = SliderOf("SfxSlider");
+        Input::PointerDown(sfx.gameObject().LocalToWorld({sfx.size.x / 2, 0}));
+        Input::PointerMove(sfx.gameObject().LocalToWorld({0, 0}));
+        Input::PointerUp(sfx.gameObject().LocalToWorld({0, 0}));
+        EXPECT_NEAR(music.value, 0, 0.01);
+        EXPECT_NEAR(sfx.value, 0.5, 0.01);
+        EXPECT_FLOAT_EQ(AudioMixer::GetFloat("music", 0), SettingManager::Decibels(music.value));
+        EXPECT_NEAR(AudioMixer::GetFloat("sfx", 0), -6, 0.1);
+        EXPECT_FLOAT_EQ(Preferences::GetFloat("music"), 0.8f) << "not remembered while the panel is open";
 
-    Tap("SettingPanelCloseButton");
-    EXPECT_FALSE(Shown("SettingPanel"));
-    EXPECT_NEAR(Preferences::GetFloat("music"), 0, 0.01);
-    EXPECT_NEAR(Preferences::GetFloat("sfx"), 0.5, 0.01);
+        c.close();
+        EXPECT_FALSE(Shown("SettingPanel"));
+        EXPECT_NEAR(Preferences::GetFloat("music"), 0, 0.01);
+        EXPECT_NEAR(Preferences::GetFloat("sfx"), 0.5, 0.01);
+    }
+    EXPECT_TRUE(Shown("TutorialGo")) << "the tutorial button opened the tutorial";
 }
 
 TEST_F(MenusSettings, SwitchingTheLanguageRedrawsTheMenuLeftToRight) {
@@ -161,12 +175,15 @@ TEST_F(MenusSettings, EachGiftCodeAnswerHasItsEventAndNotice) {
         EXPECT_EQ(nlohmann::json::parse(transport->Last().body), (nlohmann::json{{"code", "SPRING"}}));
         Answer(c.status, c.status == 200 ? R"({"code":"SPRING","amount":500})" : "");
         EXPECT_TRUE(Sent(c.event)) << c.status;
+        const std::string left = Find("GiftCodeInput")->GetComponent<InputField>()->text;
         if (c.notice.empty()) {
+            EXPECT_EQ(left, "") << "a redeemed code leaves the field";
             EXPECT_EQ(Models::User::Instance().gold, 1700);
-            EXPECT_EQ(Text("GoldLabel"), "1700");
+            EXPECT_EQ(Text("GoldLabel"), "1,700");
             ASSERT_NE(Find("CoinAmount"), nullptr);
             EXPECT_EQ(Text("CoinAmount"), "+500");
         } else {
+            EXPECT_EQ(left, "SPRING") << "a refused code stays to be corrected";
             EXPECT_EQ(Models::User::Instance().gold, 1200) << c.status;
             EXPECT_TRUE(Shown("ErrorPanelGo")) << c.status;
             EXPECT_EQ(Text("ErrorLabel"), Localization::Get(c.notice));

@@ -6,7 +6,7 @@
 
 #include "MenuFixture.h"
 #include "economy/GoldMath.h"
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
 #include "economy/PendingPurchases.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
@@ -30,7 +30,10 @@ TEST(ShopNumbers, GroupedInThreesWithNoDigitForZero) {
         {Max32, "2,147,483,647"},
         {Min32, "-2,147,483,648"},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(NumberFormat::Grouped(value), text) << value;
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(NumberFormat::Grouped(value), text) << value;
+        EXPECT_EQ(NumberFormat::Whole(value), value == 0 ? "0" : text) << "a count writes its zero";
+    }
 }
 
 TEST(ShopNumbers, GoldArithmeticSaturatesAtTheLimits) {

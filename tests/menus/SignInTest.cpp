@@ -34,7 +34,7 @@ TEST_F(MenusSignIn, ChainRunsOneRequestAtATimeAndStoresTheCatalogues) {
     EXPECT_EQ(stored->name, "Zuz");
     EXPECT_EQ(Models::User::Instance().ID, 7u);
     EXPECT_EQ(Text("NameLabel"), "Zuz");
-    EXPECT_EQ(Text("GoldLabel"), "1000");
+    EXPECT_EQ(Text("GoldLabel"), "1,000");
 
     auto& times = TimeManager::Instance()->ShopRemainingTime();
     EXPECT_EQ(times.size(), 2u);

@@ -2,6 +2,7 @@
 #include "Fakes.h"
 #include "MenuFixture.h"
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/InboxManager.h"
@@ -111,10 +112,11 @@ TEST_F(Social, ProfileShowsThePlayerAndOffersTheFriendControlsThatFit) {
         const char* what;
         std::uint32_t id;
         std::vector<Models::Inbox> inbox;
-        bool requestButton, tagArea;
+        bool requestButton, tagArea, friends = false;
     };
     const Case cases[] = {
         {"another player", 9, {}, true, false},
+        {"a friend", 3, {}, false, false, true},
         {"a player whose request waits in the inbox",
          9,
          {{"Bea", "#B", "", InboxType::FRIEND_REQUEST, 9}},
@@ -145,11 +147,24 @@ TEST_F(Social, ProfileShowsThePlayerAndOffersTheFriendControlsThatFit) {
             << "a skin the catalogue lacks leaves the picture";
         EXPECT_EQ(Shown(kProfile + "FriendRequest"), c.requestButton);
         EXPECT_EQ(Shown(kProfile + "SendRequestGo"), c.tagArea);
+        EXPECT_EQ(Shown(kProfile + "FriendGo"), c.friends) << "says that they are friends";
         if (c.requestButton) {
             Tap(kProfile + "FriendRequest");
             EXPECT_EQ(Lobby(), Strings{R"(addFriendRequest {"friendTag":"#BEA9"})"});
         }
     }
+}
+
+TEST_F(Social, AFriendsProfileInvitesToAFriendMatch) {
+    Profile().Set(3);
+    Expect("/user/info", R"({"userId":3})", 200, Models::Write(Info(3, "Ava", "#AVA3")));
+    Lobby();
+    Tap(kProfile + "FriendGo/InviteButton");
+    EXPECT_EQ(Lobby(),
+              Strings{R"(startMatch {"userId":7,"userName":"Zuz","friendId":3,"matchName":"friend_7"})"});
+    EXPECT_TRUE(Shown("SearchMatchGo"));
+    EXPECT_EQ(Text("SearchLabel"), Localization::Format("ui_waiting_for_friend", "Ava"));
+    EXPECT_FALSE(Shown("PlayerInfoPanel")) << "the profile makes way for the wait";
 }
 
 TEST_F(Social, ProfileFailureKeepsTheLoadingMarkAndOnlyTheLatestReplyIsShown) {
@@ -242,6 +257,8 @@ TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
         {"fewer", 3, {plain}, false, 1},
         {"a friend request", 5, {plain, request}, true, 2},
     };
+    std::vector<Models::Inbox> unlisted{request};
+    unlisted.insert(unlisted.end(), InboxManager::MaxRows, plain);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetShown(Find("InfoGo"), false);
@@ -257,6 +274,13 @@ TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
     EXPECT_TRUE(Shown("InfoGo"));
     Tap("InboxPanelCloseButton");
     EXPECT_FALSE(Shown("InfoGo")) << "closing the inbox hides the badge";
+
+    // A request older than the newest rows has no row to accept it from: it does not call for the badge.
+    SetShown(Find("InfoGo"), false);
+    Preferences::SetInt("inbox", static_cast<int>(unlisted.size()));
+    GameConstant::Inboxes = unlisted;
+    InboxManager::Instance()->Set();
+    EXPECT_FALSE(Shown("InfoGo"));
 }
 
 TEST_F(Social, InboxRowsOpenMessagesOnlyWithWebLinksAndAcceptRequests) {
@@ -307,6 +331,31 @@ TEST_F(Social, InboxRowsOpenMessagesOnlyWithWebLinksAndAcceptRequests) {
     Tap(request + "/TitleLabel");
     EXPECT_EQ(LastPath(), "/user/info");
     EXPECT_EQ(transport->Last().body, R"({"userId":9})");
+}
+
+TEST_F(Social, TheBackKeyClosesAnOpenMessageBeforeTheInbox) {
+    GameConstant::Inboxes = {{"Hello", "Plain text", "", InboxType::DEFAULT, 0}};
+    Tap("InboxButton");
+    Step();
+    Tap(kInboxGrid + "/Hello/ViewBtn");
+    ASSERT_TRUE(Shown("MessagePanel"));
+    Input::Back();
+    EXPECT_FALSE(Shown("MessagePanel"));
+    EXPECT_TRUE(Shown("InboxPanel"));
+    Input::Back();
+    EXPECT_FALSE(Shown("InboxPanel"));
+}
+
+TEST_F(Social, AFriendRequestRowFollowsALanguageSwitch) {
+    GameConstant::Inboxes = {{"Bea", "#B", "", InboxType::FRIEND_REQUEST, 9}};
+    Tap("InboxButton");
+    Step();
+    const std::string title = kInboxGrid + "/Bea/TitleLabel";
+    for (const char* language : {"Persian", "English"}) {
+        SCOPED_TRACE(language);
+        Localization::SetLanguage(language);
+        EXPECT_EQ(Text(title), Localization::Format("ui_main_inbox_friend_request", "Bea"));
+    }
 }
 
 TEST_F(Social, HugeListsBuildOnlyTheNewestRows) {
@@ -386,6 +435,26 @@ TEST_F(Social, IncomingFriendRequestConfirmsOrReloadsTheInbox) {
     LobbyEmits("addFriendRequest", R"({"friendTag":"#TAG7"})");
     Expect("/inbox", "", 500, "");
     EXPECT_EQ(GameConstant::Inboxes.size(), 1u) << "a failed reload keeps the inbox";
+}
+
+TEST_F(Social, ARefusedFriendRequestNamesTheTagAndTheReason) {
+    struct Case {
+        const char* event;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {R"({"friendTag":"#NOBODY","reason":0})", Localization::Format("ui_friend_request_unknown_tag", "#NOBODY")},
+        {R"({"friendTag":"#AVA3","reason":1})", Localization::Format("ui_friend_request_already_friends", "#AVA3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        SetShown(Find("ErrorPanelGo"), false);
+        LobbyEmits("refuseFriendRequest", c.event);
+        EXPECT_TRUE(Shown("ErrorPanelGo"));
+        EXPECT_EQ(Text("ErrorLabel"), c.notice);
+    }
+    LobbyEmits("refuseFriendRequest", R"({"reason":"later"})");
+    EXPECT_TRUE(Shown("ShowWhenLoginGo")) << "a refusal that cannot be read is dropped";
 }
 
 TEST_F(Social, AcceptedFriendJoinsTheListOnceOnEitherSide) {

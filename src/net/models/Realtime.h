@@ -149,6 +149,21 @@ struct AddFriendStruct {
     }
 };
 
+// Why the server turned a friend request down.
+enum class FriendRefusal : std::int32_t { UNKNOWN_TAG = 0, ALREADY_FRIENDS = 1 };
+
+// The server's answer to a friend request it did not pass on: the tag as it was sent, and why.
+struct RefuseFriendStruct {
+    std::string friendTag;
+    FriendRefusal reason = FriendRefusal::UNKNOWN_TAG;
+
+    template <class S, class V>
+    static void Fields(S& s, V&& v) {
+        v("friendTag", s.friendTag);
+        v("reason", s.reason);
+    }
+};
+
 struct AcceptFriendStruct {
     std::uint32_t playerOneId = 0;
     std::uint32_t playerTwoId = 0;
@@ -195,6 +210,7 @@ PW_JSON_RECORD(ForceJoinStruct)
 PW_JSON_RECORD(StartMatchStruct)
 PW_JSON_RECORD(AddPlayerStruct)
 PW_JSON_RECORD(AddFriendStruct)
+PW_JSON_RECORD(RefuseFriendStruct)
 PW_JSON_RECORD(AcceptFriendStruct)
 PW_JSON_RECORD(CheckUserStateStruct)
 PW_JSON_RECORD(CheckOnlineUser)

@@ -375,7 +375,7 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
         } else if (auto* label = dynamic_cast<const Label*>(&w)) {
             const float scale = std::abs(item.object->WorldScale().y) * map.scale;
-            DrawText(canvas, p, label->Shown(), label->fontSize * scale, label->SmallestFontSize() * scale,
+            DrawText(canvas, p, label->Drawn(), label->fontSize * scale, label->SmallestFontSize() * scale,
                      label->elide, AlignOf(TextDirection::Aligned(label->alignment)), w.color);
         } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
             DrawBar(canvas, p, slider->value, w.color, true);

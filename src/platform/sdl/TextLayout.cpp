@@ -74,6 +74,8 @@ std::vector<TextRun> TextLayout::VisualRuns(const std::string& line) {
     std::vector<Piece> pieces;
     for (size_t i = 0; i < l.text.size(); ++i) {
         FriBidiChar c = l.text[i];
+        // Direction marks have done their work in the levels; there is nothing of them to shape.
+        if (c == 0x200E || c == 0x200F) continue;
         FriBidiLevel level = l.levels[i];
         int script = IsNeutral(c, l.types[i]) ? -1 : (IsArabicScript(c) ? 1 : 0);
         if (!pieces.empty() && pieces.back().level == level &&
@@ -202,6 +204,13 @@ float TextLayout::BaselineBelowMiddle(const std::string& line, int pixelSize) {
 }
 
 std::vector<std::string> TextLayout::Wrap(const std::string& text, int pixelSize, int maxWidth) {
+    // A leading direction mark gives the whole text its direction, so every line it breaks into gets it.
+    for (const char* mark : {"\u200E", "\u200F"}) {
+        if (!text.starts_with(mark)) continue;
+        std::vector<std::string> lines = Wrap(text.substr(3), pixelSize, maxWidth);
+        for (auto& line : lines) line = mark + line;
+        return lines;
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {

@@ -27,7 +27,8 @@ class TextLayout : public TextMeasure {
     enum class Align { Left, Center, Right };
 
     // The runs of one line (no line breaks), left to right on screen. The paragraph direction comes from
-    // the first strong letter (right to left for Persian; left to right when there is none).
+    // the first strong letter (right to left for Persian; left to right when there is none), which may
+    // be a direction mark; the marks themselves are left out of the runs.
     static std::vector<TextRun> VisualRuns(const std::string& line);
     // Whether a line's paragraph direction is right to left.
     static bool IsRightToLeft(const std::string& line);
@@ -47,7 +48,8 @@ class TextLayout : public TextMeasure {
     // How far below the middle of its one-line block (RenderBlock) a line's baseline lies, in pixels; an
     // empty line is measured with both faces.
     float BaselineBelowMiddle(const std::string& line, int pixelSize);
-    // Breaks text at its newlines and, when maxWidth > 0, between words so that each line fits.
+    // Breaks text at its newlines and, when maxWidth > 0, between words so that each line fits. A direction
+    // mark that leads the text leads each of its lines.
     std::vector<std::string> Wrap(const std::string& text, int pixelSize, int maxWidth) override;
     // One line as an ARGB8888 surface (caller frees); null for an empty line or on failure.
     SDL_Surface* RenderLine(const std::string& line, int pixelSize);

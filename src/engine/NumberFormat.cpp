@@ -1,4 +1,8 @@
-#include "economy/NumberFormat.h"
+#include "engine/NumberFormat.h"
+
+std::string NumberFormat::Whole(std::int64_t value) {
+    return value == 0 ? "0" : Grouped(value);
+}
 
 std::string NumberFormat::Grouped(std::int64_t value) {
     if (value == 0) return "";
