@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/NumberFormat.h"
 #include "economy/StoreSheet.h"
 #include "engine/Localization.h"
+#include "engine/NumberFormat.h"
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
 

@@ -12,9 +12,9 @@ namespace {
 using nlohmann::json;
 
 const std::set<std::string>& CommonMembers() {
-    static const std::set<std::string> members = {"name",  "kind",   "position", "anchor",   "rotation",
-                                                  "scale", "active", "children", "collider", "template",
-                                                  "mirror"};
+    static const std::set<std::string> members = {"name",     "kind",     "position", "anchor",
+                                                  "rotation", "scale",    "active",   "children",
+                                                  "collider", "template", "mirror"};
     return members;
 }
 

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "economy/GoldMath.h"
-#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "engine/Settings.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"

@@ -15,8 +15,7 @@ void LeaderboardObject::Set(const Models::Leaderboard& leaderboard) {
     SetText(_nameLabel, leaderboard.name);
     SetText(_scoreLabel, NumberFormat::Whole(leaderboard.score));
     SceneObject* medals[] = {_goldGo, _silverGo, _bronzeGo};
-    for (int place = 1; place <= 3; ++place)
-        SetShown(medals[place - 1], leaderboard.rank == place);
+    for (int place = 1; place <= 3; ++place) SetShown(medals[place - 1], leaderboard.rank == place);
     if (_myRankSprite && leaderboard.userId == Models::User::Instance().ID) _myRankSprite->color = _myColor;
 }
 

@@ -4,10 +4,10 @@
 
 #include "economy/PurchaseCredit.h"
 #include "economy/TimeManager.h"
-#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "engine/Preferences.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"

@@ -1,9 +1,9 @@
 #include "menus/MatchPanelManager.h"
 
-#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/NumberFormat.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/LobbyNotice.h"

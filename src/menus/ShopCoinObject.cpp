@@ -3,11 +3,11 @@
 #include "engine/SceneObject.h"
 
 #include "economy/GoldMath.h"
-#include "engine/NumberFormat.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
 #include "engine/DialogBox.h"
+#include "engine/NumberFormat.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"

@@ -145,9 +145,8 @@ TEST(E2eAvatarEditor, ASavedAvatarIsThePlayersPortraitOnBothDevicesInTheNextMatc
     // the same portraits, and each name beside its own pawn.
     ASSERT_TRUE(bea.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
     ASSERT_TRUE(bea.Tap("YesButton")["ok"]);
-    ASSERT_TRUE(RunBoth(ava, bea, [&] {
-        return !ava.State()["endPanel"].is_null() && !bea.State()["endPanel"].is_null();
-    }));
+    ASSERT_TRUE(RunBoth(
+        ava, bea, [&] { return !ava.State()["endPanel"].is_null() && !bea.State()["endPanel"].is_null(); }));
     for (GameProcess* game : {&ava, &bea}) {
         SCOPED_TRACE(game == &ava ? "Ava" : "Bea");
         ASSERT_TRUE(RunBoth(ava, bea, [&] { return game->Tap("EndMatchOk")["ok"] == true; }));

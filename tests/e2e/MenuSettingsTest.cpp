@@ -44,7 +44,10 @@ struct MirroredPanel {
 std::vector<MirroredPanel> MirroredPanels() {
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     return {
-        {"", "", "", [](GameProcess&) { return Pairs{{"Header/AvatarModel", "Header/GoldIcon"}}; }},
+        {"", "", "",
+         [](GameProcess&) {
+             return Pairs{{"Header/AvatarModel", "Header/GoldIcon"}};
+         }},
         {"ShopButton", "ShopPanel", "ShopPanelCloseButton",
          [](GameProcess& game) {
              game.Tap("WallTab");
@@ -55,7 +58,9 @@ std::vector<MirroredPanel> MirroredPanels() {
              return pairs;
          }},
         {"ProfileButton", "PlayerInfoPanel", "PlayerInfoPanelCloseButton",
-         [](GameProcess&) { return Pairs{{"StatsGo/WinTitle", "StatsGo/LoseTitle"}}; }},
+         [](GameProcess&) {
+             return Pairs{{"StatsGo/WinTitle", "StatsGo/LoseTitle"}};
+         }},
         {"InboxButton", "InboxPanel", "InboxPanelCloseButton",
          [](GameProcess& game) {
              auto rows = Children(game, "InboxGrid");
@@ -69,7 +74,9 @@ std::vector<MirroredPanel> MirroredPanels() {
                           {"NameHeading", "ScoreHeading"}};
          }},
         {"FreeCoinButton", "FreeCoinPanel", "FreeCoinPanelCloseButton",
-         [](GameProcess&) { return Pairs{{"FreeCoin0", "FreeCoin1"}, {"FreeCoin1", "FreeCoin2"}}; }},
+         [](GameProcess&) {
+             return Pairs{{"FreeCoin0", "FreeCoin1"}, {"FreeCoin1", "FreeCoin2"}};
+         }},
     };
 }
 

@@ -122,7 +122,8 @@ TEST(E2eSocial, FriendsByTagProfilesInboxAndLeaderboard) {
     ASSERT_TRUE(ava->Tap(kProfile + "SendButton")["ok"]);
     std::string already = Localized("ui_friend_request_already_friends");
     already.replace(already.find("{0}"), 3, beaTag);
-    EXPECT_TRUE(ava->RunUntil([&] { return ava->Shown("ErrorPanelGo") && ava->Text("ErrorLabel") == already; }));
+    EXPECT_TRUE(
+        ava->RunUntil([&] { return ava->Shown("ErrorPanelGo") && ava->Text("ErrorLabel") == already; }));
 
     // A message posted to Ava's inbox shows at her next sign-in, with the badge, and opens.
     EXPECT_EQ(PostToInbox(server, {{"userId", avaId},

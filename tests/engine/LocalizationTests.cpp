@@ -101,11 +101,11 @@ TEST_F(EngineLocalization, PersianShowsPersianDigitsOutsideLatinWordsAndKeepsThe
         const char* text;
         const char* persian;
     };
-    for (const Case& c : {Case{"دیوار 0 از 10", "دیوار ۰ از ۱۰"}, Case{"+30", "+۳۰"}, Case{"سطح 1", "سطح ۱"},
-                          Case{"#1234", "#۱۲۳۴"}, Case{"بازی", "بازی"}, Case{"Zuz7", "Zuz7"},
-                          Case{"Zuz7 سطح 2", "Zuz7 سطح ۲"}, Case{"+1,000", "+۱٬۰۰۰"},
-                          Case{"2,147,483,647 سکه", "۲٬۱۴۷٬۴۸۳٬۶۴۷ سکه"}, Case{"1, 2", "۱, ۲"},
-                          Case{"A1,000", "A1,000"}}) {
+    for (const Case& c :
+         {Case{"دیوار 0 از 10", "دیوار ۰ از ۱۰"}, Case{"+30", "+۳۰"}, Case{"سطح 1", "سطح ۱"},
+          Case{"#1234", "#۱۲۳۴"}, Case{"بازی", "بازی"}, Case{"Zuz7", "Zuz7"},
+          Case{"Zuz7 سطح 2", "Zuz7 سطح ۲"}, Case{"+1,000", "+۱٬۰۰۰"},
+          Case{"2,147,483,647 سکه", "۲٬۱۴۷٬۴۸۳٬۶۴۷ سکه"}, Case{"1, 2", "۱, ۲"}, Case{"A1,000", "A1,000"}}) {
         label.text = c.text;
         Localization::SetLanguage("Persian");
         EXPECT_EQ(label.Shown(), c.persian);
@@ -113,6 +113,26 @@ TEST_F(EngineLocalization, PersianShowsPersianDigitsOutsideLatinWordsAndKeepsThe
         Localization::SetLanguage("English");
         EXPECT_EQ(label.Shown(), c.text);
     }
+}
+
+TEST_F(EngineLocalization, SentencesAreDrawnInTheInterfacesDirectionAndNamesByTheirOwnLetters) {
+    auto& keyed = Make("Keyed").AddComponent<Label>();
+    keyed.SetFormat("Count", {"Sara"});
+    auto& name = Make("Name").AddComponent<Label>();
+    name.SetText("Sara!");
+    auto& notice = Make("Notice").AddComponent<Label>();
+    notice.sentence = true;
+    notice.SetText("Sara سلام");
+    for (auto [language, mark] : {std::pair{"Persian", "\u200F"}, std::pair{"English", "\u200E"}}) {
+        SCOPED_TRACE(language);
+        Localization::SetLanguage(language);
+        EXPECT_EQ(keyed.Drawn(), mark + keyed.Shown());
+        EXPECT_EQ(notice.Drawn(), mark + notice.Shown());
+        EXPECT_EQ(name.Drawn(), "Sara!");
+    }
+    name.SetText("");
+    notice.SetText("");
+    EXPECT_EQ(notice.Drawn(), "") << "nothing to lead";
 }
 
 TEST_F(EngineLocalization, ADamagedTableIsLoggedAndKeysShowThemselves) {

@@ -6,10 +6,10 @@
 
 #include "MenuFixture.h"
 #include "economy/GoldMath.h"
-#include "engine/NumberFormat.h"
 #include "economy/PendingPurchases.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
+#include "engine/NumberFormat.h"
 #include "menus/AssetObject.h"
 #include "menus/ShopCoinObject.h"
 #include "menus/ShopManager.h"

@@ -443,8 +443,10 @@ TEST_F(Social, ARefusedFriendRequestNamesTheTagAndTheReason) {
         std::string notice;
     };
     const Case cases[] = {
-        {R"({"friendTag":"#NOBODY","reason":0})", Localization::Format("ui_friend_request_unknown_tag", "#NOBODY")},
-        {R"({"friendTag":"#AVA3","reason":1})", Localization::Format("ui_friend_request_already_friends", "#AVA3")},
+        {R"({"friendTag":"#NOBODY","reason":0})",
+         Localization::Format("ui_friend_request_unknown_tag", "#NOBODY")},
+        {R"({"friendTag":"#AVA3","reason":1})",
+         Localization::Format("ui_friend_request_already_friends", "#AVA3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);

@@ -20,6 +20,11 @@ const RunCase kRunCases[] = {
     {"۱۰ دیوار", {{" دیوار", true, true}, {"۱۰", false, true}}},
     // Brackets keep their code points; shaping a right-to-left run mirrors them.
     {"سلام (abc)", {{")", true, false}, {"abc", false, false}, {"سلام (", true, true}}},
+    // A leading right-to-left mark makes a sentence that begins with a Latin name read right to left: the
+    // name stands at the right and the full stop at the left end; the mark itself is not drawn.
+    {"\u200FSara دوست شد.", {{" دوست شد.", true, true}, {"Sara", false, false}}},
+    {"Sara دوست شد.", {{"Sara ", false, false}, {"دوست شد", true, true}, {".", false, false}}},
+    {"\u200Eسارا joined.", {{"سارا", true, true}, {" joined.", false, false}}},
     {"", {}},
 };
 
@@ -32,6 +37,8 @@ TEST(FrontEndTextLayout, ParagraphDirectionFollowsTheFirstStrongLetter) {
     EXPECT_TRUE(TextLayout::IsRightToLeft("سکه gold"));
     EXPECT_FALSE(TextLayout::IsRightToLeft("gold سکه"));
     EXPECT_FALSE(TextLayout::IsRightToLeft("123"));
+    EXPECT_TRUE(TextLayout::IsRightToLeft("\u200FSara gold"));
+    EXPECT_FALSE(TextLayout::IsRightToLeft("\u200Eسکه"));
 }
 
 class FrontEndTextShaping : public ::testing::Test {
@@ -192,6 +199,10 @@ TEST_F(FrontEndTextShaping, WrapsBetweenWordsToFitTheWidth) {
     }
     EXPECT_EQ(joined, text);
     EXPECT_EQ(layout_->Wrap("یک\nدو", px, 0), (std::vector<std::string>{"یک", "دو"}));
+    // The mark that gives a sentence its direction leads each of its lines.
+    for (const auto& line : layout_->Wrap("\u200FSara " + text, px, full / 2 + 10))
+        EXPECT_TRUE(line.starts_with("\u200F")) << line;
+    EXPECT_EQ(layout_->LineWidth("\u200F" + text, px), full) << "a mark takes no room";
 }
 
 // The widest names a player may choose, cut to a name plate: the "…" stands where each name reads on, at
