@@ -81,7 +81,8 @@ GameRecord Play(const Options& o, int game) {
         position.wallCounts = wallCounts;
         const auto start = std::chrono::steady_clock::now();
         const auto choice = RobotLevels::Think(isA ? o.a : o.b, position, o.botLevel, draw);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         (isA ? record.secondsA : record.secondsB).push_back(seconds);
         // A side that can do nothing lets its turn go, as its clock would online.
         if (!choice) continue;

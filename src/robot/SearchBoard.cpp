@@ -82,7 +82,8 @@ SearchBoard MakeSearchBoard(const RobotPosition& position) {
     b.steps = position.board.Steps();
     for (int k = 0; k < kCornerCount; ++k) {
         for (WallType type : {WallType::HORIZONTAL, WallType::VERTICAL}) {
-            if (Rules::IsWallFree(position.board, type, CornerOf(k))) b.free[static_cast<int>(type)] |= Bit64(k);
+            if (Rules::IsWallFree(position.board, type, CornerOf(k)))
+                b.free[static_cast<int>(type)] |= Bit64(k);
         }
     }
     for (int p = 0; p < Rules::kPawnCount; ++p) {

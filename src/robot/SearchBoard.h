@@ -56,9 +56,7 @@ struct SearchBoard {
     bool OnGoal(int p) const {
         return steps.pawn[p] != Rules::kNoCell && Rules::RowOf(steps.pawn[p]) == goalRow[p];
     }
-    bool IsFree(WallType type, int bit) const {
-        return (free[static_cast<int>(type)] >> bit) & 1u;
-    }
+    bool IsFree(WallType type, int bit) const { return (free[static_cast<int>(type)] >> bit) & 1u; }
 
     // The side to move's action, then the turn passes. A wall narrows the free places of both types.
     void Apply(Action a);
