@@ -186,7 +186,9 @@ TEST(SearchLevels, OnlyPlayWhatTheMatchTakes) {
             SCOPED_TRACE(std::string(RobotLevels::Name(level)) + ": seed " + std::to_string(seed));
             const RobotPosition p = RobotTest::RandomPosition(seed).position;
             const auto choice = ThinkOnSlowMachine(level, p);
-            if (choice) EXPECT_TRUE(Accepted(p, *choice));
+            if (choice) {
+                EXPECT_TRUE(Accepted(p, *choice));
+            }
         }
     }
 }
