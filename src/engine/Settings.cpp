@@ -1,6 +1,8 @@
 #include "engine/Settings.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Log.h"
 
@@ -38,12 +40,24 @@ void Settings::FromJson(const nlohmann::json& j) {
 }
 
 bool Settings::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("settings: cannot open " + path);
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) {
+        Log::Error("settings: " + path + " does not exist");
         return false;
     }
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    // A folder opens as a stream whose first read throws.
+    if (type != std::filesystem::file_type::regular) {
+        Log::Error("settings: " + path + " is not a file");
+        return false;
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        Log::Error("settings: cannot read " + path);
+        return false;
+    }
+    auto j = nlohmann::json::parse(text.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("settings: " + path + " is not a JSON object");
         return false;

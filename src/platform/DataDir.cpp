@@ -1,10 +1,10 @@
 #include "platform/DataDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "engine/SaveFailure.h"
+#include "platform/BaseDirs.h"
 
 namespace {
 std::optional<std::string>& Chosen() {
@@ -18,11 +18,8 @@ std::string& Made() {
 }  // namespace
 
 std::string DataDir::DefaultPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/pathwalls";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/pathwalls";
-    return ".pathwalls";
+    const std::string base = BaseDirs::DataHome();
+    return base.empty() ? std::string() : base + "/pathwalls";
 }
 
 void DataDir::Override(const std::string& directory) {
@@ -33,11 +30,15 @@ void DataDir::Override(const std::string& directory) {
 const std::string& DataDir::Path() {
     if (!Made().empty()) return Made();
     std::string dir = Chosen().value_or(DefaultPath());
+    static const std::string none;
+    if (dir.empty()) {
+        SaveFailure::Report("the data folder", "no home directory and no absolute XDG_DATA_HOME");
+        return none;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         SaveFailure::Report(dir, "cannot make the folder: " + ec.message());
-        static const std::string none;
         return none;
     }
     Made() = dir;

@@ -1,12 +1,12 @@
 #include "platform/UserSettingsFile.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "platform/BaseDirs.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +37,8 @@ Loaded Load(const std::string& path) {
 }  // namespace
 
 std::string UserSettingsFile::DefaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/pathwalls/settings.json";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/pathwalls/settings.json";
-    return {};
+    const std::string base = BaseDirs::ConfigHome();
+    return base.empty() ? std::string() : base + "/pathwalls/settings.json";
 }
 
 void UserSettingsFile::Override(const std::string& path) {

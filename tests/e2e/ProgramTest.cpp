@@ -81,6 +81,43 @@ TEST(E2eProgram, TheCommandLineAnswersAndRefusesWithoutStartingTheGame) {
     }
 }
 
+// Faults met before the first frame: each ends the program at once with one line that names it and a
+// non-zero status, never an abort or a game that runs where nobody sees it.
+TEST(E2eProgram, AStartUpFaultGivesOneClearLineAndAFailingExit) {
+    TempDir home;
+    const fs::path notJson = fs::path(home.dataDir()) / "list.json";
+    WriteFile(notJson, "[1, 2]");
+    const std::string data = home.dataDir() + "/data";
+    struct Case {
+        std::vector<std::string> args;
+        bool display;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--settings", home.dataDir(), "--headless"}, true, "is not a file"},
+        {{"--settings", home.dataDir() + "/missing.json", "--headless"}, true, "does not exist"},
+        {{"--settings", notJson.string(), "--headless"}, true, "is not a JSON object"},
+        {{"--offline-match"}, false, "no display"},
+    };
+    const char* displayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::map<std::string, std::string> saved;
+    for (const char* name : displayVariables)
+        if (const char* value = std::getenv(name)) saved[name] = value;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[std::min<size_t>(1, c.args.size() - 1)]);
+        if (!c.display)
+            for (const char* name : displayVariables) unsetenv(name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", data, "--automation"});
+        ProgramRun run = RunGame(args);
+        for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.err));
+        EXPECT_EQ(LinesWith(run.err, "[error]"), 1u) << run.err;
+        EXPECT_THAT(run.err, Not(HasSubstr("terminate called")));
+    }
+}
+
 // A windowed run (on SDL's display-less "dummy" driver) leaves the window's placement in the player's
 // file for the next start, next to what the player wrote there.
 TEST(E2eProgram, AWindowedRunKeepsItsPlacementInThePlayersFile) {

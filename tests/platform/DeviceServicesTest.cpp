@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -11,6 +14,7 @@
 #include "platform/DataDir.h"
 #include "platform/DeviceId.h"
 #include "platform/OpenUrl.h"
+#include "platform/UserSettingsFile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,17 +58,65 @@ TEST_F(FrontEndDeviceServices, AnOverriddenDeviceIdWinsAndIsNotStored) {
     EXPECT_FALSE(fs::exists(dir_ / "device-id"));
 }
 
-TEST_F(FrontEndDeviceServices, DataDirFollowsXdgDataHomeThenHome) {
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    std::string savedXdg = oldXdg ? oldXdg : "";
-    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
-    EXPECT_EQ(DataDir::DefaultPath(), "/tmp/xdg-test/pathwalls");
-    unsetenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (home) {
-        EXPECT_EQ(DataDir::DefaultPath(), std::string(home) + "/.local/share/pathwalls");
+// Sets or unsets environment variables for one scope and puts back what was there.
+class EnvironmentScope {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
-    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(FrontEndDeviceServices, DataAndSettingsFoldersFollowTheBaseDirectoryRules) {
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string own = account->pw_dir;
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string dataDir;
+        std::string settingsFile;
+    } cases[] = {
+        {"/srv/xdg", "/home/p", "/srv/xdg/pathwalls", "/srv/xdg/pathwalls/settings.json"},
+        {nullptr, "/home/p", "/home/p/.local/share/pathwalls", "/home/p/.config/pathwalls/settings.json"},
+        {"", "/home/p", "/home/p/.local/share/pathwalls", "/home/p/.config/pathwalls/settings.json"},
+        // A relative path in an XDG variable is invalid: never a folder below the working directory.
+        {"relative/xdg", "/home/p", "/home/p/.local/share/pathwalls",
+         "/home/p/.config/pathwalls/settings.json"},
+        // Without a usable HOME the account's own home directory serves.
+        {nullptr, nullptr, own + "/.local/share/pathwalls", own + "/.config/pathwalls/settings.json"},
+        {"relative/xdg", "relative/home", own + "/.local/share/pathwalls",
+         own + "/.config/pathwalls/settings.json"},
+    };
+    for (const auto& c : cases) {
+        EnvironmentScope environment;
+        environment.Set("XDG_DATA_HOME", c.xdg);
+        environment.Set("XDG_CONFIG_HOME", c.xdg);
+        environment.Set("HOME", c.home);
+        const std::string label =
+            std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)");
+        EXPECT_EQ(DataDir::DefaultPath(), c.dataDir) << label;
+        EXPECT_EQ(UserSettingsFile::DefaultPath(), c.settingsFile) << label;
+    }
 
     DataDir::Override((dir_ / "nested" / "data").string());
     EXPECT_EQ(DataDir::Path(), (dir_ / "nested" / "data").string());

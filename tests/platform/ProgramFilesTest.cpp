@@ -65,23 +65,6 @@ TEST_F(PlatformFiles, TheProgramsFilesAreFoundBesideAnInstalledOrABuiltProgram) 
     EXPECT_EQ(ProgramFiles::RootFor((dir_ / "usr" / "bin" / "pathwalls").string()), "");
 }
 
-TEST_F(PlatformFiles, ThePlayersFileFollowsXdgConfigHome) {
-    UserSettingsFile::Override("");
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg-config", 1);
-    EXPECT_EQ(UserSettingsFile::Path(), "/tmp/xdg-config/pathwalls/settings.json");
-    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    if (const char* home = std::getenv("HOME")) {
-        EXPECT_EQ(UserSettingsFile::Path(), std::string(home) + "/.config/pathwalls/settings.json");
-    }
-    if (old) {
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-}
-
 TEST_F(PlatformFiles, ThePlayersMembersOverrideTheDefaultsOneByOne) {
     Put(userFile(),
         R"({"debugMode": true, "fontFile": 7, "serverUri": "http://10.0.0.2:8080", "window": {}})");

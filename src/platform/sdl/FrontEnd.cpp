@@ -1,5 +1,7 @@
 #include "platform/sdl/FrontEnd.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -76,6 +78,13 @@ std::string OneLine(std::string s) {
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return s;
 }
+bool DisplayDriverUsable(const char* driver) {
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
 }  // namespace
 
 FrontEnd::FrontEnd() = default;
@@ -148,7 +157,16 @@ bool FrontEnd::Open(const Options& options) {
         return open_;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("front end: no display: ") + SDL_GetError());
+        Log::Error(std::string("no display to open a window on (") + SDL_GetError() +
+                   "); set DISPLAY or WAYLAND_DISPLAY, or start with --headless");
+        return false;
+    }
+    // With no display SDL falls back to drivers that draw nowhere, and the game would run unseen until
+    // killed. Only a driver asked for by name (SDL_VIDEODRIVER, as tests and benchmarks do) may draw nowhere.
+    if (!DisplayDriverUsable(SDL_GetCurrentVideoDriver())) {
+        Log::Error(
+            "no display to open a window on; set DISPLAY or WAYLAND_DISPLAY, or start with --headless");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (!OpenWindow()) return false;
