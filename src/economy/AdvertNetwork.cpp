@@ -36,7 +36,7 @@ void AdvertNetwork::Request(const std::string& zoneId, OnAvailable onAvailable, 
 
 void AdvertNetwork::Answer(std::int64_t status, const std::string& body, const OnAvailable& onAvailable,
                            const OnError& onError) {
-    if (status == RequestManager::NoResponse) return onError("No Network");
+    if (!RequestManager::Replied(status)) return onError("No Network");
     const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
     if (!answer.is_object())
         return onError("ad network: unreadable answer (HTTP " + std::to_string(status) + ")");

@@ -1,6 +1,7 @@
 #include "menus/MainManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "economy/PurchaseCredit.h"
 #include "economy/TimeManager.h"
@@ -59,6 +60,10 @@ void MainManager::Start() {
         });
     }
     Login();
+    if (std::exchange(OpenOfflineMatch, false)) {
+        OfflineMatch();
+        return;
+    }
     if (!Preferences::HasKey("tutorial")) {
         SetShown(_tutorialGo, true);
         SetShown(_mainGo, false);
@@ -407,6 +412,10 @@ void MainManager::MatchMaking(const std::string& matchName) {
 
 void MainManager::LoadMatch() {
     Log::Debug("LOAD MATCH");
+    // The search is over: from here the match's own rejoin keeps its channel through any outage, and
+    // nothing of the search may give up on the channel or switch it off.
+    ++_search;
+    if (_realtimeServerManager) _realtimeServerManager->onReject = nullptr;
     const auto& matches = GameConstant::Matches;
     auto match = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
         return m.matchName == RealtimeServerManager::MATCH_NAME;

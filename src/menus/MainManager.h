@@ -23,6 +23,9 @@ class MainManager : public SceneSingleton<MainManager> {
     static constexpr double RetrySeconds = 5;
     // A search whose channel cannot reach the server for this long gives up with a notice.
     static constexpr float SearchConnectSeconds = 10;
+    // Set when the first start chose to play on this device: the main scene opens the offline match as
+    // soon as it is created.
+    static inline bool OpenOfflineMatch = false;
 
     void Start() override;
     void Update(float dt) override;
@@ -107,7 +110,7 @@ class MainManager : public SceneSingleton<MainManager> {
     void HideSearch();
     void TakeBackKey();
     // Ends the search number `search` once its channel has been unable to reach the server for
-    // SearchConnectSeconds in a row.
+    // SearchConnectSeconds in a row; a found match ends the watch.
     Routine WatchSearch(int search);
 
     // What the chain has received so far; dropped when it starts again.

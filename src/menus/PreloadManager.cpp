@@ -5,8 +5,14 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
+#include "engine/Settings.h"
+#include "menus/MainManager.h"
 #include "net/GameConstant.h"
+#include "net/ServerAddress.h"
 #include "net/ServerManager.h"
+#include "net/ServerProblem.h"
+#include "platform/UserSettingsFile.h"
+#include "rules/GameManager.h"
 
 void PreloadManager::Start() {
     LoadScene();
@@ -32,7 +38,7 @@ void PreloadManager::LoadScene() {
             }
             SceneManager::LoadScene("Main");
         },
-        [self] {
+        [self](std::int64_t status) {
             if (!self) return;
             Log::Debug("SHOW DIALOG");
             auto* dialog = DialogBox::Instance();
@@ -50,10 +56,53 @@ void PreloadManager::LoadScene() {
                         dialog->Close();
                     });
             } else {
-                dialog->ShowOkDialog(Localization::Get("dialog_first_connect_error"), [self, dialog] {
-                    if (auto* p = self.get()) p->LoadScene();
-                    dialog->Close();
-                });
+                dialog->CloseLoading();
+                self->ShowServerProblem(status);
             }
         });
+}
+
+void PreloadManager::ShowServerProblem(std::int64_t status) {
+    const ServerProblem problem = ServerProblem::From(status, ServerManager::Instance()->serverUri);
+    Log::Warning("the game server cannot be used: " + problem.key + " " + problem.address);
+    SetShown(_serverProblemPanel, true);
+    SetText(_serverProblemLabel, Localization::Format(problem.key, problem.address));
+    if (_serverAddressInput && _serverAddressInput->text.empty())
+        _serverAddressInput->SetText(ServerManager::Instance()->serverUri);
+}
+
+void PreloadManager::RetryServer() {
+    SetShown(_serverProblemPanel, false);
+    LoadScene();
+}
+
+void PreloadManager::UseServerAddress() {
+    const std::string text = _serverAddressInput ? _serverAddressInput->text : std::string();
+    std::string error;
+    auto address = ServerAddress::Parse(text, error);
+    if (!address) {
+        SetText(_serverProblemLabel, Localization::Format("dialog_server_address_bad", text));
+        return;
+    }
+    Settings& settings = Settings::Current();
+    address->Apply(settings);
+    ServerManager::Instance()->serverUri = settings.serverUri;
+    // The next start goes to the same server; the player's file keeps its other members.
+    for (const auto& [member, value] :
+         {std::pair<const char*, const std::string*>{"serverUri", &settings.serverUri},
+          {"matchSocketUri", &settings.matchSocketUri},
+          {"lobbySocketUri", &settings.lobbySocketUri},
+          {"gatewayUri", &settings.gatewayUri},
+          {"gatewayRedirectUri", &settings.gatewayRedirectUri}})
+        UserSettingsFile::Write(member, *value);
+    RetryServer();
+}
+
+void PreloadManager::PlayOnThisDevice() {
+    SetShown(_serverProblemPanel, false);
+    // No account is needed for two players on one device: the menu behind the match runs offline.
+    GameConstant::OfflineMode = true;
+    GameManager::ONLINE = false;
+    MainManager::OpenOfflineMatch = true;
+    SceneManager::LoadScene("Main");
 }

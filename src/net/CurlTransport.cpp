@@ -9,6 +9,24 @@
 
 namespace {
 
+// The statuses that name a cause for the failures a player can do something about.
+std::int64_t FailureStatus(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return HttpTransport::Refused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return HttpTransport::HostNotFound;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return HttpTransport::CertificateRejected;
+        case CURLE_SSL_CONNECT_ERROR:
+            return HttpTransport::TlsFailed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpTransport::TimedOut;
+        default:
+            return HttpTransport::NoResponse;
+    }
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -103,12 +121,13 @@ struct CurlTransport::Impl {
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &code);
                 if (code > 0) status = code;
             } else {
+                status = FailureStatus(msg->data.result);
                 Log::Debug("http: " + t->request.uri + ": " +
                            (t->error[0] ? std::string(t->error) : curl_easy_strerror(msg->data.result)));
             }
             curl_multi_remove_handle(multi, msg->easy_handle);
             // What arrived of a failed transfer is no reply.
-            if (status == NoResponse) t->reply.clear();
+            if (!Replied(status)) t->reply.clear();
             out.push_back({std::move(t->done), status, std::move(t->reply)});
             running.remove_if([t](const auto& p) { return p.get() == t; });
         }

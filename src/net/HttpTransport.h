@@ -33,8 +33,16 @@ struct HttpRequest {
 
 class HttpTransport {
   public:
-    // Status of a transfer that got no complete HTTP reply (refused, reset, timed out, bad address).
+    // Statuses of a transfer that got no complete HTTP reply. All are below zero, so that none is taken
+    // for a reply; the named ones let a message say why, NoResponse stands for every other cause (reset,
+    // too large, bad address).
     static constexpr std::int64_t NoResponse = -1;
+    static constexpr std::int64_t Refused = -2;       // nothing listens at the address
+    static constexpr std::int64_t HostNotFound = -3;  // the host name does not resolve
+    static constexpr std::int64_t CertificateRejected = -4;
+    static constexpr std::int64_t TlsFailed = -5;  // no TLS handshake: an https address of a plain server
+    static constexpr std::int64_t TimedOut = -6;   // connected, or trying to, but no answer in time
+    static bool Replied(std::int64_t status) { return status >= 0; }
     using Completion = std::function<void(std::int64_t statusCode, std::string body)>;
 
     virtual ~HttpTransport() = default;

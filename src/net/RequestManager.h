@@ -19,6 +19,7 @@ class RequestManager {
     using Response = std::function<void(std::int64_t statusCode, std::string text)>;
     // Reported when no HTTP reply arrived; no caller mistakes it for 200, 403 or 404.
     static constexpr std::int64_t NoResponse = HttpTransport::NoResponse;
+    static bool Replied(std::int64_t status) { return HttpTransport::Replied(status); }
 
     // The process-wide instance, made on first use with a curl transport and Settings::Current().hashSalt.
     static RequestManager& Instance();

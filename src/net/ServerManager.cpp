@@ -72,6 +72,17 @@ void ServerManager::GetConfig(Handler<Models::Config> onSucceed, Action onError)
          Expect<Models::Config>("/config", std::move(onSucceed), std::move(onError)));
 }
 
+void ServerManager::GetConfig(Handler<Models::Config> onSucceed,
+                              std::function<void(std::int64_t status)> onFailure) {
+    Call(RequestMethod::GET, "/config", {},
+         [onSucceed = std::move(onSucceed), onFailure = std::move(onFailure)](std::int64_t status,
+                                                                              const std::string& body) {
+             Expect<Models::Config>("/config", onSucceed, [&] {
+                 if (onFailure) onFailure(status);
+             })(status, body);
+         });
+}
+
 void ServerManager::Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError) {
     auto expect = Expect<Models::User>("/user/login", std::move(onSucceed), onError);
     Call(RequestMethod::GET, "/user/login", {},

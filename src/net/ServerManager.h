@@ -37,6 +37,9 @@ class ServerManager : public SceneSingleton<ServerManager> {
     static inline std::string DefaultDeviceId;
 
     void GetConfig(Handler<Models::Config> onSucceed, Action onError);
+    // The same, with the failure's status for a message that names the cause: a transport status below
+    // zero, or the HTTP status of a reply that is no version answer (200 for an unreadable body).
+    void GetConfig(Handler<Models::Config> onSucceed, std::function<void(std::int64_t status)> onFailure);
     void Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError);
     void Register(const std::string& userName, Action onSucceed, Action onError);
     void GetMatches(Handler<std::vector<Models::Match>> onSucceed, Action onError);

@@ -117,6 +117,8 @@ class GameManager : public SceneSingleton<GameManager> {
     int PlayerWallCount() const { return _playerWallCount; }
     int RivalWallCount() const { return _rivalWallCount; }
     bool IsReplay() const { return _isReplay; }
+    // A live online match whose channel cannot carry an action now.
+    bool ActionsHeld() const { return ONLINE && !_isReplay && holdActions && holdActions(); }
     const Models::Log& ReplayLog() const { return _replayLog; }
     // Whether a replay of the log is watched from player one's side: the board is turned otherwise.
     static bool ReplaySeenFromPlayerOne(const Models::Log& log);
@@ -142,6 +144,9 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void(const MoveStruct&)> sendMove;
     std::function<void(const WallStruct&)> sendWall;
     std::function<void(const std::string& winnerDeviceId)> sendEndMatch;
+    // Asked before the board offers or sends an action of this device in a live online match: true while
+    // the channel is down, when the action would go nowhere (whoever answers tells the player).
+    std::function<bool()> holdActions;
     // The yes answer to the surrender question in a live online match (the rival is declared the winner).
     std::function<void()> surrenderOnline;
     // Told when a turn is lost to the clock (after the turn has passed).
@@ -203,7 +208,8 @@ class GameManager : public SceneSingleton<GameManager> {
     void AddWallView(const Models::Wall& wall, const std::string& picName, bool shown);
     void WireChannel();
     // This device's side on the first portrait, the rival's on the second.
-    void DressAvatars(const std::vector<Models::UserAvatar>& mine, const std::vector<Models::UserAvatar>& rival);
+    void DressAvatars(const std::vector<Models::UserAvatar>& mine,
+                      const std::vector<Models::UserAvatar>& rival);
     void SurrenderOnline();
     // Ends any glide now, so the pawns stand on their logical cells.
     void SettlePieces();

@@ -43,7 +43,7 @@ std::vector<Utils::Node*> GameManager::GetNeighbours(const Utils::Node& currentN
 }
 
 void GameManager::ShowAvailableTiles(Piece& piece) {
-    if (_lockGame) return;
+    if (_lockGame || ActionsHeld()) return;
     // A second tap on the pawn takes the offer back.
     if (!_availableTiles.empty()) {
         RemoveAvailableTiles();
@@ -73,6 +73,7 @@ void GameManager::OnTap(Views::GamePlay::Tile& tile) {
 
 void GameManager::MovePiece(Vector2Int targetCell) {
     RemoveAvailableTiles();
+    if (ActionsHeld()) return;
     if (sendMove) sendMove(MoveStruct{Rules::ToModelCell(targetCell), Models::User::Instance().deviceId});
     _lockGame = true;
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "avatar/AvatarModel.h"
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
@@ -138,6 +140,13 @@ void GameManager::WireChannel() {
     if (!sendEndMatch)
         sendEndMatch = [live](const std::string& winner) {
             if (live) live->SendEndMatch(live->MakeEndMatch(winner));
+        };
+    if (!holdActions)
+        holdActions = [live] {
+            if (!live || live->Connected()) return false;
+            if (auto* box = DialogBox::Instance())
+                box->ShowInfo(Localization::Get("dialog_wait_for_connection"));
+            return true;
         };
     if (!surrenderOnline)
         surrenderOnline = [self] {

@@ -62,7 +62,7 @@ void GameManager::SetPieceColliders(bool enabled) {
 }
 
 void GameManager::ShowWallPoints(Label* label) {
-    if (_lockGame) return;
+    if (_lockGame || ActionsHeld()) return;
     SetPieceColliders(false);
     RemoveAvailableTiles();
     if (ONLINE) {
@@ -137,7 +137,7 @@ void GameManager::AddWall(WallType wallType, const std::string& wallName, Vector
     if (!_board.AddWall(Models::Wall{body.cell, wallType, wallName})) return;
     const bool keepsWays = HasWay();
     _board.RemoveLastWall();
-    if (!keepsWays) return;
+    if (!keepsWays || ActionsHeld()) return;
     if (sendWall) sendWall(body);
     _lockGame = true;
 }

@@ -7,7 +7,14 @@
 namespace PreloadScene {
 
 void Build(SceneObject& root) {
-    UiScreen::LoadInto(root, "Preload.json").Add<PreloadManager>("PreloadManager");
+    auto& preload = UiScreen::LoadInto(root, "Preload.json").Add<PreloadManager>("PreloadManager");
+    UiScreen panel = UiScreen::Load(root, "ServerProblemPanel.json");
+    preload._serverProblemPanel = &panel.root();
+    preload._serverProblemLabel = &panel.Get<Label>("ServerProblemLabel");
+    preload._serverAddressInput = &panel.Get<InputField>("ServerAddressInput");
+    panel.OnClick("ServerRetryButton", [&preload] { preload.RetryServer(); });
+    panel.OnClick("ServerAddressButton", [&preload] { preload.UseServerAddress(); });
+    panel.OnClick("PlayHereButton", [&preload] { preload.PlayOnThisDevice(); });
     BuildDialogBox(root);
 }
 

@@ -615,12 +615,18 @@ TEST_P(E2eLayoutCheck, EveryScreenFitsTheScreenAndItsBoxes) {
         EXPECT_EQ(game.Quit(), 0);
     }
     j.server.Stop();
-    // Without a server a first start ends at the connection notice.
+    // Without a server a first start ends at the server panel, which names the cause; a bad address
+    // typed there is said in the same place.
     {
         Device dir(GetParam());
         GameProcess game(Args(j.server), dir.dataDir());
-        ASSERT_TRUE(game.RunUntil([&] { return game.State()["dialog"].is_object(); }));
-        j.Check(game, "connection notice");
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }));
+        j.Check(game, "server panel");
+        ASSERT_TRUE(game.Send(
+            {{"cmd", "type"}, {"path", "ServerAddressInput"}, {"text", "192.168.1.20:8080"}})["ok"]);
+        ASSERT_TRUE(game.Tap("ServerAddressButton")["ok"]);
+        game.Step(2);
+        j.Check(game, "server panel, bad address");
     }
     // A device that has signed in before is asked whether to play offline, and there the online parts
     // tell the player that they need the server.

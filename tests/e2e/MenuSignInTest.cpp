@@ -1,4 +1,5 @@
 #include "MenuFlow.h"
+#include "StallingServer.h"
 
 using namespace MenuFlow;
 
@@ -112,18 +113,68 @@ TEST(E2eMenuSignIn, SignedInDeviceWithoutServerChoosesOfflineMode) {
     }
 }
 
-TEST(E2eMenuSignIn, FirstStartWithoutServerOffersNoOfflineMode) {
-    DevServer server(Options());
+// A first start that finds no game server says why and where, and offers what can be done: try again,
+// play on another server (kept for the next start), or play the two-player match on this device; never
+// the offline mode, which needs a stored player. The servers here are found by one address, as on a LAN.
+TEST(E2eMenuSignIn, FirstStartWithoutServerNamesTheCauseAndOffersWhatCanBeDone) {
+    auto options = Options();
+    options.lan = true;
+    DevServer server(options);
     ASSERT_EQ(server.error(), "");
-    server.Stop();
-    GameProcess game(Args(server));
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(game.RunUntil([&] { return !game.State()["dialog"].is_null(); }));
-        auto dialog = game.State()["dialog"];
-        EXPECT_EQ(dialog["text"], Localized("dialog_first_connect_error"));
-        EXPECT_TRUE(game.Shown("OkButton"));
-        ASSERT_TRUE(game.Tap("OkButton")["ok"]);
+    const std::string where = "127.0.0.1:" + std::to_string(server.port());
+    StallingServer web({{"/config", {404, "<html>not found</html>"}}});
+    ASSERT_NE(web.port(), 0);
+    ClosedPort nobody;
+    ASSERT_NE(nobody.port(), 0);
+    struct Case {
+        std::string uri;
+        std::string key;
+        std::string where;
+    };
+    const Case cases[] = {
+        {nobody.uri(), "dialog_server_refused", nobody.uri().substr(7)},
+        {web.uri(), "dialog_server_not_game", web.uri().substr(7)},
+        {"https://" + where, "dialog_server_not_tls", where},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        GameProcess game({"--server", c.uri});
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }));
+        std::string text = Localized(c.key);
+        text.replace(text.find("{0}"), 3, c.where);
+        EXPECT_EQ(game.Text("ServerProblemLabel"), text);
+        EXPECT_TRUE(game.State()["dialog"].is_null());
+        ASSERT_TRUE(game.Tap("ServerRetryButton")["ok"]);
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }));
+        EXPECT_EQ(game.State()["scene"], "Preload");
+        EXPECT_EQ(game.Quit(), 0);
     }
-    EXPECT_EQ(game.State()["scene"], "Preload");
-    EXPECT_EQ(game.Quit(), 0);
+
+    // Another server's address: this start and the next play there.
+    const std::string closed = nobody.uri();
+    TempDir dir;
+    {
+        GameProcess game({"--server", closed}, dir.dataDir());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }));
+        ASSERT_TRUE(
+            game.Send({{"cmd", "type"}, {"path", "ServerAddressInput"}, {"text", "http://" + where}})["ok"]);
+        ASSERT_TRUE(game.Tap("ServerAddressButton")["ok"]);
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }));
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    {
+        GameProcess again({}, dir.dataDir());
+        ASSERT_NO_FATAL_FAILURE(Register(again, "Zuz")) << "the next start goes to the server named";
+        EXPECT_EQ(again.Quit(), 0);
+    }
+
+    // Two players on this device, without an account.
+    GameProcess local({"--server", closed});
+    ASSERT_TRUE(local.RunUntil([&] { return local.Shown("ServerProblemPanel"); }));
+    ASSERT_TRUE(local.Tap("PlayHereButton")["ok"]);
+    ASSERT_TRUE(local.RunUntil([&] { return local.Shown("MatchGo"); }));
+    EXPECT_EQ(local.State()["online"], false);
+    ASSERT_TRUE(local.Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 9}})["ok"]);
+    EXPECT_FALSE(local.State()["availableTiles"].empty()) << "the match on this device takes its first move";
+    EXPECT_EQ(local.Quit(), 0);
 }

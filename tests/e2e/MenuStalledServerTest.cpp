@@ -45,7 +45,10 @@ TEST(E2eMenuStalledServer, TheVersionCheckShowsTheIndicatorUntilItGivesUp) {
     EXPECT_EQ(game.State()["scene"], "Preload");
     // The transfer gives up after 20 seconds without a byte; until well into them nothing else shows.
     ASSERT_NO_FATAL_FAILURE(StaysLoading(game, 12));
-    ASSERT_TRUE(game.RunUntil([&] { return Dialog(game, "dialog_first_connect_error"); }, 30));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }, 30));
+    EXPECT_EQ(game.Text("ServerProblemLabel"), Localized("dialog_server_silent")
+                                                   .replace(Localized("dialog_server_silent").find("{0}"), 3,
+                                                            "127.0.0.1:" + std::to_string(server.port())));
     EXPECT_FALSE(game.Shown("LaodingGo"));
     EXPECT_EQ(game.Quit(), 0);
 }

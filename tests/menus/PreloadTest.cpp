@@ -1,6 +1,14 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "MenuFixture.h"
+#include "engine/Settings.h"
+#include "platform/UserSettingsFile.h"
+#include "rules/GameManager.h"
 
 namespace {
+namespace fs = std::filesystem;
 
 class MenusPreload : public MenuFixture {
   protected:
@@ -51,18 +59,91 @@ TEST_F(MenusPreload, FirstStartChoosesPersianOnce) {
     EXPECT_EQ(Localization::Language(), "English") << "a chosen language stays";
 }
 
-TEST_F(MenusPreload, UnreachableServerOnAFreshDeviceOnlyRetries) {
+// A device that never signed in is told why the server could not be used and where it was looked for.
+TEST_F(MenusPreload, AFreshDeviceIsToldWhyTheServerCannotBeUsed) {
+    struct Case {
+        std::int64_t status;
+        const char* key;
+    };
+    const Case cases[] = {
+        {HttpTransport::Refused, "dialog_server_refused"},
+        {HttpTransport::HostNotFound, "dialog_server_host_not_found"},
+        {HttpTransport::CertificateRejected, "dialog_server_certificate"},
+        {HttpTransport::TlsFailed, "dialog_server_not_tls"},
+        {HttpTransport::TimedOut, "dialog_server_silent"},
+        {RequestManager::NoResponse, "dialog_server_no_reply"},
+        {404, "dialog_server_not_game"},
+        {200, "dialog_server_not_game"},  // a reply that is no version answer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        LoadPreload();
+        Answer(c.status, c.status == 200 ? "<html>welcome</html>" : "");
+        EXPECT_FALSE(Shown("LaodingGo"));
+        EXPECT_FALSE(Dialog().IsOpen());
+        ASSERT_TRUE(Shown("ServerProblemPanel"));
+        EXPECT_EQ(Text("ServerProblemLabel"), Localization::Format(c.key, "game.test:80"));
+        EXPECT_FALSE(GameConstant::OfflineMode) << "offline mode needs a stored player";
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+TEST_F(MenusPreload, TheServerPanelRetriesOrPlaysOnAnotherServer) {
+    const fs::path dir = fs::temp_directory_path() / ("pw-preload-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    UserSettingsFile::Override((dir / "settings.json").string());
+    const Settings before = Settings::Current();
+    Settings::Current().serverUri = "http://game.test";
+    Settings::Current().matchSocketUri = "http://game.test:81";
+
     LoadPreload();
-    Answer(RequestManager::NoResponse);
-    ASSERT_TRUE(Dialog().IsOpen());
-    EXPECT_FALSE(Shown("LaodingGo"));
-    EXPECT_FALSE(Dialog().IsYesNo());
-    EXPECT_EQ(Dialog().descriptionLabel->text, Localization::Get("dialog_first_connect_error"));
+    Answer(HttpTransport::Refused);
+    ASSERT_TRUE(Shown("ServerProblemPanel"));
+    auto* input = Find("ServerAddressInput")->GetComponent<InputField>();
+    EXPECT_EQ(input->text, "http://game.test") << "the field starts on the address that failed";
     const size_t sent = transport->sent.size();
-    Press(Dialog().okButton);
+    Press(Find("ServerRetryButton")->GetComponent<Button>());
+    EXPECT_FALSE(Shown("ServerProblemPanel"));
     EXPECT_EQ(transport->sent.size(), sent + 1);
     EXPECT_EQ(LastPath(), "/config");
-    EXPECT_FALSE(GameConstant::OfflineMode);
+    Answer(HttpTransport::Refused);
+
+    // A bad address is said in the panel; nothing is asked and nothing stored.
+    input->SetText("192.168.1.20:8080");
+    Press(Find("ServerAddressButton")->GetComponent<Button>());
+    EXPECT_TRUE(Shown("ServerProblemPanel"));
+    EXPECT_EQ(Text("ServerProblemLabel"),
+              Localization::Format("dialog_server_address_bad", "192.168.1.20:8080"));
+    EXPECT_EQ(transport->sent.size(), sent + 1);
+    EXPECT_FALSE(fs::exists(dir / "settings.json"));
+
+    input->SetText("http://192.168.1.20:9080");
+    Press(Find("ServerAddressButton")->GetComponent<Button>());
+    EXPECT_EQ(transport->Last().uri, "http://192.168.1.20:9080/config");
+    EXPECT_EQ(Settings::Current().matchSocketUri, "http://192.168.1.20:9081");
+    auto stored = UserSettingsFile::Read();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["serverUri"], "http://192.168.1.20:9080") << "the next start goes there too";
+    EXPECT_EQ((*stored)["matchSocketUri"], "http://192.168.1.20:9081");
+
+    Settings::Current() = before;
+    UserSettingsFile::Override("");
+    fs::remove_all(dir);
+}
+
+// Two people can play on this device at once, with no account and no server.
+TEST_F(MenusPreload, TheServerPanelOpensTheMatchOnThisDevice) {
+    LoadPreload();
+    Answer(HttpTransport::Refused);
+    Press(Find("PlayHereButton")->GetComponent<Button>());
+    Frames(3);
+    EXPECT_EQ(SceneManager::ActiveScene(), "Main");
+    EXPECT_TRUE(GameConstant::OfflineMode);
+    EXPECT_FALSE(GameManager::ONLINE);
+    EXPECT_TRUE(Shown("MatchGo"));
+    EXPECT_FALSE(Shown("RegisterPanel"));
+    EXPECT_FALSE(Preferences::HasKey("user"));
 }
 
 TEST_F(MenusPreload, UnreachableServerOffersOfflineModeToASignedInDevice) {

@@ -72,6 +72,8 @@ class ScriptedServer {
                 ssize_t n = recv(client, buf, sizeof buf, 0);
                 if (n <= 0) break;
                 raw.append(buf, static_cast<size_t>(n));
+                // A TLS hello is no request: a plain HTTP server answers it at once, as Node and nginx do.
+                if (raw[0] == '\x16') break;
                 if (headerEnd == std::string::npos &&
                     (headerEnd = raw.find("\r\n\r\n")) != std::string::npos) {
                     auto at = raw.find("Content-Length: ");
@@ -183,7 +185,21 @@ TEST_F(CurlTransportTest, RefusedConnectionCompletesOnceWithoutAStatus) {
                   "");
     PollUntilIdle();
     EXPECT_EQ(o.calls, 1);
-    EXPECT_EQ(o.status, RequestManager::NoResponse);
+    EXPECT_EQ(o.status, HttpTransport::Refused);
+    EXPECT_FALSE(RequestManager::Replied(o.status));
+}
+
+// An https address of a server that speaks plain HTTP is told apart from a closed port.
+TEST_F(CurlTransportTest, HttpsToAPlainServerFailsAsNoTls) {
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    std::string uri = server.Uri("/config");
+    uri.replace(0, 4, "https");
+    Outcome o;
+    requests.Send(RequestMethod::GET, uri, Record(o), "D", "");
+    PollUntilIdle();
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.status, HttpTransport::TlsFailed);
+    EXPECT_EQ(o.body, "");
 }
 
 TEST_F(CurlTransportTest, ServerThatNeverAnswersIsAbandoned) {
@@ -196,7 +212,7 @@ TEST_F(CurlTransportTest, ServerThatNeverAnswersIsAbandoned) {
     PollUntilIdle();
     close(fd);
     EXPECT_EQ(o.calls, 1);
-    EXPECT_EQ(o.status, RequestManager::NoResponse);
+    EXPECT_EQ(o.status, HttpTransport::TimedOut);
 }
 
 TEST_F(CurlTransportTest, ReplyBeyondTheSizeLimitIsATransportFailure) {
