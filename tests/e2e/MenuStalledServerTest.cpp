@@ -22,11 +22,6 @@ std::vector<std::string> ArgsFor(const StallingServer& server, const TempDir& di
     return {"--settings", file, "--data-dir", dir.dataDir() + "/device"};
 }
 
-bool Dialog(GameProcess& game, const std::string& key) {
-    const json dialog = game.State()["dialog"];
-    return dialog.is_object() && dialog.value("text", "") == Localized(key);
-}
-
 // Runs real time for `seconds`, failing when the indicator is not shown throughout.
 void StaysLoading(GameProcess& game, double seconds) {
     for (double waited = 0; waited < seconds; waited += 0.5) {

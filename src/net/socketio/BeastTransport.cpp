@@ -16,6 +16,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "engine/Log.h"
+#include "net/socketio/ProxyTunnel.h"
 
 namespace socketio {
 
@@ -56,7 +57,9 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     void Start(const Endpoint& endpoint, TransportEvents events) override {
         endpoint_ = endpoint;
         events_ = std::move(events);
-        resolver_.async_resolve(endpoint_.host, endpoint_.port,
+        proxy_ = ProxyFor(ProxyVariables::FromEnvironment(), endpoint_.secure, endpoint_.host);
+        resolver_.async_resolve(proxy_ ? proxy_->host : endpoint_.host,
+                                proxy_ ? proxy_->port : endpoint_.port,
                                 beast::bind_front_handler(&WsLink::OnResolve, this->shared_from_this()));
     }
 
@@ -88,6 +91,16 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     void OnConnect(beast::error_code ec, tcp::resolver::results_type::endpoint_type) {
         if (Dropped()) return;
         if (ec) return Fail("connect", ec);
+        if (!proxy_) return OnReachable({});
+        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
+        AsyncOpenTunnel(beast::get_lowest_layer(ws_), *proxy_, endpoint_.host, endpoint_.port,
+                        beast::bind_front_handler(&WsLink::OnReachable, this->shared_from_this()));
+    }
+
+    // Connected to the server itself, or to the proxy's tunnel to it.
+    void OnReachable(beast::error_code ec) {
+        if (Dropped()) return;
+        if (ec) return Fail("proxy tunnel", ec);
         if constexpr (Secure) {
             auto& tls = ws_.next_layer();
             if (!SSL_set_tlsext_host_name(tls.native_handle(), endpoint_.host.c_str())) {
@@ -215,6 +228,7 @@ class WsLink : public BeastTransport::Link, public std::enable_shared_from_this<
     beast::flat_buffer buffer_;
     websocket::response_type response_;
     Endpoint endpoint_;
+    std::optional<Proxy> proxy_;
     TransportEvents events_;
     std::deque<std::string> queue_;
     bool open_ = false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "EchoServer.h"
+#include "TunnelProxy.h"
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
 #include "net/socketio/Client.h"
@@ -256,6 +257,53 @@ TEST_F(SocketIoIntegration, ClientsDestroyedMidConnectionLeaveNothingOnTheServer
     })) << "connections left open on the server";
 }
 
+// Sets a proxy variable for one test and takes it away again.
+class ProxyVariable {
+  public:
+    ProxyVariable(const char* name, const std::string& value) : name_(name) {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ProxyVariable() { unsetenv(name_); }
+
+  private:
+    const char* name_;
+};
+
+// The realtime channels take the proxy the REST client takes: a link through http_proxy tunnels with
+// CONNECT (with the address's credentials), and no_proxy sends it direct.
+TEST_F(SocketIoIntegration, GoesThroughTheProxyOfTheEnvironmentUnlessNoProxyNamesTheHost) {
+    StartServer();
+    TunnelProxy proxy;
+    ASSERT_NE(proxy.port(), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(server.Port());
+    {
+        ProxyVariable http("http_proxy", "http://ava:s%20cret@127.0.0.1:" + std::to_string(proxy.port()));
+        ConnectClient();
+        ASSERT_TRUE(WaitFor("connect"));
+        client->Emit("echo", "through");
+        ASSERT_TRUE(WaitFor("echo"));
+        EXPECT_EQ(*recorder.Last("echo"), json::array({"through"}));
+        ASSERT_EQ(proxy.Requests().size(), 1u);
+        const std::string head = proxy.Requests()[0];
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), "CONNECT " + target + " HTTP/1.1");
+        EXPECT_NE(head.find("Proxy-Authorization: Basic YXZhOnMgY3JldA==\r\n"), std::string::npos) << head;
+        client.reset();
+
+        ProxyVariable none("no_proxy", "localhost,127.0.0.1");
+        ConnectClient();
+        ASSERT_TRUE(WaitFor("connect", 2));
+        EXPECT_EQ(proxy.Requests().size(), 1u) << "no_proxy names the host: no tunnel";
+        client.reset();
+    }
+    // A proxy that refuses the tunnel: no connection, and the client keeps trying as after any failure.
+    proxy.RefuseWith(403);
+    ProxyVariable http("http_proxy", proxy.uri());
+    ConnectClient();
+    ASSERT_TRUE(PumpUntil([&] { return proxy.Requests().size() >= 3; }));
+    EXPECT_EQ(recorder.Count("connect"), 2);
+    client->Close();
+}
+
 class SocketIoSecureIntegration : public SocketIoIntegration {
   protected:
     void SetUp() override {
@@ -285,6 +333,23 @@ TEST_F(SocketIoSecureIntegration, TalksOverTlsToATrustedServer) {
     client->Emit("echo", "امن");
     ASSERT_TRUE(WaitFor("echo"));
     EXPECT_EQ(*recorder.Last("echo"), json::array({"امن"}));
+}
+
+TEST_F(SocketIoSecureIntegration, TalksOverTlsThroughTheProxysTunnel) {
+    TunnelProxy proxy;
+    ASSERT_NE(proxy.port(), 0);
+    ProxyVariable https("https_proxy", proxy.uri());
+    Options options = FastReconnection();
+    options.extraCaFile = dir_ + "/cert.pem";
+    ConnectClient("https", "localhost", options);
+    ASSERT_TRUE(WaitFor("connect"));
+    client->Emit("echo", "امن");
+    ASSERT_TRUE(WaitFor("echo"));
+    EXPECT_EQ(*recorder.Last("echo"), json::array({"امن"}));
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(
+        proxy.Requests()[0].rfind("CONNECT localhost:" + std::to_string(server.Port()) + " HTTP/1.1\r\n", 0),
+        0u);
 }
 
 TEST_F(SocketIoSecureIntegration, RefusesAServerItCannotVerify) {
