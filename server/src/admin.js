@@ -1,8 +1,11 @@
 'use strict';
 // The admin listener: lets a person running the dev server, or a test, put a message into a
-// player's inbox. It has no signature check, so it only ever binds to the loopback address and
-// also refuses any peer that is not loopback.
+// player's inbox or make gift codes. It binds to the loopback address only and refuses any peer that
+// is not loopback. A browser on the same machine is such a peer, so every request must also carry the
+// admin token made at start as a bearer token (no web page can read or set it), name a loopback Host
+// (a rebound DNS name cannot) and send JSON (no form post can).
 const express = require('express');
+const { sameText } = require('./signing');
 const catalog = require('./catalog');
 const { shape, isUint, isText } = require('./validate');
 const { giftRoutes } = require('./giftAdmin');
@@ -12,6 +15,18 @@ const TITLE_MAX = 128;
 const MESSAGE_MAX = 4000;
 const URL_MAX = 2048;
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
+const LOOPBACK_HOST = /^(127\.0\.0\.1|localhost|\[::1\])(:[0-9]{1,5})?$/i;
+const JSON_TYPE = /^application\/json\s*(;\s*charset=utf-8\s*)?$/i;
+const LINK_SCHEMES = new Set(['http:', 'https:']);
+
+// Whether a link is one the game may open: an absolute http or https address.
+function isWebLink(text) {
+  try {
+    return LINK_SCHEMES.has(new URL(text).protocol);
+  } catch {
+    return false;
+  }
+}
 
 const messageShape = {
   title: (v) => isText(v, TITLE_MAX),
@@ -26,15 +41,19 @@ function addressee(store, body) {
   return undefined;
 }
 
-function adminApp({ store, log }) {
+function adminApp({ store, log, token }) {
   const app = express();
   app.disable('x-powered-by');
+  const refuse = (res, status, error) => res.status(status).json({ error });
   app.use((req, res, next) => {
-    if (!LOOPBACK.has(req.socket.remoteAddress)) {
-      res.status(403).type('text/plain').send('loopback only');
-      return;
+    if (!LOOPBACK.has(req.socket.remoteAddress)) return refuse(res, 403, 'loopback only');
+    if (!LOOPBACK_HOST.test(req.get('host') || '')) return refuse(res, 403, 'the Host must be a loopback address');
+    const auth = /^Bearer (\S+)$/.exec(req.get('authorization') || '');
+    if (!auth || !sameText(auth[1], token)) return refuse(res, 401, 'needs the admin token as a bearer token');
+    if (req.method !== 'GET' && !JSON_TYPE.test(req.get('content-type') || '')) {
+      return refuse(res, 415, 'the body must be application/json');
     }
-    next();
+    return next();
   });
   app.use(express.json({ limit: BODY_LIMIT, type: () => true }));
 
@@ -52,6 +71,10 @@ function adminApp({ store, log }) {
       return;
     }
     const link = typeof b.url === 'string' && b.url !== '';
+    if (link && !isWebLink(b.url)) {
+      res.status(400).json({ error: 'url must be an http or https address' });
+      return;
+    }
     store.addMessage(user.id, {
       title: b.title, message: b.message, url: link ? b.url : null,
       inboxType: link ? catalog.InboxType.URL : catalog.InboxType.DEFAULT,

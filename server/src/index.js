@@ -1,6 +1,7 @@
 'use strict';
 // Starts the three listeners (REST, in-match channel, lobby channel) on loopback, or on the address
 // settings.server.host names ("0.0.0.0": every address, for play across a LAN).
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -13,6 +14,7 @@ const { LobbyChannel } = require('./lobbyChannel');
 const { adminApp } = require('./admin');
 const { makeLogger } = require('./logger');
 const { makePseudonyms } = require('./pseudonyms');
+const { FriendInvitations } = require('./friendInvitations');
 
 // The admin listener has no signature check: it binds to loopback even when the game listens on a LAN.
 const ADMIN_HOST = '127.0.0.1';
@@ -37,7 +39,7 @@ function withPort(uri, port) {
 
 // The settings as a client should see them once the ports are bound: addresses that pointed at
 // the REST listener (the gateway and its result page) follow it to its bound port.
-function effectiveSettings(settings, ports) {
+function effectiveSettings(settings, ports, adminToken) {
   const restOrigin = new URL(settings.serverUri).origin;
   const follow = (uri) => (new URL(uri).origin === restOrigin ? withPort(uri, ports.rest) : uri);
   const keepQueryEnd = (uri) => {
@@ -51,7 +53,7 @@ function effectiveSettings(settings, ports) {
     lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby),
     gatewayUri: follow(settings.gatewayUri),
     gatewayRedirectUri: keepQueryEnd(settings.gatewayRedirectUri),
-    server: { ...settings.server, adminPort: ports.admin },
+    server: { ...settings.server, adminPort: ports.admin, adminToken },
   };
 }
 
@@ -91,14 +93,17 @@ async function start(options = {}) {
   const wanted = options.ports || {};
   const pick = (key, uriKey) => (wanted[key] !== undefined ? wanted[key] : settingsLib.portOf(settings[uriKey]).port);
 
+  // Made afresh at every start; it leaves the process only in the written settings (--write-settings).
+  const adminToken = crypto.randomBytes(24).toString('hex');
+  const invitations = new FriendInvitations(now);
   const restServer = http.createServer(restApp({ store, settings, log, now, pseudonyms }));
   const matchHttp = http.createServer();
   const lobbyHttp = http.createServer();
-  const adminServer = http.createServer(adminApp({ store, log }));
+  const adminServer = http.createServer(adminApp({ store, log, token: adminToken }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
-  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms });
-  new LobbyChannel({ io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds });
+  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms, invitations, now });
+  new LobbyChannel({ io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds, invitations });
 
   let closed = false;
   const close = async () => {
@@ -127,7 +132,7 @@ async function start(options = {}) {
     };
     log('server', `listening on ${settings.server.host}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
     log('admin', `listening on http://${ADMIN_HOST}:${ports.admin}`);
-    return { ports, settings: effectiveSettings(settings, ports), store, close };
+    return { ports, settings: effectiveSettings(settings, ports, adminToken), store, close };
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
     store.close();

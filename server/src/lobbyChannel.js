@@ -17,8 +17,9 @@ const invitationShape = {
 };
 
 class LobbyChannel {
-  constructor({ io, store, log, identifySeconds }) {
+  constructor({ io, store, log, identifySeconds, invitations }) {
     this.store = store;
+    this.invitations = invitations;
     this.log = (msg) => log('lobby', msg);
     this.identifyMs = identifySeconds * 1000;
     this.online = new Map(); // user id -> socket
@@ -152,7 +153,11 @@ class LobbyChannel {
     if (!this.store.areFriends(me.id, req.friendId)) return this.drop(socket, 'invitation to a stranger');
     const invitation = { userId: me.id, userName: me.name, friendId: req.friendId, matchName: req.matchName };
     // Nobody would come: the inviter's search ends at once.
-    if (!this.send(req.friendId, 'startMatch', invitation)) socket.emit('reject', invitation);
+    if (!this.send(req.friendId, 'startMatch', invitation)) {
+      socket.emit('reject', invitation);
+      return;
+    }
+    this.invitations.invite(me.id, req.friendId);
   }
 
   onRejectInvite(socket, me, data) {
@@ -163,8 +168,12 @@ class LobbyChannel {
     else if (req.friendId === me.id) other = req.userId;
     else return this.drop(socket, 'reject of somebody else\'s invitation');
     if (!this.store.areFriends(me.id, other)) return this.drop(socket, 'reject towards a stranger');
+    if (req.matchName !== `friend_${req.userId}`) return this.drop(socket, 'reject of an invitation that was never made');
+    this.invitations.withdraw(req.userId, req.friendId);
+    // The name is the inviter's as the server has it, whatever the sender wrote.
+    const inviter = req.userId === me.id ? me : this.store.userById(req.userId);
     this.send(other, 'reject', {
-      userId: req.userId, userName: req.userName, friendId: req.friendId, matchName: req.matchName,
+      userId: req.userId, userName: inviter.name, friendId: req.friendId, matchName: req.matchName,
     });
   }
 

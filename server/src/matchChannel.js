@@ -9,6 +9,8 @@ const { MatchRoom, TickType, MISSES_TO_LOSE } = require('./matchRoom');
 const { TickJournal } = require('./tickJournal');
 const { ROBOT_ID } = require('./pseudonyms');
 const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
+const { isReservedDeviceId } = require('./names');
+const { PairRewards } = require('./pairRewards');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 // The pseudonyms a room remembers: its two players seen by each other, and a few more for
@@ -51,10 +53,12 @@ function actionBody(tickType, data) {
 }
 
 class MatchChannel {
-  constructor({ io, store, settings, log, pseudonyms }) {
+  constructor({ io, store, settings, log, pseudonyms, invitations, now = Date.now }) {
     this.io = io;
     this.store = store;
     this.pseudonyms = pseudonyms;
+    this.invitations = invitations;
+    this.pairRewards = new PairRewards(store.db, settings.server.pairRewardsPerDay, now);
     this.salt = settings.matchSalt;
     this.botWaitMs = settings.server.botWaitSeconds * 1000;
     this.turnMs = settings.server.turnSeconds * 1000;
@@ -136,11 +140,13 @@ class MatchChannel {
   }
 
   // The catalogue entry whose rewards a match name plays for, or null when the user may not use it.
+  // A friend room takes its inviter and the friends the inviter has invited.
   arenaFor(user, matchName) {
     const friend = FRIEND_ROOM.exec(matchName);
     if (friend) {
       const inviterId = Number(friend[1]);
-      if (inviterId !== user.id && !this.store.areFriends(user.id, inviterId)) return null;
+      const invited = this.invitations.isInvited(inviterId, user.id) && this.store.areFriends(user.id, inviterId);
+      if (inviterId !== user.id && !invited) return null;
       return this.store.match('friend') || null;
     }
     if (matchName === 'friend') return null;
@@ -153,7 +159,7 @@ class MatchChannel {
     if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
       return this.drop(socket, 'startMatch names another device than the connection\'s');
     }
-    const user = this.store.userByDevice(req.deviceId);
+    const user = isReservedDeviceId(req.deviceId) ? undefined : this.store.userByDevice(req.deviceId);
     if (user) this.bind(socket, req.deviceId);
     const arena = user ? this.arenaFor(user, req.matchName) : null;
     this.leaveWaiting(socket);
@@ -163,7 +169,13 @@ class MatchChannel {
       return;
     }
     const other = this.waiting.get(req.matchName);
-    if (other && other.user.id !== user.id && other.socket.connected) {
+    const live = other && other.user.id !== user.id && other.socket.connected;
+    if (live && !this.maySit(req.matchName, other.user, user)) {
+      this.log(`refused search of user ${user.id} for ${req.matchName}: its inviter is not there`);
+      socket.emit('reject', {});
+      return;
+    }
+    if (live) {
       this.waiting.delete(req.matchName);
       clearTimeout(other.timer);
       this.pair(req.matchName, arena, other, { socket, user });
@@ -178,6 +190,14 @@ class MatchChannel {
     this.waiting.set(req.matchName, seat);
     socket.waitingFor_ = req.matchName;
     this.log(`user ${user.id} waits in ${req.matchName}`);
+  }
+
+  // Two players of a friend room sit together only when one of them is its inviter.
+  maySit(matchName, first, second) {
+    const friend = FRIEND_ROOM.exec(matchName);
+    if (!friend) return true;
+    const inviterId = Number(friend[1]);
+    return first.id === inviterId || second.id === inviterId;
   }
 
   leaveWaiting(socket) {
@@ -250,6 +270,10 @@ class MatchChannel {
       return;
     }
     this.rooms.set(room.id, room);
+    const friendRoom = FRIEND_ROOM.exec(matchName);
+    if (friendRoom) {
+      for (const p of room.players) this.invitations.withdraw(Number(friendRoom[1]), p.userId);
+    }
     seats.forEach((s, i) => {
       if (s) this.seat(room, i, s.socket);
     });
@@ -439,14 +463,17 @@ class MatchChannel {
     const [one, two] = room.players;
     const arena = this.arenaOf(room.matchName);
     room.result = { winner };
+    let rewarded = true;
     this.store.transaction(() => {
+      if (!one.isBot && !two.isBot) rewarded = this.pairRewards.take(one.userId, two.userId);
       room.players.forEach((p, i) => {
         if (p.isBot) return;
         const won = i === winner;
+        const pays = (amount) => (rewarded ? Math.max(0, amount) : 0);
         this.store.settleUser(p.userId, {
-          gold: Math.max(0, won ? arena.win_gold : arena.lose_gold),
-          xp: Math.max(0, won ? arena.win_xp : arena.lose_xp),
-          trophy: won ? catalog.WIN_TROPHIES : 0,
+          gold: pays(won ? arena.win_gold : arena.lose_gold),
+          xp: pays(won ? arena.win_xp : arena.lose_xp),
+          trophy: won ? pays(catalog.WIN_TROPHIES) : 0,
           win: won ? 1 : 0,
           lose: won ? 0 : 1,
         });
@@ -462,7 +489,7 @@ class MatchChannel {
     });
     // The history holds the ticks now.
     this.journal.forget(room.id);
-    this.log(`room ${room.id} settled by ${how}: seat ${winner} wins`);
+    this.log(`room ${room.id} settled by ${how}: seat ${winner} wins${rewarded ? '' : ' (no rewards: daily cap of this pair reached)'}`);
     const log = this.store.logByMatch(room.id);
     this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
     for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
@@ -503,6 +530,11 @@ class MatchChannel {
     if (!req) return this.drop(socket, 'malformed forceJoin');
     if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
       return this.drop(socket, 'forceJoin names another device than the connection\'s');
+    }
+    if (isReservedDeviceId(req.deviceId)) {
+      this.drop(socket, 'forceJoin for the computer rival\'s id');
+      socket.emit('reject', {});
+      return;
     }
     const room = this.rooms.get(req.matchId);
     const seat = room ? room.players.findIndex((p) => p.deviceId === req.deviceId && !p.isBot) : -1;

@@ -10,11 +10,11 @@ const { ROBOT_ID } = require('./pseudonyms');
 const { leaderboardRows } = require('./leaderboard');
 const { adNetworkRoutes } = require('./adNetwork');
 const { Market, marketRoutes } = require('./market');
+const { nameRefusal, isReservedDeviceId } = require('./names');
 
 const BODY_LIMIT = '64kb';
 const LEADERBOARD_SIZE = 10;
 const MAX_AVATAR_ENTRIES = 32;
-const NAME_MAX = 32;
 const COLOR = /^[0-9A-Fa-f]{6}$/;
 
 class HttpError extends Error {
@@ -137,8 +137,11 @@ function restApp({ store, settings, log, now, pseudonyms }) {
   route('post', '/user/register', (req, res) => {
     const b = body(req, { deviceId: text(128), name: (v) => typeof v === 'string' });
     if (b.deviceId !== req.deviceId) throw new HttpError(400, 'deviceId differs from the signer');
+    if (isReservedDeviceId(req.deviceId)) throw new HttpError(403, 'reserved device id');
     const name = b.name.trim();
-    if (name.length === 0 || [...name].length > NAME_MAX) throw new HttpError(400, 'bad name');
+    // The body is the reason's code, which the game turns into a message.
+    const refusal = nameRefusal(name);
+    if (refusal) throw new HttpError(400, refusal);
     if (store.userByDevice(req.deviceId)) throw new HttpError(409, 'already registered');
     const id = store.register(req.deviceId, name);
     sendJson(res, 200, { ID: id });

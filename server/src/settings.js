@@ -20,6 +20,8 @@ const SERVER_DEFAULTS = {
   // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
   adminPort: 0,
   identifySeconds: 10,
+  // Rewarded matches two accounts may play against each other in a day; later ones pay nothing.
+  pairRewardsPerDay: 5,
   // The market stand-in fails at this step: '' (never), 'purchase' or 'consume'.
   marketFail: '',
 };
@@ -84,6 +86,11 @@ function normalise(raw) {
   if (!['', 'purchase', 'consume'].includes(server.marketFail)) {
     throw new Error("setting server.marketFail must be '', 'purchase' or 'consume'");
   }
+  if (!Number.isInteger(server.pairRewardsPerDay) || server.pairRewardsPerDay < 0) {
+    throw new Error('setting server.pairRewardsPerDay must be a whole number');
+  }
+  // Made at every start, never read from a file (a written settings file fed back in holds an old one).
+  delete server.adminToken;
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
   if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {

@@ -224,7 +224,10 @@ class Store {
                     p1_win_state, p1_piece, p2_piece, p1_wall, p2_wall, data)
                     VALUES (@matchId, @matchName, @p1Device, @p2Device, @p1Name, @p2Name,
                     @p1WinState, @p1Piece, @p2Piece, @p1Wall, @p2Wall, @data)`),
-      logsOf: p(`SELECT * FROM match_logs WHERE p1_device = ? OR p2_device = ? ORDER BY id DESC LIMIT 50`),
+      // The computer rival's side of a match belongs to nobody: an account that holds the id "robot"
+      // from before it was reserved does not see other players' matches against it.
+      logsOf: p(`SELECT * FROM match_logs WHERE p1_device = ? OR (p2_device = ? AND p2_device <> 'robot')
+                 ORDER BY id DESC LIMIT 50`),
       logByMatch: p('SELECT * FROM match_logs WHERE match_id = ?'),
     };
   }

@@ -1,7 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient } = require('../testing/helpers');
+const { startServer, restClient, adminClient } = require('../testing/helpers');
 
 describe('gift codes made through the admin listener', () => {
   let server;
@@ -11,12 +11,8 @@ describe('gift codes made through the admin listener', () => {
   before(async () => {
     server = await startServer();
     api = restClient(server);
-    create = async (body) => {
-      const res = await fetch(`http://127.0.0.1:${server.ports.admin}/admin/giftCode`, {
-        method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body),
-      });
-      return { status: res.status, json: await res.json().catch(() => undefined) };
-    };
+    const post = adminClient(server);
+    create = (body) => post('/admin/giftCode', body);
   });
   after(() => server.close());
 

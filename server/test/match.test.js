@@ -1,7 +1,9 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+const {
+  startServer, restClient, connect, signed, waitForLog, lobbyPlayer, inviteToFriendRoom, MATCH_EVENTS,
+} = require('../testing/helpers');
 
 // Long clocks: nothing times out and no computer rival is seated while these tests run.
 describe('in-match channel', () => {
@@ -281,6 +283,9 @@ describe('in-match channel', () => {
     const inviter = await api.register('fr-a');
     const friend = await api.register('fr-b');
     server.store.befriend(inviter.ID, friend.ID);
+    const lobbies = [await lobbyPlayer(server, 'fr-a', inviter), await lobbyPlayer(server, 'fr-b', friend)];
+    open.push(...lobbies);
+    await inviteToFriendRoom({ user: inviter, lobby: lobbies[0] }, { user: friend, lobby: lobbies[1] });
     const [a, b] = [await socket(), await socket()];
     a.emit('startMatch', { deviceId: 'fr-a', matchName: `friend_${inviter.ID}` });
     await waitForLog(server, `user ${inviter.ID} waits in friend_${inviter.ID}`);

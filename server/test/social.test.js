@@ -1,7 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient } = require('../testing/helpers');
+const { startServer, restClient, adminClient } = require('../testing/helpers');
 
 describe('leaderboard and admin inbox messages', () => {
   let server;
@@ -11,11 +11,8 @@ describe('leaderboard and admin inbox messages', () => {
   before(async () => {
     server = await startServer();
     api = restClient(server);
-    const base = `http://127.0.0.1:${server.ports.admin}`;
-    admin = async (body, route = '/admin/inbox') => {
-      const res = await fetch(base + route, { method: 'POST', headers: { 'content-type': 'application/json' }, body });
-      return { status: res.status, json: await res.json().catch(() => undefined) };
-    };
+    const post = adminClient(server);
+    admin = (body, route = '/admin/inbox') => post(route, body);
     // Twelve players with 120, 110, ..., 10 trophies: p0 leads, p11 is last.
     for (let i = 0; i < 12; i += 1) {
       const user = await api.register(`lb-${i}`, `p${i}`);

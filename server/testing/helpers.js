@@ -2,6 +2,7 @@
 // Shared test fixtures: a server on free ports with an in-memory database, a signing REST
 // client, and socket.io clients whose events queue up until a test takes them.
 const crypto = require('crypto');
+const http = require('http');
 const path = require('path');
 const ioClient = require('socket.io-client');
 const { start } = require('../src');
@@ -76,6 +77,39 @@ function restClient(server) {
   };
 }
 
+// Posts to the admin listener as a person at the server's machine does: the admin token as a bearer
+// token, a JSON body. `headers` are merged over those (an empty value leaves a header out); plain
+// node:http, since fetch would not send a Host of the test's choosing.
+function adminClient(server) {
+  return (route, body, headers = {}) => new Promise((resolve, reject) => {
+    const text = typeof body === 'string' ? body : JSON.stringify(body);
+    const all = {
+      'content-type': 'application/json', authorization: `Bearer ${server.settings.server.adminToken}`,
+      'content-length': Buffer.byteLength(text), ...headers,
+    };
+    const sent = Object.fromEntries(Object.entries(all).filter(([, v]) => v !== ''));
+    const req = http.request({ host: '127.0.0.1', port: server.ports.admin, path: route, method: 'POST', headers: sent },
+      (res) => {
+        let answer = '';
+        res.setEncoding('utf8');
+        res.on('data', (chunk) => {
+          answer += chunk;
+        });
+        res.on('end', () => {
+          let json;
+          try {
+            json = JSON.parse(answer);
+          } catch {
+            json = undefined;
+          }
+          resolve({ status: res.statusCode, json });
+        });
+      });
+    req.on('error', reject);
+    req.end(text);
+  });
+}
+
 // A connected socket.io client whose events are kept in order until next() takes them.
 async function connect(url, events) {
   const socket = ioClient(url, { transports: ['websocket'], forceNew: true, reconnection: false });
@@ -139,6 +173,25 @@ const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject'
 const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'refuseFriendRequest', 'startMatch', 'reject',
   'check', 'userState', 'disconnect'];
 
+// A lobby connection announced for a registered user, as the game opens one after its sign-in.
+async function lobbyPlayer(server, deviceId, user) {
+  const s = await connect(server.settings.lobbySocketUri, LOBBY_EVENTS);
+  s.emit('addPlayer', { deviceId, userTag: user.tag, userId: user.ID });
+  await waitForLog(server, `user ${user.ID} is online on ${s.id}`);
+  return s;
+}
+
+// The inviter's lobby invites the friend to a match in the inviter's friend room; resolves once the
+// friend's lobby has it.
+async function inviteToFriendRoom(inviter, friend) {
+  const invitation = {
+    userId: inviter.user.ID, userName: inviter.user.name, friendId: friend.user.ID,
+    matchName: `friend_${inviter.user.ID}`,
+  };
+  inviter.lobby.emit('startMatch', invitation);
+  return friend.lobby.next('startMatch');
+}
+
 // A signed envelope exactly as the game client writes it.
 function signed(server, roomName, data, salt = server.settings.matchSalt) {
   const text = JSON.stringify(data);
@@ -146,6 +199,6 @@ function signed(server, roomName, data, salt = server.settings.matchSalt) {
 }
 
 module.exports = {
-  sha256, manualClock, startServer, waitForLog, searchStarted, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
+  sha256, manualClock, startServer, adminClient, lobbyPlayer, inviteToFriendRoom, waitForLog, searchStarted, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
   SETTINGS_FILE,
 };

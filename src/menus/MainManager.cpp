@@ -28,6 +28,15 @@
 
 namespace {
 
+// The message for the server's reason for refusing a registration; a reason this build does not know
+// gets the general one.
+std::string NameRefusalKey(const std::string& reason) {
+    for (const char* known : {"name_empty", "name_long", "name_characters"}) {
+        if (reason == known) return std::string("dialog_") + known;
+    }
+    return "dialog_name_refused";
+}
+
 // Rewards burst from the middle of the 1080 x 1920 screen (world units start at its bottom-left corner).
 constexpr Vector3 kScreenCentre{540, 960, 0};
 
@@ -287,6 +296,14 @@ void MainManager::Register() {
             if (!m) return;
             CloseLoading();
             m->StartRetry();
+        },
+        [self](const std::string& reason) {
+            auto* m = self.get();
+            if (!m) return;
+            CloseLoading();
+            m->ShowRegisterPanel();
+            if (auto* dialog = DialogBox::Instance())
+                dialog->ShowError(Localization::Get(NameRefusalKey(reason)));
         });
 }
 

@@ -93,9 +93,15 @@ void ServerManager::Login(Handler<Models::User> onSucceed, Action onNotFound, Ac
          });
 }
 
-void ServerManager::Register(const std::string& userName, Action onSucceed, Action onError) {
+void ServerManager::Register(const std::string& userName, Action onSucceed, Action onError,
+                             Handler<std::string> onRefused) {
+    auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::POST, "/user/register", Models::Write(Models::RegisterStruct{deviceId, userName}),
-         ExpectOk(std::move(onSucceed), std::move(onError)));
+         [expect = std::move(expect), onRefused = std::move(onRefused)](std::int64_t status,
+                                                                        const std::string& body) {
+             if (onRefused && (status == 400 || status == 403)) return onRefused(body);
+             expect(status, body);
+         });
 }
 
 void ServerManager::GetMatches(Handler<std::vector<Models::Match>> onSucceed, Action onError) {

@@ -41,7 +41,10 @@ class ServerManager : public SceneSingleton<ServerManager> {
     // zero, or the HTTP status of a reply that is no version answer (200 for an unreadable body).
     void GetConfig(Handler<Models::Config> onSucceed, std::function<void(std::int64_t status)> onFailure);
     void Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError);
-    void Register(const std::string& userName, Action onSucceed, Action onError);
+    // onRefused, when given, runs for a 400 or 403 answer with the server's reason (its body): the name, or
+    // the device, is one the server does not take.
+    void Register(const std::string& userName, Action onSucceed, Action onError,
+                  Handler<std::string> onRefused = {});
     void GetMatches(Handler<std::vector<Models::Match>> onSucceed, Action onError);
     void GetShopCoin(Handler<std::vector<Models::ShopCoin>> onSucceed, Action onError);
     void GetAssets(Handler<std::vector<Models::Asset>> onSucceed, Action onError);

@@ -10,7 +10,10 @@ long PostToAdmin(const DevServer& server, const std::string& route, const nlohma
     const std::string text = body.dump();
     CURL* curl = curl_easy_init();
     if (!curl) return 0;
+    const std::string bearer =
+        "Authorization: Bearer " + server.settings()["server"].value("adminToken", std::string());
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    headers = curl_slist_append(headers, bearer.c_str());
     curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());

@@ -6,7 +6,8 @@
 
 #include "DevServer.h"
 
-// Posts body to the admin listener's route (e.g. "/admin/inbox"); the HTTP status, 0 when unreachable.
+// Posts body to the admin listener's route (e.g. "/admin/inbox") with the admin token the server wrote
+// into its settings; the HTTP status, 0 when unreachable.
 long PostToAdmin(const DevServer& server, const std::string& route, const nlohmann::json& body);
 
 // Gives a registered player `wins` wins, straight in the server's database file.

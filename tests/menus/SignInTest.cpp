@@ -116,6 +116,32 @@ TEST_F(MenusSignIn, FailedRegistrationShowsNothingUntilTheRetriedLoginAsksAgain)
     EXPECT_TRUE(Shown("RegisterPanel"));
 }
 
+TEST_F(MenusSignIn, RefusedNameSaysWhyAndAsksAgain) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"name_characters", "dialog_name_characters"},
+        {"name_long", "dialog_name_long"},
+        {"name_empty", "dialog_name_empty"},
+        {"reserved device id", "dialog_name_refused"},
+    };
+    for (const auto& [reason, key] : cases) {
+        LoadMain();
+        Frames(1);
+        Answer(404);
+        main->_inputNameLabel->SetText("x");
+        main->Register();
+        const size_t sent = transport->sent.size();
+        Answer(400, reason);
+        EXPECT_TRUE(Shown("RegisterPanel")) << reason;
+        EXPECT_FALSE(Shown("LaodingGo")) << reason;
+        EXPECT_TRUE(Shown("ErrorPanelGo")) << reason;
+        EXPECT_EQ(Text("ErrorLabel"), Localization::Get(key)) << reason;
+        Seconds(6);
+        EXPECT_EQ(transport->sent.size(), sent) << reason << ": no retry; the player types another name";
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
 TEST_F(MenusSignIn, RateUsAfterMoreThanTwoWinsUnlessAnswered) {
     struct Case {
         int wins;
