@@ -11,6 +11,8 @@ const { ROBOT_ID } = require('./pseudonyms');
 const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./validate');
 const { isReservedDeviceId } = require('./names');
 const { PairRewards } = require('./pairRewards');
+const { RobotTurns } = require('./robotTurns');
+const robot = require('./robot');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 // The pseudonyms a room remembers: its two players seen by each other, and a few more for
@@ -59,6 +61,11 @@ class MatchChannel {
     this.pseudonyms = pseudonyms;
     this.invitations = invitations;
     this.pairRewards = new PairRewards(store.db, settings.server.pairRewardsPerDay, now);
+    this.robots = new RobotTurns({
+      robotSeconds: settings.server.robotSeconds,
+      log: (msg) => log('match', msg),
+      play: (room, tickType, body) => this.playAction(room, tickType, room.side(), body),
+    });
     this.salt = settings.matchSalt;
     this.botWaitMs = settings.server.botWaitSeconds * 1000;
     this.turnMs = settings.server.turnSeconds * 1000;
@@ -74,7 +81,10 @@ class MatchChannel {
   close() {
     this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
-    for (const room of this.rooms.values()) clearTimeout(room.timer);
+    for (const room of this.rooms.values()) {
+      clearTimeout(room.timer);
+      this.robots.forget(room);
+    }
     this.waiting.clear();
     this.rooms.clear();
   }
@@ -233,14 +243,15 @@ class MatchChannel {
     };
   }
 
-  bot() {
+  // level: the chance in percent that it looks at walls in a turn (see robot.js).
+  bot(level) {
     const pick = (list) => list[crypto.randomInt(list.length)];
     const pieces = catalog.ASSETS.filter((a) => a.assetType === catalog.AssetType.PIECE);
     const walls = catalog.ASSETS.filter((a) => a.assetType === catalog.AssetType.WALL);
     return {
       userId: null, deviceId: ROBOT_ID, name: pick(catalog.BOT_NAMES), isBot: true,
       pieceId: pick(pieces).ID, wallId: pick(walls).ID,
-      userAvatars: catalog.botAvatars(),
+      userAvatars: catalog.botAvatars(), botLevel: level,
     };
   }
 
@@ -249,7 +260,8 @@ class MatchChannel {
   openRoom(matchName, arena, seats) {
     const room = new MatchRoom({
       id: crypto.randomUUID(), matchName, entrance: arena.entrance,
-      players: seats.map((s) => (s ? this.human(s) : this.bot())),
+      // The robot's level follows its rival's record as the rival's device reads it at the match's start.
+      players: seats.map((s) => (s ? this.human(s) : this.bot(robot.botLevel(this.store.userById(seats[0].user.id))))),
     });
     const opened = this.store.transaction(() => {
       const paid = [];
@@ -312,6 +324,7 @@ class MatchChannel {
       this.rooms.set(room.id, room);
       // The clients reset their clocks when they rejoin, so the running turn starts afresh.
       this.restartTurnClock(room);
+      this.robots.turnPassed(room);
       this.log(`room ${room.id} resumed at tick ${room.tickNumber}`);
     }
   }
@@ -364,6 +377,8 @@ class MatchChannel {
       this.settle(room, 1 - loser, 'time-outs');
       return;
     }
+    // The computer rival never lets its turn run out while it has something to play.
+    if (room.players[room.side()].isBot && this.robots.act(room)) return;
     this.emitTick(room, 'timeOut', TickType.TIME_OUT, { deviceId: room.players[room.side()].deviceId });
   }
 
@@ -394,9 +409,14 @@ class MatchChannel {
   emitTick(room, event, tickType, data) {
     const tick = { tickNumber: room.tickNumber + 1, tickType, data };
     room.apply(tick);
+    this.robots.turnPassed(room);
+    const draws = this.robots.draws(room);
     this.journal.add(room.id, tick, () => {
       room.heard = tick.tickNumber;
       this.emitEach(room, event, (viewer) => this.tickFor(room, tick, viewer));
+      if (draws && room.robotPlan && room.robotPlan.tickNumber === tick.tickNumber) {
+        this.emitEach(room, 'robotDraws', () => draws);
+      }
     });
     this.restartTurnClock(room);
   }
@@ -433,8 +453,26 @@ class MatchChannel {
     if (!body) return this.drop(socket, `malformed ${what} data`);
     const side = this.actingSide(room, seat, body.deviceId);
     if (side < 0) return this.drop(socket, `${what} for a side the sender does not play`);
+    if (room.players[side].isBot) {
+      if (side !== room.side()) return this.drop(socket, `${what} in ${room.id}: out of turn`);
+      if (!this.robots.accepts(room, tickType, body)) {
+        return this.drop(socket, `${what} in ${room.id}: not the computer rival's action`);
+      }
+      this.robots.act(room);
+      return undefined;
+    }
+    return this.playAction(room, tickType, side, body, socket);
+  }
+
+  // Puts a move or wall on the board as the next tick when the rules allow it.
+  playAction(room, tickType, side, body, socket = null) {
+    const what = tickType === TickType.MOVE ? 'move' : 'addWall';
     const why = room.refusal(tickType, side, body);
-    if (why) return this.drop(socket, `${what} in ${room.id}: ${why}`);
+    if (why) {
+      if (socket) this.drop(socket, `${what} in ${room.id}: ${why}`);
+      else this.log(`${what} of the computer rival in ${room.id} refused: ${why}`);
+      return;
+    }
     this.emitTick(room, what, tickType, body);
   }
 
@@ -462,6 +500,7 @@ class MatchChannel {
     clearTimeout(room.timer);
     const [one, two] = room.players;
     const arena = this.arenaOf(room.matchName);
+    this.robots.forget(room);
     room.result = { winner };
     let rewarded = true;
     this.store.transaction(() => {
@@ -555,6 +594,8 @@ class MatchChannel {
     this.seat(room, seat, socket);
     // Only the ticks already announced: one still being stored follows, to this socket now.
     socket.emit('reJoin', room.ticks.slice(0, room.heard).map((t) => this.tickFor(room, t, req.deviceId)));
+    const draws = this.robots.draws(room);
+    if (draws && draws.tickNumber <= room.heard) socket.emit('robotDraws', draws);
   }
 
   onChat(socket, message) {

@@ -20,6 +20,9 @@ const SERVER_DEFAULTS = {
   // The admin listener's port on 127.0.0.1; 0 picks a free one (logged, and written by --write-settings).
   adminPort: 0,
   identifySeconds: 10,
+  // How long the computer rival waits for the device to send the action it would take before the
+  // server plays it (fractions allowed; the device's robot acts about a second into the turn).
+  robotSeconds: 2,
   // Rewarded matches two accounts may play against each other in a day; later ones pay nothing.
   pairRewardsPerDay: 5,
   // The market stand-in fails at this step: '' (never), 'purchase' or 'consume'.
@@ -80,7 +83,7 @@ function normalise(raw) {
   const server = { ...SERVER_DEFAULTS, ...(raw.server || {}) };
   if (!Number.isInteger(server.minClientVersion)) throw new Error('setting server.minClientVersion must be an integer');
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
-    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds']) {
+    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds', 'robotSeconds']) {
     positiveNumber(server[key], key);
   }
   if (!['', 'purchase', 'consume'].includes(server.marketFail)) {

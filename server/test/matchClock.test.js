@@ -4,6 +4,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startServer, restClient, connect, signed, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+const robot = require('../src/robot');
 
 // One server per clock setting; `t` holds what the tests use.
 function withServer(clocks) {
@@ -34,7 +35,7 @@ function withServer(clocks) {
 
 // Turns never run out here, so the tick numbers are exactly the ones the test plays.
 describe('computer rival', () => {
-  const t = withServer({ turnSeconds: 60, botWaitSeconds: 0.1 });
+  const t = withServer({ turnSeconds: 60, botWaitSeconds: 0.1, robotSeconds: 60 });
   const { socket, move, botMatch } = t;
   let server;
   let api;
@@ -53,19 +54,38 @@ describe('computer rival', () => {
     assert.equal((await api.login('bot-a')).gold, user.gold - 100);
   });
 
-  it('takes the rival\'s moves from the seated player under the id "robot", in turn only', async () => {
+  it('takes from the seated player under the id "robot" only the action the robot takes with the server\'s draws', async () => {
     const { s, room } = await botMatch('bot-b');
     s.emit('move', move(room, 'robot', 5, 8));
     s.emit('move', move(room, 'bot-b', 5, 2));
     assert.equal((await s.next('move')).tickNumber, 1);
+    const { tickNumber, draws } = await s.next('robotDraws');
+    assert.equal(tickNumber, 1);
+    // The robot's own choice with those draws, worked out as the device's robot does.
+    let used = 0;
+    const choice = robot.think({
+      pawns: [{ x: 5, y: 2, goal: 9 }, { x: 5, y: 9, goal: 1 }], walls: [], wallCounts: [0, 0],
+    }, 45, () => draws[used++]);
+    assert.equal(used, draws.length, 'the draws are exactly the ones the robot uses');
+    const isChoice = (tickType, x, y, wallType) => choice.tickType === tickType && choice.cell.x === x
+      && choice.cell.y === y && (tickType === 0 || choice.wallType === wallType);
+    const wall = (x, y) => signed(server, room, { cell: { x, y }, deviceId: 'robot', wallName: 'Wall-IDle', wallType: 1 });
+    const refused = [
+      ...[[5, 8], [6, 9], [4, 9]].filter(([x, y]) => !isChoice(0, x, y)).map(([x, y]) => ['move', move(room, 'robot', x, y)]),
+      ['addWall', isChoice(1, 4, 4, 1) ? wall(3, 3) : wall(4, 4)],
+    ];
+    for (const [event, message] of refused) s.emit(event, message);
     s.emit('move', move(room, 'bot-b', 5, 3));
-    s.emit('addWall', signed(server, room, { cell: { x: 4, y: 4 }, deviceId: 'robot', wallName: 'Wall-IDle', wallType: 1 }));
-    const wall = await s.next('addWall');
-    assert.deepEqual([wall.tickNumber, wall.data.deviceId], [2, 'robot']);
-    assert.equal(s.pending('move'), 0);
     // A stranger's socket may not play either side.
     const stranger = await socket();
-    stranger.emit('move', move(room, 'robot', 5, 8));
+    stranger.emit('move', move(room, 'robot', choice.cell.x, choice.cell.y));
+    const event = choice.tickType === 0 ? 'move' : 'addWall';
+    const data = choice.tickType === 0 ? { cell: choice.cell, deviceId: 'robot' }
+      : { cell: choice.cell, deviceId: 'robot', wallName: 'Wall-IDle', wallType: choice.wallType };
+    s.emit(event, signed(server, room, data));
+    const played = await s.next(event);
+    assert.deepEqual([played.tickNumber, played.data.deviceId, played.data.cell], [2, 'robot', choice.cell]);
+    assert.equal(s.pending('move') + s.pending('addWall'), 0, 'nothing else was taken');
     s.emit('move', move(room, 'bot-b', 5, 3));
     assert.equal((await s.next('move')).tickNumber, 3);
   });
@@ -93,6 +113,20 @@ describe('turn time-outs', () => {
     ({ server, api } = t);
   });
 
+  it('plays the robot\'s turn itself when the device does not', async () => {
+    const { s, room } = await botMatch('bot-silent');
+    s.emit('move', move(room, 'bot-silent', 5, 2));
+    await s.next('move');
+    const { draws } = await s.next('robotDraws');
+    let used = 0;
+    const choice = robot.think({
+      pawns: [{ x: 5, y: 2, goal: 9 }, { x: 5, y: 9, goal: 1 }], walls: [], wallCounts: [0, 0],
+    }, 45, () => draws[used++]);
+    const played = await s.next(choice.tickType === 0 ? 'move' : 'addWall');
+    assert.deepEqual([played.tickNumber, played.data.deviceId, played.data.cell], [2, 'robot', choice.cell]);
+    assert.equal(s.pending('timeOut'), 0);
+  });
+
   it('sends numbered timeOut ticks to both players when a turn runs out', async () => {
     await api.register('to-a');
     await api.register('to-b');
@@ -112,41 +146,45 @@ describe('turn time-outs', () => {
   });
 
   it('accepts a win claimed after three rival time-outs in a row', async () => {
-    const { s, room, join } = await botMatch('to-claim');
+    await api.register('to-claim-a');
+    await api.register('to-claim-b');
+    const [a, b] = [await socket(), await socket()];
+    a.emit('startMatch', { deviceId: 'to-claim-a', matchName: 'match_2_2' });
+    b.emit('startMatch', { deviceId: 'to-claim-b', matchName: 'match_2_2' });
+    const join = await a.next('join');
+    await b.next('join');
+    const room = join[0].matchId;
+    const [first, second] = join[0].deviceId === 'to-claim-a' ? ['to-claim-a', join[1].deviceId] : [join[0].deviceId, 'to-claim-a'];
+    const mover = first === 'to-claim-a' ? a : b;
+    const moverId = first === 'to-claim-a' ? 'to-claim-a' : 'to-claim-b';
     // The rival never plays; this side plays each of its turns.
-    let y = 2;
-    for (let missed = 0; missed < 3; missed += 1) {
-      s.emit('move', move(room, 'to-claim', 5, y));
-      await s.next('move');
-      await s.next('timeOut');
-      y += 1;
+    for (let y = 2; y < 5; y += 1) {
+      mover.emit('move', move(room, moverId, 5, y));
+      await mover.next('move');
+      await mover.next('timeOut');
     }
-    s.emit('endMatch', signed(server, room, {
-      deviceId: 'to-claim', isBot: true, matchName: 'match_2_1',
-      playerOneDeviceId: 'to-claim', playerOneName: join[0].name, playerOnePieceId: 1, playerOneWallId: 11,
-      playerTwoDeviceId: 'robot', playerTwoName: join[1].name, playerTwoPieceId: 1, playerTwoWallId: 11,
-      winState: 0,
-    }));
-    const result = await s.next('endMatch');
-    assert.equal(result.deviceId, 'to-claim');
-    assert.equal(result.isBot, true);
-    assert.equal(result.playerTwoDeviceId, 'robot');
-    const me = await api.login('to-claim');
+    const rival = first === 'to-claim-a' ? second : join[0].deviceId;
+    mover.emit('endMatch', signed(server, room, { deviceId: moverId, isBot: false, playerTwoDeviceId: rival }));
+    assert.equal((await mover.next('endMatch')).deviceId, moverId);
+    const me = await api.login(moverId);
     assert.equal(me.win, 1);
-    const logs = (await api.get('/user/logs', 'to-claim')).json;
-    assert.equal(logs[0].playerTwoDeviceId, 'robot');
-    assert.deepEqual(logs[0].playerTwoAvatars, join[1].userAvatars, 'the computer rival wears what it wore');
+    const logs = (await api.get('/user/logs', moverId)).json;
     assert.equal(logs[0].data.filter((t) => t.tickType === 2).length, 3);
   });
 
-  it('settles a match nobody plays: the side that let three turns run out loses', async () => {
-    const { s } = await botMatch('to-gone');
-    const numbers = [];
-    for (let i = 0; i < 5; i += 1) numbers.push((await s.next('timeOut')).tickNumber);
-    assert.deepEqual(numbers, [1, 2, 3, 4, 5]);
+  it('lets a player who lets three turns run out lose; the computer rival plays each of its own', async () => {
+    const { s, join } = await botMatch('to-gone');
     const result = await s.next('endMatch');
     assert.equal(result.deviceId, 'robot');
     const me = await api.login('to-gone');
     assert.deepEqual([me.win, me.lose], [0, 1]);
+    const logs = (await api.get('/user/logs', 'to-gone')).json;
+    assert.equal(logs[0].playerTwoDeviceId, 'robot');
+    assert.deepEqual(logs[0].playerTwoAvatars, join[1].userAvatars, 'the computer rival wears what it wore');
+    const ticks = logs[0].data;
+    // The third time-out settles the match at the end of the robot's next turn.
+    assert.deepEqual(ticks.map((t) => t.tickNumber), [1, 2, 3, 4, 5]);
+    ticks.forEach((t, i) => assert.equal(t.tickType === 2, i % 2 === 0, `tick ${t.tickNumber}`));
+    assert.ok(ticks.filter((t) => t.tickType !== 2).every((t) => t.data.deviceId === 'robot'));
   });
 });

@@ -169,7 +169,8 @@ async function searchStarted(server, act) {
   await waitForLog(server, ' waits in ', before + 1);
 }
 
-const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'disconnect'];
+const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'robotDraws',
+  'disconnect'];
 const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'refuseFriendRequest', 'startMatch', 'reject',
   'check', 'userState', 'disconnect'];
 

@@ -47,6 +47,7 @@ void RealtimeServerManager::Start() {
     io.On("reject", [this](const socketio::Json&) { OnReject(); });
     io.On("reJoin", [this](const socketio::Json& args) { OnReJoin(args); });
     io.On("chat", [this](const socketio::Json& args) { OnChat(args); });
+    io.On("robotDraws", [this](const socketio::Json& args) { OnRobotDraws(args); });
     io.Connect();
 }
 
@@ -263,6 +264,16 @@ void RealtimeServerManager::OnChat(const socketio::Json& args) {
     if (!chat) return;
     message->data = Models::ToJson(*chat);
     if (onChat) onChat(*message);
+}
+
+void RealtimeServerManager::OnRobotDraws(const socketio::Json& args) {
+    _robotDraws = RealtimeWire::ReadFirst<RobotDrawsStruct>("robotDraws", args);
+}
+
+std::optional<std::vector<int>> RealtimeServerManager::RobotDraws(int tickNumber) const {
+    if (!_robotDraws || _robotDraws->roomName != ROOM_NAME || _robotDraws->tickNumber != tickNumber)
+        return {};
+    return _robotDraws->draws;
 }
 
 void RealtimeServerManager::ShowLostConnection(bool shown) {

@@ -70,6 +70,10 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     std::function<void(const MatchMessageStruct&)> onChat;
     std::function<void(const std::string& event)> onDesignEvent;
 
+    // The server's draws for the computer rival's turn after tick `tickNumber` of the current room; empty
+    // when the server sent none for that turn.
+    std::optional<std::vector<int>> RobotDraws(int tickNumber) const;
+
     // The two players of the current match as the last "join" gave them (entry 0 is pawn 0).
     const std::vector<Models::TinyUser>& TinyUsers() const { return _tinyUsers; }
 
@@ -113,6 +117,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void OnReject();
     void OnReJoin(const socketio::Json& args);
     void OnChat(const socketio::Json& args);
+    void OnRobotDraws(const socketio::Json& args);
     // The tick of a "move", "addWall" or "timeOut" event; empty (and logged) when it is not one.
     static std::optional<Models::Tick> ReadTick(const char* event, const socketio::Json& args);
     // The tick filter: false for a repeated tick; otherwise the counter takes the tick's number.
@@ -121,6 +126,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void DesignEvent(const std::string& event);
 
     std::vector<Models::TinyUser> _tinyUsers;
+    std::optional<RobotDrawsStruct> _robotDraws;
     bool _disconnected = false;
     // A "forceJoin" is waiting for its answer: a "reject" now refuses the rejoin, not a search.
     bool _rejoining = false;

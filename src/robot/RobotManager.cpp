@@ -85,23 +85,28 @@ void RobotManager::ThinkTask() {
     const uint64_t seed = Random::Engine()();
     const int level = _botLevel;
     const uint64_t think = ++_think;
+    // The server plays the computer rival and takes only the action it takes with the server's draws.
+    std::vector<int> draws;
+    if (const RealtimeServerManager* server = RealtimeServerManager::Instance()) {
+        draws = server->RobotDraws(RealtimeServerManager::TurnCounter()).value_or(std::vector<int>{});
+    }
 
     WaitForEvaluation();
-    _worker =
-        std::thread([position = std::move(position), seed, level, think, self = WeakRef<RobotManager>()] {
-            std::mt19937_64 engine(seed);
-            const RobotDraw draw = DrawFrom(engine);
-            std::optional<RobotChoice> choice;
-            std::optional<std::string> error;
-            try {
-                choice = RobotBrain::Think(position, level, draw);
-            } catch (const std::exception& e) {
-                error = e.what();
-            }
-            Dispatcher::Post([self, think, choice, error] {
-                if (RobotManager* r = self.get()) r->Act(think, choice, error);
-            });
+    _worker = std::thread([position = std::move(position), draws = std::move(draws), seed, level, think,
+                           self = WeakRef<RobotManager>()] {
+        std::mt19937_64 engine(seed);
+        const RobotDraw draw = draws.empty() ? DrawFrom(engine) : DrawFrom(draws, engine);
+        std::optional<RobotChoice> choice;
+        std::optional<std::string> error;
+        try {
+            choice = RobotBrain::Think(position, level, draw);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        Dispatcher::Post([self, think, choice, error] {
+            if (RobotManager* r = self.get()) r->Act(think, choice, error);
         });
+    });
 }
 
 RobotPosition RobotManager::ReadPosition(const GameManager& gm) const {
@@ -116,6 +121,14 @@ RobotPosition RobotManager::ReadPosition(const GameManager& gm) const {
 RobotDraw RobotManager::DrawFrom(std::mt19937_64& engine) {
     return [&engine](int lo, int hi) {
         return hi <= lo ? lo : std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+    };
+}
+
+RobotDraw RobotManager::DrawFrom(std::vector<int> draws, std::mt19937_64& engine) {
+    return [draws = std::move(draws), next = std::size_t{0}, own = DrawFrom(engine)](int lo, int hi) mutable {
+        const std::size_t i = next++;
+        if (i < draws.size() && draws[i] >= lo && draws[i] < hi) return draws[i];
+        return own(lo, hi);
     };
 }
 

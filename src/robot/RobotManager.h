@@ -41,6 +41,9 @@ class RobotManager : public Behaviour {
     RobotPosition ReadPosition(const GameManager& gm) const;
     // The evaluation's draws, from the worker's own engine.
     static RobotDraw DrawFrom(std::mt19937_64& engine);
+    // The server's draws for this turn in order, each one taken when it lies in the range asked for; the
+    // engine's after them, or in place of one that does not.
+    static RobotDraw DrawFrom(std::vector<int> draws, std::mt19937_64& engine);
     // Blocks until a running evaluation has handed its result to the dispatcher (for shutdown and tests).
     void WaitForEvaluation();
 

@@ -152,10 +152,13 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(bea.Quit(), 0);
 }
 
-// A lone player gets the computer rival: this device plays it, and its actions go out as "robot".
+// A lone player gets the computer rival: this device plays it with the server's draws, its actions go out
+// as "robot", and the server takes them as the robot's own. The server would play the robot itself only
+// after ten minutes here, so the rival's answer is this device's.
 TEST(E2eOnlineBotMatch, TheComputerRivalPlaysThroughThisDevicesChannel) {
     DevServer::Options options = Options();
     options.server["botWaitSeconds"] = 1;
+    options.server["robotSeconds"] = 600;
     DevServer server(options);
     ASSERT_EQ(server.error(), "");
     GameProcess game(Args(server), "", true);

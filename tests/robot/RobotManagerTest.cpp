@@ -155,6 +155,20 @@ TEST(RobotDraws, UniformInTheRangeAndRepeatableBySeed) {
 
 // A full offline match, the player always stepping toward its goal row, ends with a winner and every
 // robot wall in the list exactly once; each of the robot's actions is one the rules allow.
+TEST(RobotDraws, TheServersDrawsComeFirstInOrderAndOnlyWhereTheyFit) {
+    std::mt19937_64 engine(7);
+    const RobotDraw draw = RobotManager::DrawFrom({42, 3, 9, 2}, engine);
+    EXPECT_EQ(draw(0, 100), 42);
+    EXPECT_EQ(draw(1, 5), 3);
+    const int outOfRange = draw(1, 5);
+    EXPECT_TRUE(outOfRange >= 1 && outOfRange < 5) << "9 is no penalty; the device's own draw stands in";
+    EXPECT_EQ(draw(1, 5), 2) << "the next one is still the server's";
+    for (int i = 0; i < 20; ++i) {
+        const int v = draw(1, 5);
+        EXPECT_TRUE(v >= 1 && v < 5) << "past the server's, the device's own";
+    }
+}
+
 TEST_F(RobotManagerTest, PlaysAWholeMatch) {
     robot->onChoice = [this](const RobotChoice& c) {
         choices.push_back(c);

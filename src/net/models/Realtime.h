@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/models/Board.h"
 #include "net/models/Json.h"
@@ -36,6 +37,22 @@ struct WallStruct {
         v("deviceId", s.deviceId);
         v("wallName", s.wallName);
         v("wallType", s.wallType);
+    }
+};
+
+// The server's random draws for the computer rival's turn that follows tick `tickNumber` of room
+// `roomName`, in the order the robot asks for them: the server plays the robot and takes from this
+// device only the action the robot takes with these draws.
+struct RobotDrawsStruct {
+    std::string roomName;
+    int tickNumber = 0;
+    std::vector<int> draws;
+
+    template <class S, class V>
+    static void Fields(S& s, V&& v) {
+        v("roomName", s.roomName);
+        v("tickNumber", s.tickNumber);
+        v("draws", s.draws);
     }
 };
 

@@ -180,6 +180,19 @@ TEST_F(RealtimeMatchChannel, TickFilterDropsARepeatAndSetsTheCounterBeforeTheHan
     EXPECT_EQ(turnNumber, 2);
 }
 
+TEST_F(RealtimeMatchChannel, RobotDrawsServeOnlyTheTurnAndRoomTheyWereSentFor) {
+    auto& link = Connect();
+    Emit(link, "join", kJoin);
+    EXPECT_FALSE(channel->RobotDraws(1)) << "none sent yet";
+    Emit(link, "robotDraws", R"([{"roomName":"R","tickNumber":3,"draws":[7,1,4]}])");
+    EXPECT_EQ(channel->RobotDraws(3), (std::vector<int>{7, 1, 4}));
+    EXPECT_FALSE(channel->RobotDraws(4)) << "another turn";
+    Emit(link, "robotDraws", R"([{"roomName":"R","tickNumber":"five","draws":[1]}])");
+    EXPECT_FALSE(channel->RobotDraws(3)) << "bad data replaces what was held";
+    Emit(link, "robotDraws", R"([{"roomName":"Other","tickNumber":5,"draws":[2]}])");
+    EXPECT_FALSE(channel->RobotDraws(5)) << "another room";
+}
+
 TEST_F(RealtimeMatchChannel, TickFilterUsesItsOwnCounterUntilOneIsInstalled) {
     RealtimeServerManager::SetTurnCounter(nullptr);
     RealtimeServerManager::TurnCounter() = 0;
