@@ -7,6 +7,7 @@
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/Settings.h"
 
@@ -34,7 +35,7 @@ void RateUsManager::SelectStar(std::int32_t index) {
 }
 
 void RateUsManager::Submit() {
-    Preferences::SetInt("rate", 1);
+    Preferences::SetInt(PreferenceKeys::Rate, 1);
     if (_rate >= MarketStars) {
         const std::string& page = Settings::Current().marketPage;
         if (IsWebAddress(page))

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 
 namespace {
@@ -39,7 +40,7 @@ void Localization::Load(const std::string& directory) {
     auto& s = S();
     s.tables.clear();
     for (auto [lang, file] : kFiles) LoadTable(directory + "/" + file, s.tables[lang]);
-    std::string stored = Preferences::GetString("Language", "Persian");
+    std::string stored = Preferences::GetString(PreferenceKeys::Language, "Persian");
     s.language = s.tables.count(stored) ? stored : "Persian";
     s.changed.Invoke();
 }
@@ -59,7 +60,7 @@ void Localization::SetLanguage(const std::string& language) {
     for (auto [lang, file] : kFiles) known = known || language == lang;
     if (!known) return;
     S().language = language;
-    Preferences::SetString("Language", language);
+    Preferences::SetString(PreferenceKeys::Language, language);
     S().changed.Invoke();
 }
 

@@ -9,7 +9,7 @@
 #include "engine/NumberFormat.h"
 
 // Localisation tables (key -> text) per language, from <dir>/fa.json ("Persian", the default) and
-// <dir>/en.json ("English"). The chosen language is kept in the preferences under "Language".
+// <dir>/en.json ("English"). The chosen language is kept in the preferences under PreferenceKeys::Language.
 class Localization {
   public:
     static void Load(const std::string& directory);

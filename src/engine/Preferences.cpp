@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/SaveFailure.h"
 
 namespace {
@@ -21,6 +22,16 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// Values stored under a key's old name move to its new one, in memory: the next write stores them so.
+void MoveRenamedKeys(nlohmann::json& values) {
+    for (const auto& [from, to] : PreferenceKeys::kRenamed) {
+        auto old = values.find(from);
+        if (old == values.end()) continue;
+        if (!values.contains(to)) values[to] = *old;
+        values.erase(from);
+    }
 }
 }  // namespace
 
@@ -75,15 +86,12 @@ void Preferences::Open(const std::string& path) {
         return;
     }
     s.values = std::move(j);
+    MoveRenamedKeys(s.values);
 }
 
 void Preferences::OpenInMemory() {
     S().path.clear();
     S().values = nlohmann::json::object();
-}
-
-const std::string& Preferences::FilePath() {
-    return S().path;
 }
 
 bool Preferences::HasKey(const std::string& key) {

@@ -8,11 +8,11 @@
 // A change that cannot be written stays in memory for this run and is reported to SaveFailure.
 class Preferences {
   public:
-    // Loads the file (a missing file is empty; a damaged one is logged and loads as empty).
+    // Loads the file (a missing file is empty; a damaged one is logged and loads as empty). Keys are those
+    // of PreferenceKeys; a value under a renamed key's old name is read under its new one.
     static void Open(const std::string& path);
     // Forgets everything and writes nowhere (tests, headless runs without a data directory).
     static void OpenInMemory();
-    static const std::string& FilePath();
 
     static bool HasKey(const std::string& key);
     static int GetInt(const std::string& key, int fallback = 0);

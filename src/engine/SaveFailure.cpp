@@ -33,7 +33,3 @@ void SaveFailure::SetHandler(std::function<void()> handler) {
     std::lock_guard lock(gMutex);
     gHandler = std::move(handler);
 }
-
-void SaveFailure::ResetForTests() {
-    gHappened = false;
-}

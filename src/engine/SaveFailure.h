@@ -11,5 +11,4 @@ class SaveFailure {
     static bool happened();
     // Called once, on the thread of the first failure.
     static void SetHandler(std::function<void()> handler);
-    static void ResetForTests();
 };

@@ -46,10 +46,10 @@ void FriendObject::OnClick() {
 
 bool FriendObject::Invite(const Models::UserFriend& userFriend) {
     const Models::User& user = Models::User::Instance();
-    ::StartMatch invitation{user.ID, user.name, userFriend.friendId, "friend_" + std::to_string(user.ID)};
+    const ::StartMatch invitation = RealtimeMainManager::Invitation(user, userFriend.friendId);
     // An invitation that never left would have the player wait for a friend who knows nothing of it.
     auto* lobby = RealtimeMainManager::Instance();
-    if (lobby && !lobby->Send("startMatch", Models::Write(invitation))) {
+    if (lobby && !lobby->InviteFriend(user, userFriend.friendId)) {
         LobbyNotice::NotSent();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "menus/InboxManager.h"
 
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "menus/LobbyNotice.h"
 #include "menus/PlayerInfoManager.h"
@@ -45,11 +46,11 @@ void InboxManager::OnDisable() {
 
 void InboxManager::Set() {
     if (_grid) _grid->gameObject().DestroyChildren();
-    if (!Preferences::HasKey("inbox")) Preferences::SetInt("inbox", 0);
+    if (!Preferences::HasKey(PreferenceKeys::Inbox)) Preferences::SetInt(PreferenceKeys::Inbox, 0);
     const auto& entries = GameConstant::Inboxes;
     const auto count = static_cast<std::int32_t>(entries.size());
-    if (Preferences::GetInt("inbox") < count) SetShown(_infoGo, true);
-    Preferences::SetInt("inbox", count);
+    if (Preferences::GetInt(PreferenceKeys::Inbox) < count) SetShown(_infoGo, true);
+    Preferences::SetInt(PreferenceKeys::Inbox, count);
 
     const std::size_t first = entries.size() > MaxRows ? entries.size() - MaxRows : 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -73,7 +74,7 @@ void MainManager::Start() {
         OfflineMatch();
         return;
     }
-    if (!Preferences::HasKey("tutorial")) {
+    if (!Preferences::HasKey(PreferenceKeys::Tutorial)) {
         SetShown(_tutorialGo, true);
         SetShown(_mainGo, false);
     }
@@ -171,7 +172,7 @@ void MainManager::RequestLogin() {
 }
 
 void MainManager::LoginOffline() {
-    auto stored = Models::Parse<Models::User>(Preferences::GetString("user"));
+    auto stored = Models::Parse<Models::User>(Preferences::GetString(PreferenceKeys::User));
     if (!stored) Log::Warning("stored user cannot be read; offline mode runs on an empty player");
     Models::User::SetInstance(stored.value_or(Models::User{}));
     SetShown(_showWhenLoginGo, true);
@@ -240,7 +241,7 @@ void MainManager::CompleteSignIn() {
 
     Models::User::SetInstance(_chain.user);
     const Models::User& user = Models::User::Instance();
-    Preferences::SetString("user", Models::Write(user));
+    Preferences::SetString(PreferenceKeys::User, Models::Write(user));
 
     RefreshUI(false);
 
@@ -257,7 +258,7 @@ void MainManager::CompleteSignIn() {
         lobby->OnStartMatchAction() = [self](const ::StartMatch& invitation) {
             if (auto* m = self.get()) m->ShowRequestMatch(invitation);
         };
-    if (!Preferences::HasKey("rate") && user.win > 2) SetShown(_rateUsGo, true);
+    if (!Preferences::HasKey(PreferenceKeys::Rate) && user.win > 2) SetShown(_rateUsGo, true);
     if (lobby) lobby->AddPlayer(user);
 
     RefreshShopBadge();
@@ -438,7 +439,7 @@ void MainManager::LoadMatch() {
         return m.matchName == RealtimeServerManager::MATCH_NAME;
     });
     if (match != matches.end())
-        Preferences::SetInt("gold", Models::User::Instance().gold - match->entrance);
+        Preferences::SetInt(PreferenceKeys::Gold, Models::User::Instance().gold - match->entrance);
     else
         Log::Debug("no arena " + RealtimeServerManager::MATCH_NAME + " for the stored gold");
     Log::Debug("LOAD MATCH 2");
@@ -477,24 +478,24 @@ void MainManager::ShowRequestMatch(const ::StartMatch& startMatch) {
 
 void MainManager::RefreshUI(bool force) {
     const Models::User& user = Models::User::Instance();
-    if (!Preferences::HasKey("gold")) Preferences::SetInt("gold", user.gold);
-    if (!Preferences::HasKey("trophy")) Preferences::SetInt("trophy", user.xp);
+    if (!Preferences::HasKey(PreferenceKeys::Gold)) Preferences::SetInt(PreferenceKeys::Gold, user.gold);
+    if (!Preferences::HasKey(PreferenceKeys::Trophy)) Preferences::SetInt(PreferenceKeys::Trophy, user.xp);
 
     if (_nameLabel) _nameLabel->text = user.name;
 
-    const std::int32_t storedGold = Preferences::GetInt("gold");
+    const std::int32_t storedGold = Preferences::GetInt(PreferenceKeys::Gold);
     if (!force && storedGold < user.gold && _particleManager)
         _particleManager->SetCoin(kScreenCentre, user.gold - storedGold);
-    Preferences::SetInt("gold", user.gold);
+    Preferences::SetInt(PreferenceKeys::Gold, user.gold);
 
-    if (!force && Preferences::GetInt("trophy") < user.xp && _particleManager)
+    if (!force && Preferences::GetInt(PreferenceKeys::Trophy) < user.xp && _particleManager)
         _particleManager->SetXp(kScreenCentre);
-    Preferences::SetInt("trophy", user.xp);
+    Preferences::SetInt(PreferenceKeys::Trophy, user.xp);
 
     const auto [required, level] = GameConstant::GetRequireXpAndLevel(user.xp);
-    if (!Preferences::HasKey("level")) Preferences::SetInt("level", level);
-    if (Preferences::GetInt("level") < level) {
-        Preferences::SetInt("level", level);
+    if (!Preferences::HasKey(PreferenceKeys::Level)) Preferences::SetInt(PreferenceKeys::Level, level);
+    if (Preferences::GetInt(PreferenceKeys::Level) < level) {
+        Preferences::SetInt(PreferenceKeys::Level, level);
         SetShown(_newLevelGo, true);
         if (_newLevelLabel) _newLevelLabel->text = std::to_string(level);
     }
@@ -522,7 +523,7 @@ void MainManager::ReloadUser() {
             auto* m = self.get();
             if (!m) return;
             Models::User::SetInstance(std::move(user));
-            Preferences::SetString("user", Models::Write(Models::User::Instance()));
+            Preferences::SetString(PreferenceKeys::User, Models::Write(Models::User::Instance()));
             m->RefreshUI(false);
         },
         [] {}, [] {});

@@ -3,6 +3,7 @@
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
@@ -19,10 +20,8 @@ void PreloadManager::Start() {
 }
 
 void PreloadManager::LoadScene() {
-    if (!Preferences::HasKey("lang")) {
-        Localization::SetLanguage(kDefaultLanguage);
-        Preferences::SetString("lang", kDefaultLanguage);
-    }
+    // The first start chooses the default; a language chosen before stays.
+    if (!Preferences::HasKey(PreferenceKeys::Language)) Localization::SetLanguage(kDefaultLanguage);
     // Shown until the server answers or the transfer gives up; the sign-in of "Main" keeps it up.
     if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
     auto self = WeakRef<PreloadManager>();
@@ -43,7 +42,7 @@ void PreloadManager::LoadScene() {
             Log::Debug("SHOW DIALOG");
             auto* dialog = DialogBox::Instance();
             if (!dialog) return;
-            if (Preferences::HasKey("user")) {
+            if (Preferences::HasKey(PreferenceKeys::User)) {
                 dialog->ShowYesDialog(
                     Localization::Get("dialog_connection_error"),
                     [dialog] {

@@ -21,7 +21,7 @@ void RequestMatchFriend::Reject() {
     // With no invitation shown, the player withdraws their own.
     if (!_startMatch && GameConstant::LastStartMatch) _startMatch = GameConstant::LastStartMatch;
     const bool channelOff = !_realTimeServerManager || !_realTimeServerManager->activeSelf();
-    if (_startMatch && (channelOff || RealtimeServerManager::MATCH_NAME.find("friend_") != std::string::npos))
+    if (_startMatch && (channelOff || IsFriendMatchName(RealtimeServerManager::MATCH_NAME)))
         if (auto* lobby = RealtimeMainManager::Instance()) lobby->RejectInvitation(*_startMatch);
     // Answered: a later withdrawal must name the player's own invitation, not this one.
     _startMatch.reset();

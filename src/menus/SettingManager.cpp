@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
@@ -45,8 +46,8 @@ float SettingManager::Decibels(float value) {
 }
 
 void SettingManager::Start() {
-    ChangeMusic(StoredVolume(kMusic));
-    ChangeSfx(StoredVolume(kSfx));
+    ChangeMusic(StoredVolume(PreferenceKeys::Music));
+    ChangeSfx(StoredVolume(PreferenceKeys::Sfx));
     SetFormat(_languageLabel, "Language");
 }
 
@@ -66,8 +67,8 @@ void SettingManager::ChangeVolume(Slider* slider, const char* parameter, float v
 }
 
 void SettingManager::Save() {
-    if (_sfxSlider) Preferences::SetFloat(kSfx, _sfxSlider->value);
-    if (_musicSlider) Preferences::SetFloat(kMusic, _musicSlider->value);
+    if (_sfxSlider) Preferences::SetFloat(PreferenceKeys::Sfx, _sfxSlider->value);
+    if (_musicSlider) Preferences::SetFloat(PreferenceKeys::Music, _musicSlider->value);
 }
 
 void SettingManager::ChangeLanguage(const std::string& lang) {

@@ -9,6 +9,7 @@
 // the component starts, with the main scene.
 class SettingManager : public Behaviour {
   public:
+    // The mixer parameters the two sliders drive.
     static constexpr const char* kMusic = "music";
     static constexpr const char* kSfx = "sfx";
 

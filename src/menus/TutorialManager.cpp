@@ -4,6 +4,7 @@
 
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "menus/AnalyticsManager.h"
@@ -26,7 +27,7 @@ void TutorialManager::Next() {
 }
 
 void TutorialManager::End() {
-    Preferences::SetInt(kPreference, 1);
+    Preferences::SetInt(PreferenceKeys::Tutorial, 1);
     if (_mainGo) _mainGo->SetActive(true);
     gameObject().SetActive(false);
 }
@@ -45,7 +46,8 @@ void TutorialManager::Exit() {
             if (auto* d = DialogBox::Instance()) d->Close();
             auto* tutorial = self.get();
             if (!tutorial) return;
-            bool seenBefore = Preferences::HasKey(kPreference) && Preferences::GetInt(kPreference) != 0;
+            bool seenBefore = Preferences::HasKey(PreferenceKeys::Tutorial) &&
+                              Preferences::GetInt(PreferenceKeys::Tutorial) != 0;
             tutorial->End();
             AnalyticsManager::NewDesignEvent(seenBefore ? "Tutorial:Exit:More" : "Tutorial:Exit:FirstTime");
         },

@@ -5,11 +5,9 @@
 
 // The tutorial panel: a first-time player sees it instead of the main menu. Its pages are shown one at a
 // time, each reporting itself through SetStep; the last page ends it, and the exit control leaves it early
-// after a question. Either way the preference "tutorial" is stored and the main menu opens.
+// after a question. Either way the preference PreferenceKeys::Tutorial is stored and the main menu opens.
 class TutorialManager : public Behaviour {
   public:
-    static constexpr const char* kPreference = "tutorial";
-
     void End();
     void SetStep(int index);
     void Exit();

@@ -108,9 +108,12 @@ void RealtimeMainManager::Check(std::uint32_t ownId, std::uint32_t friendId) {
     Send("check", Models::Write(CheckUserStateStruct{ownId, friendId}));
 }
 
+::StartMatch RealtimeMainManager::Invitation(const Models::User& user, std::uint32_t friendId) {
+    return ::StartMatch{user.ID, user.name, friendId, FriendMatchName(user.ID)};
+}
+
 bool RealtimeMainManager::InviteFriend(const Models::User& user, std::uint32_t friendId) {
-    return Send("startMatch", Models::Write(::StartMatch{user.ID, user.name, friendId,
-                                                         "friend_" + std::to_string(user.ID)}));
+    return Send("startMatch", Models::Write(Invitation(user, friendId)));
 }
 
 void RealtimeMainManager::RejectInvitation(const ::StartMatch& invitation) {

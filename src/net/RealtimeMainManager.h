@@ -62,8 +62,9 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
     bool AddFriendRequest(const std::string& friendTag);
     bool AcceptFriendRequest(std::uint32_t ownId, std::uint32_t requesterId);
     void Check(std::uint32_t ownId, std::uint32_t friendId);
-    // Invites friendId to a friend match "friend_" + the user's ID.
+    // Invites friendId to the user's friend match: sends Invitation(user, friendId).
     bool InviteFriend(const Models::User& user, std::uint32_t friendId);
+    static ::StartMatch Invitation(const Models::User& user, std::uint32_t friendId);
     void RejectInvitation(const ::StartMatch& invitation);
 
     // The answer to a state question from askerId as this device would give it now.

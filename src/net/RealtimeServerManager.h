@@ -30,7 +30,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
   public:
     // The server's name of the current match (empty: none); set by "join", cleared by the main menu.
     static inline std::string ROOM_NAME;
-    // The match asked for: an arena's matchName, or "friend_" + the inviter's ID.
+    // The match asked for: an arena's matchName, or FriendMatchName(the inviter's ID).
     static inline std::string MATCH_NAME;
 
     // The turn counter of the tick filter: the number of the last tick applied. This layer cannot see the

@@ -63,10 +63,6 @@ RequestManager::RequestManager(std::unique_ptr<HttpTransport> transport, std::st
 
 RequestManager::~RequestManager() = default;
 
-void RequestManager::SetTransport(std::unique_ptr<HttpTransport> transport) {
-    _transport = std::move(transport);
-}
-
 void RequestManager::Send(RequestMethod method, const std::string& uri, Response response,
                           const std::string& userName, const std::string& sendData) {
     std::string digest = ComputeSha256Hash(userName + sendData + hashSalt);

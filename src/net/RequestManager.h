@@ -55,8 +55,6 @@ class RequestManager {
     // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits. Writes nothing to the log.
     static std::string ComputeSha256Hash(std::string_view rawData);
 
-    void SetTransport(std::unique_ptr<HttpTransport> transport);
-
   private:
     void Start(RequestMethod method, const std::string& uri, const std::string& body,
                const std::string& authorization, bool jsonBody, Response response);

@@ -17,14 +17,14 @@ void Run(const ServerManager::Action& action) {
 
 // 200 with a body that reads as T: onSucceed(T); anything else: onError.
 template <class T>
-auto Expect(std::string address, ServerManager::Handler<T> onSucceed, ServerManager::Action onError) {
-    return [address = std::move(address), onSucceed = std::move(onSucceed), onError = std::move(onError)](
-               std::int64_t status, const std::string& body) {
+auto Expect(ServerManager::Handler<T> onSucceed, ServerManager::Action onError) {
+    return [onSucceed = std::move(onSucceed), onError = std::move(onError)](
+               const char* path, std::int64_t status, const std::string& body) {
         if (status != kOk) return Run(onError);
         std::string error;
         auto parsed = Models::Parse<T>(body, &error);
         if (!parsed) {
-            Log::Debug("server: " + address + ": unreadable reply: " + error);
+            Log::Debug(std::string("server: ") + path + ": unreadable reply: " + error);
             return Run(onError);
         }
         if (onSucceed) onSucceed(std::move(*parsed));
@@ -33,8 +33,10 @@ auto Expect(std::string address, ServerManager::Handler<T> onSucceed, ServerMana
 
 // 200 whatever the body: onSucceed(); anything else: onError.
 auto ExpectOk(ServerManager::Action onSucceed, ServerManager::Action onError) {
-    return [onSucceed = std::move(onSucceed), onError = std::move(onError)](
-               std::int64_t status, const std::string&) { Run(status == kOk ? onSucceed : onError); };
+    return [onSucceed = std::move(onSucceed), onError = std::move(onError)](const char*, std::int64_t status,
+                                                                            const std::string&) {
+        Run(status == kOk ? onSucceed : onError);
+    };
 }
 
 }  // namespace
@@ -60,16 +62,15 @@ void ServerManager::Call(RequestMethod method, const char* path, const std::stri
     // The handler keeps copies of what it needs, so it stays valid if this component is gone by then.
     Requests().Send(
         method, address,
-        [address, debug = debugMode, reply = std::move(reply)](std::int64_t status, std::string text) {
+        [address, path, debug = debugMode, reply = std::move(reply)](std::int64_t status, std::string text) {
             if (debug) Log::Debug(address + ": " + std::to_string(status) + ": " + text);
-            reply(status, text);
+            reply(path, status, text);
         },
         deviceId, body);
 }
 
 void ServerManager::GetConfig(Handler<Models::Config> onSucceed, Action onError) {
-    Call(RequestMethod::GET, "/config", {},
-         Expect<Models::Config>("/config", std::move(onSucceed), std::move(onError)));
+    Call(RequestMethod::GET, "/config", {}, Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetConfig(Handler<Models::Config> onSucceed,
@@ -84,12 +85,12 @@ void ServerManager::GetConfig(Handler<Models::Config> onSucceed,
 }
 
 void ServerManager::Login(Handler<Models::User> onSucceed, Action onNotFound, Action onError) {
-    auto expect = Expect<Models::User>("/user/login", std::move(onSucceed), onError);
+    auto expect = Expect<Models::User>(std::move(onSucceed), onError);
     Call(RequestMethod::GET, "/user/login", {},
-         [expect = std::move(expect), onNotFound = std::move(onNotFound)](std::int64_t status,
-                                                                          const std::string& body) {
+         [expect = std::move(expect), onNotFound = std::move(onNotFound)](
+             const char* path, std::int64_t status, const std::string& body) {
              if (status == 404) return Run(onNotFound);
-             expect(status, body);
+             expect(path, status, body);
          });
 }
 
@@ -106,60 +107,61 @@ void ServerManager::Register(const std::string& userName, Action onSucceed, Acti
 
 void ServerManager::GetMatches(Handler<std::vector<Models::Match>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/match/getMatches", {},
-         Expect<std::vector<Models::Match>>("/match/getMatches", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::Match>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetShopCoin(Handler<std::vector<Models::ShopCoin>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/shop/coins", {},
-         Expect<std::vector<Models::ShopCoin>>("/shop/coins", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::ShopCoin>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetAssets(Handler<std::vector<Models::Asset>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/asset/getAssets", {},
-         Expect<std::vector<Models::Asset>>("/asset/getAssets", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::Asset>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetAvatars(Handler<std::vector<Models::AvatarContent>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/avatar", {},
-         Expect<std::vector<Models::AvatarContent>>("/avatar", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::AvatarContent>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetInbox(Handler<std::vector<Models::Inbox>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/inbox", {},
-         Expect<std::vector<Models::Inbox>>("/inbox", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::Inbox>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onSucceed, Action onError) {
     Call(RequestMethod::GET, "/leaderboard", {},
-         Expect<std::vector<Models::Leaderboard>>("/leaderboard", std::move(onSucceed), std::move(onError)));
+         Expect<std::vector<Models::Leaderboard>>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty) {
-    auto expect = Expect<std::vector<Models::Log>>("/user/logs", std::move(onSucceed), std::move(onError));
+    auto expect = Expect<std::vector<Models::Log>>(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::GET, "/user/logs", {},
-         [expect = std::move(expect), onEmpty = std::move(onEmpty)](std::int64_t status,
+         [expect = std::move(expect), onEmpty = std::move(onEmpty)](const char* path, std::int64_t status,
                                                                     const std::string& body) {
              // No history at all is no failure: nothing is reported.
              if (status == kOk && body == "null") return Run(onEmpty);
-             expect(status, body);
+             expect(path, status, body);
          });
 }
 
 void ServerManager::GetInfo(std::uint32_t userId, Handler<Models::UserInfo> onSucceed, Action onError) {
     Call(RequestMethod::POST, "/user/info", Models::Write(Models::InfoStruct{userId}),
-         Expect<Models::UserInfo>("/user/info", std::move(onSucceed), std::move(onError)));
+         Expect<Models::UserInfo>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GiftCode(const std::string& code, Handler<::GiftCode> onSucceed, Action onForbidden,
                              Action onNotFound, Action onError) {
-    auto expect = Expect<::GiftCode>("/giftCode", std::move(onSucceed), std::move(onError));
-    Call(RequestMethod::POST, "/giftCode", Models::Write(Models::GiftCodeStruct{code}),
-         [expect = std::move(expect), onForbidden = std::move(onForbidden),
-          onNotFound = std::move(onNotFound)](std::int64_t status, const std::string& body) {
-             if (status == 404) return Run(onNotFound);
-             if (status == 403) return Run(onForbidden);
-             expect(status, body);
-         });
+    auto expect = Expect<::GiftCode>(std::move(onSucceed), std::move(onError));
+    Call(
+        RequestMethod::POST, "/giftCode", Models::Write(Models::GiftCodeStruct{code}),
+        [expect = std::move(expect), onForbidden = std::move(onForbidden),
+         onNotFound = std::move(onNotFound)](const char* path, std::int64_t status, const std::string& body) {
+            if (status == 404) return Run(onNotFound);
+            if (status == 403) return Run(onForbidden);
+            expect(path, status, body);
+        });
 }
 
 void ServerManager::SaveAvatar(const std::vector<Models::UserAvatar>& avatars, Action onSucceed,
@@ -171,7 +173,7 @@ void ServerManager::SaveAvatar(const std::vector<Models::UserAvatar>& avatars, A
 void ServerManager::PurchaseAsset(std::uint32_t assetId, Handler<Models::UserAsset> onSucceed,
                                   Action onError) {
     Call(RequestMethod::POST, "/asset/purchase", Models::Write(Models::PurchaseAssetStruct{assetId}),
-         Expect<Models::UserAsset>("/asset/purchase", std::move(onSucceed), std::move(onError)));
+         Expect<Models::UserAsset>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::SelectAsset(std::uint32_t assetId, AssetType assetType, Action onSucceed,
@@ -185,30 +187,30 @@ void ServerManager::PurchaseCoin(const std::string& shopName, const std::string&
     auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::POST, "/shop/purchaseCoin",
          Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         [expect = std::move(expect), onRefused = std::move(onRefused)](std::int64_t status,
+         [expect = std::move(expect), onRefused = std::move(onRefused)](const char* path, std::int64_t status,
                                                                         const std::string& body) {
              if (onRefused && status >= 400 && status < 500) return Run(onRefused);
-             expect(status, body);
+             expect(path, status, body);
          });
 }
 
 void ServerManager::MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed,
                                    Action onError) {
     Call(RequestMethod::POST, "/market/purchase", nlohmann::json{{"sku", sku}}.dump(),
-         Expect<Models::MarketReceipt>("/market/purchase", std::move(onSucceed), std::move(onError)));
+         Expect<Models::MarketReceipt>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed,
                                   Action onError) {
     Call(RequestMethod::POST, "/market/consume", nlohmann::json{{"token", token}}.dump(),
-         Expect<Models::MarketReceipt>("/market/consume", std::move(onSucceed), std::move(onError)));
+         Expect<Models::MarketReceipt>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::ClaimFreeCoin(const std::string& shopName, const std::string& token,
                                   Handler<Models::Config> onSucceed, Action onError) {
     Call(RequestMethod::POST, "/shop/claimFreeCoin",
          Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         Expect<Models::Config>("/shop/claimFreeCoin", std::move(onSucceed), std::move(onError)));
+         Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::ClaimFortuneWheel(const std::string& shopName, const std::string& token,
@@ -216,18 +218,18 @@ void ServerManager::ClaimFortuneWheel(const std::string& shopName, const std::st
                                       Action onError) {
     Call(RequestMethod::POST, "/shop/claimFortuneWheel",
          Models::Write(Models::FortuneStruct{shopName, token, amount}),
-         Expect<Models::Config>("/shop/claimFortuneWheel", std::move(onSucceed), std::move(onError)));
+         Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::WatchAd(const std::string& shopName, const std::string& token,
                             Handler<Models::Config> onSucceed, Action onError) {
     Call(RequestMethod::POST, "/user/watchAd", Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         Expect<Models::Config>("/user/watchAd", std::move(onSucceed), std::move(onError)));
+         Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError) {
     Call(RequestMethod::POST, "/shop/payIr", Models::Write(Models::PayIrTokenStruct{sku}),
-         [onSucceed = std::move(onSucceed), onError = std::move(onError)](std::int64_t status,
+         [onSucceed = std::move(onSucceed), onError = std::move(onError)](const char*, std::int64_t status,
                                                                           const std::string& body) {
              if (status != kOk) return Run(onError);
              if (onSucceed) onSucceed(body);

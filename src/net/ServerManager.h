@@ -78,7 +78,8 @@ class ServerManager : public SceneSingleton<ServerManager> {
     RequestManager& Requests() const;
 
   private:
-    using Reply = std::function<void(std::int64_t status, const std::string& body)>;
+    // path: the one given to Call, for what the reply's handler reports.
+    using Reply = std::function<void(const char* path, std::int64_t status, const std::string& body)>;
     void Call(RequestMethod method, const char* path, const std::string& body, Reply reply);
 
     RequestManager* _requests;

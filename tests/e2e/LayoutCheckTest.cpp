@@ -83,9 +83,8 @@ DevServer::Options AdvertOptions() {
 class Device : public TempDir {
   public:
     explicit Device(const std::string& language) {
-        // "lang" marks the language as chosen, so the first start keeps it.
-        std::ofstream(dataDir() + "/preferences.json")
-            << json{{"Language", language}, {"lang", language}}.dump();
+        // A language already stored is kept by the first start.
+        std::ofstream(dataDir() + "/preferences.json") << json{{"Language", language}}.dump();
     }
 };
 

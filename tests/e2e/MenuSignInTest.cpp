@@ -26,7 +26,8 @@ TEST(E2eMenuSignIn, FreshDeviceRegistersAndReachesTheMenu) {
         game.RunUntil([&] { return game.LogText().find("Send to Server: addPlayer") != std::string::npos; }));
 
     auto prefs = Preferences(game);
-    EXPECT_EQ(prefs.value("lang", ""), "Persian");
+    EXPECT_EQ(prefs.value("Language", ""), "Persian");
+    EXPECT_FALSE(prefs.contains("lang"));
     ASSERT_TRUE(prefs.contains("user"));
     EXPECT_EQ(nlohmann::json::parse(prefs["user"].get<std::string>())["name"], "Zuz");
     EXPECT_TRUE(HasEvent(game, "ui:show:RegisterPanel"));

@@ -42,6 +42,27 @@ TEST_F(EnginePreferences, ValuesSurviveReopeningTheFile) {
     EXPECT_TRUE(Preferences::HasKey("Coins"));
 }
 
+TEST_F(EnginePreferences, AValueUnderARenamedKeysOldNameIsReadOnceUnderTheNewOne) {
+    struct Case {
+        const char* file;
+        const char* language;
+    };
+    for (auto [file, language] :
+         {Case{R"({"Language":"English","lang":"Persian"})", "English"},
+          Case{R"({"lang":"English"})", "English"}, Case{R"({"Language":"English"})", "English"}}) {
+        SCOPED_TRACE(file);
+        dir.Write("prefs.json", file);
+        Preferences::Open(path);
+        EXPECT_EQ(Preferences::GetString("Language"), language);
+        EXPECT_FALSE(Preferences::HasKey("lang"));
+        EXPECT_EQ(dir.Read("prefs.json"), file) << "opening writes nothing";
+        Preferences::SetInt("gold", 5);
+        const auto stored = nlohmann::json::parse(dir.Read("prefs.json"));
+        EXPECT_EQ(stored["Language"], language);
+        EXPECT_FALSE(stored.contains("lang"));
+    }
+}
+
 TEST_F(EnginePreferences, DeleteAllEmptiesTheFileToo) {
     Preferences::Open(path);
     Preferences::SetInt("Coins", 5);

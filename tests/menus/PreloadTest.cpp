@@ -47,13 +47,12 @@ TEST_F(MenusPreload, ServerVersionAboveTheClientsStopsAtTheUpdateNotice) {
 }
 
 TEST_F(MenusPreload, FirstStartChoosesPersianOnce) {
-    Preferences::DeleteKey("lang");
+    Preferences::DeleteKey("Language");
     LoadPreload();
-    EXPECT_EQ(Preferences::GetString("lang"), "Persian");
+    EXPECT_EQ(Preferences::GetString("Language"), "Persian");
     EXPECT_EQ(Localization::Language(), "Persian");
     SceneManager::Shutdown();
     SetUp();
-    Preferences::SetString("lang", "Persian");
     Localization::SetLanguage("English");
     LoadPreload();
     EXPECT_EQ(Localization::Language(), "English") << "a chosen language stays";

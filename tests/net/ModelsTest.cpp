@@ -56,6 +56,13 @@ TEST(RecordJson, MembersAreWrittenInDeclaredOrderAndCompact) {
               R"({"userId":12,"userName":"Ali","friendId":13,"matchName":"friend_12"})");
 }
 
+TEST(RecordJson, AFriendMatchIsNamedAfterItsInviter) {
+    EXPECT_EQ(FriendMatchName(12), "friend_12");
+    EXPECT_EQ(FriendMatchName(0), "friend_0");
+    for (const char* name : {"friend_12", "friend_"}) EXPECT_TRUE(IsFriendMatchName(name)) << name;
+    for (const char* name : {"", "friend", "Tehran", "12"}) EXPECT_FALSE(IsFriendMatchName(name)) << name;
+}
+
 TEST(RecordJson, EnumerationsAndFloatsAreWrittenAsPlainNumbers) {
     Models::ShopCoin coin{"dev.pathwalls.game.goldpack1", 500, 12000, false, 0.1f, ShopType::DEFAULT};
     EXPECT_EQ(Models::Write(coin),

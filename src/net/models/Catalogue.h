@@ -3,6 +3,7 @@
 // gift codes and friend-match invitations.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "net/models/Json.h"
 
@@ -153,7 +154,17 @@ struct GiftCode {
     }
 };
 
-// A friend-match invitation; `matchName` is "friend_" followed by the inviter's ID.
+// The match both players of a friend match ask for: "friend_" followed by the inviter's ID.
+inline constexpr std::string_view kFriendMatchPrefix = "friend_";
+inline std::string FriendMatchName(std::uint32_t inviterId) {
+    return std::string(kFriendMatchPrefix) + std::to_string(inviterId);
+}
+// Whether a match name holds a friend match's.
+inline bool IsFriendMatchName(std::string_view matchName) {
+    return matchName.find(kFriendMatchPrefix) != std::string_view::npos;
+}
+
+// A friend-match invitation; `matchName` is FriendMatchName(userId).
 struct StartMatch {
     std::uint32_t userId = 0;
     std::string userName;

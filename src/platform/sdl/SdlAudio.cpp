@@ -37,10 +37,6 @@ float SdlAudio::DecibelsToGain(float decibels) {
     return std::min(1.0f, std::pow(10.0f, decibels / 20));
 }
 
-std::vector<std::string> SdlAudio::ClipNames() {
-    return {"move", "wall", "music", "match_music"};
-}
-
 bool SdlAudio::Open(const std::string& clipDirectory) {
     if (open_) return true;
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {

@@ -25,8 +25,6 @@ class SdlAudio : public AudioBackend {
 
     // 0 dB is full volume, -80 dB and below silent.
     static float DecibelsToGain(float decibels);
-    // The names of the clips made at start.
-    static std::vector<std::string> ClipNames();
     // The clips that were read from files rather than synthesised.
     const std::set<std::string>& clipsFromFiles() const { return fromFiles_; }
 
