@@ -1,5 +1,6 @@
 #include "engine/Settings.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,33 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
     } catch (const nlohmann::json::exception&) {
         Log::Warning(std::string("settings: ignoring ") + key + " of the wrong type");
     }
+}
+
+// A time-out in seconds: a positive number up to a day, rounded up to the duration's unit.
+template <class Duration>
+void ReadSeconds(const nlohmann::json& j, const char* key, Duration& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    constexpr double kDay = 86400;
+    const double seconds = it->is_number() ? it->get<double>() : NAN;
+    if (!(seconds > 0 && seconds <= kDay)) {
+        Log::Warning(std::string("settings: ignoring timeouts.") + key + ": not a number of seconds above 0");
+        return;
+    }
+    out = std::chrono::ceil<Duration>(std::chrono::duration<double>(seconds));
+}
+
+void ReadTimeouts(const nlohmann::json& j, Settings::Timeouts& out) {
+    auto it = j.find("timeouts");
+    if (it == j.end()) return;
+    if (!it->is_object()) {
+        Log::Warning("settings: ignoring timeouts of the wrong type");
+        return;
+    }
+    ReadSeconds(*it, "httpConnectSeconds", out.httpConnect);
+    ReadSeconds(*it, "httpStallSeconds", out.httpStall);
+    ReadSeconds(*it, "channelConnectSeconds", out.channelConnect);
+    ReadSeconds(*it, "channelAckSeconds", out.channelAck);
 }
 }  // namespace
 
@@ -37,6 +65,7 @@ void Settings::FromJson(const nlohmann::json& j) {
     Read(j, "market", market);
     Read(j, "debugMode", debugMode);
     Read(j, "fontFile", fontFile);
+    ReadTimeouts(j, timeouts);
 }
 
 bool Settings::Load(const std::string& path) {

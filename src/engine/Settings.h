@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,6 +22,16 @@ struct Settings {
     std::string market = "GOOGLE_PLAY";
     bool debugMode = false;
     std::string fontFile;
+    // Network time-outs, member "timeouts" in seconds, each member overriding its default on its own:
+    // "httpConnectSeconds" for the HTTP connect step, "httpStallSeconds" (whole seconds) for a transfer
+    // that moves no byte, "channelConnectSeconds" for a channel's attempt until it has joined, and
+    // "channelAckSeconds" for a channel's acknowledgement. A value that is no positive number is ignored.
+    struct Timeouts {
+        std::chrono::milliseconds httpConnect{10'000};
+        std::chrono::seconds httpStall{20};
+        std::chrono::milliseconds channelConnect{20'000};
+        std::chrono::milliseconds channelAck{20'000};
+    } timeouts;
     std::string assetsDir = "assets";  // not in the file: where art and tables are found
     std::string dataDir;               // not in the file: preferences, device id, analytics
 

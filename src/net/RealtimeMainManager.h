@@ -21,6 +21,7 @@
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneSingleton.h"
+#include "net/NetworkTimeouts.h"
 #include "net/models/Catalogue.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
@@ -29,10 +30,10 @@
 class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
   public:
     // Connection settings, read when the component starts: the address (empty: the lobbySocketUri
-    // setting), the client's options and, for tests, the environment it runs on (none: the network
-    // thread).
+    // setting), the client's options (made with the settings' time-outs) and, for tests, the
+    // environment it runs on (none: the network thread).
     std::string socketUri;
-    socketio::Options socketOptions;
+    socketio::Options socketOptions = ChannelOptionsFrom(Settings::Current().timeouts);
     std::shared_ptr<socketio::Environment> socketEnvironment;
     std::unique_ptr<socketio::Client> socketIoComponent;
 

@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "net/CurlTransport.h"
+#include "net/NetworkTimeouts.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ std::string ToLatin1(std::string_view utf8) {
 }  // namespace
 
 RequestManager& RequestManager::Instance() {
-    static RequestManager instance(std::make_unique<CurlTransport>(), Settings::Current().hashSalt);
+    static RequestManager instance(std::make_unique<CurlTransport>(), Settings::Current().hashSalt,
+                                   HttpLimitsFrom(Settings::Current().timeouts));
     return instance;
 }
 
@@ -58,8 +60,8 @@ void RequestManager::AttachToFrameLoop() {
     SceneManager::BeforeUpdate().Add([] { Instance().Poll(); });
 }
 
-RequestManager::RequestManager(std::unique_ptr<HttpTransport> transport, std::string salt)
-    : hashSalt(std::move(salt)), _transport(std::move(transport)) {}
+RequestManager::RequestManager(std::unique_ptr<HttpTransport> transport, std::string salt, HttpLimits limits)
+    : hashSalt(std::move(salt)), limits(limits), _transport(std::move(transport)) {}
 
 RequestManager::~RequestManager() = default;
 

@@ -21,13 +21,15 @@ class RequestManager {
     static constexpr std::int64_t NoResponse = HttpTransport::NoResponse;
     static bool Replied(std::int64_t status) { return HttpTransport::Replied(status); }
 
-    // The process-wide instance, made on first use with a curl transport and Settings::Current().hashSalt.
+    // The process-wide instance, made on first use with a curl transport, Settings::Current().hashSalt and
+    // the settings' time-outs.
     static RequestManager& Instance();
     // Polls Instance() at the start of every frame. Called by the app at start-up (SceneManager::Shutdown
     // clears the frame hooks, so again after one).
     static void AttachToFrameLoop();
 
-    explicit RequestManager(std::unique_ptr<HttpTransport> transport, std::string salt = {});
+    explicit RequestManager(std::unique_ptr<HttpTransport> transport, std::string salt = {},
+                            HttpLimits limits = {});
     ~RequestManager();
 
     std::string hashSalt;

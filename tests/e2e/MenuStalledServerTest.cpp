@@ -1,7 +1,8 @@
 // A server that accepts the connection and never answers: the start-up and the sign-in show the loading
-// indicator for as long as their request is outstanding, and give up after the transfer's 20 seconds as
-// when the server cannot be reached at all.
+// indicator for as long as their request is outstanding, and give up once the transfer has stalled for
+// the settings' time (two seconds here).
 #include <fstream>
+#include <functional>
 
 #include "MenuFlow.h"
 #include "StallingServer.h"
@@ -11,24 +12,37 @@ using nlohmann::json;
 
 namespace {
 
+// Far below the shipped twenty seconds, so that a transfer given up within kGiveUpSeconds was given up by
+// the setting.
+constexpr int kStallSeconds = 2;
+constexpr double kGiveUpSeconds = 15;
+
 // Settings whose every address is the stalling server's, in the device's own data directory.
 std::vector<std::string> ArgsFor(const StallingServer& server, const TempDir& dir) {
     std::ifstream in(std::string(PW_SOURCE_DIR) + "/config/settings.json");
     json settings = json::parse(in);
     for (const char* key : {"serverUri", "matchSocketUri", "lobbySocketUri", "gatewayUri"})
         settings[key] = server.uri();
+    settings["timeouts"]["httpStallSeconds"] = kStallSeconds;
     const std::string file = dir.dataDir() + "/stalled-settings.json";
     std::ofstream(file) << settings.dump();
     return {"--settings", file, "--data-dir", dir.dataDir() + "/device"};
 }
 
-// Runs real time for `seconds`, failing when the indicator is not shown throughout.
-void StaysLoading(GameProcess& game, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.5) {
-        ASSERT_TRUE(game.Shown("LaodingGo")) << "after " << waited << " s";
-        ASSERT_TRUE(game.State()["dialog"].is_null());
-        game.Send({{"cmd", "run"}, {"seconds", 0.5}});
-    }
+// Runs until the outstanding request has ended, as until() tells, failing when before that the indicator
+// is ever missing or a dialog is open.
+void LoadingUntil(GameProcess& game, const std::function<bool()>& until) {
+    std::string broken;
+    const bool ended = game.RunUntil(
+        [&] {
+            if (until()) return true;
+            if (!game.Shown("LaodingGo")) broken = "the indicator went away";
+            if (!game.State()["dialog"].is_null()) broken = "a dialog opened";
+            return !broken.empty();
+        },
+        kGiveUpSeconds);
+    ASSERT_EQ(broken, "");
+    ASSERT_TRUE(ended) << "not given up within " << kGiveUpSeconds << " s";
 }
 
 TEST(E2eMenuStalledServer, TheVersionCheckShowsTheIndicatorUntilItGivesUp) {
@@ -38,9 +52,7 @@ TEST(E2eMenuStalledServer, TheVersionCheckShowsTheIndicatorUntilItGivesUp) {
     GameProcess game(ArgsFor(server, dir));
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("LaodingGo"); }, 5));
     EXPECT_EQ(game.State()["scene"], "Preload");
-    // The transfer gives up after 20 seconds without a byte; until well into them nothing else shows.
-    ASSERT_NO_FATAL_FAILURE(StaysLoading(game, 12));
-    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("ServerProblemPanel"); }, 30));
+    ASSERT_NO_FATAL_FAILURE(LoadingUntil(game, [&] { return game.Shown("ServerProblemPanel"); }));
     EXPECT_EQ(game.Text("ServerProblemLabel"), Localized("dialog_server_silent")
                                                    .replace(Localized("dialog_server_silent").find("{0}"), 3,
                                                             "127.0.0.1:" + std::to_string(server.port())));
@@ -58,7 +70,10 @@ TEST(E2eMenuStalledServer, TheRegistrationShowsTheIndicatorUntilItGivesUpAndTheS
     EXPECT_FALSE(game.Shown("LaodingGo"));
     ASSERT_TRUE(game.Send({{"cmd", "type"}, {"path", "InputNameLabel"}, {"text", "Zuz"}})["ok"]);
     ASSERT_TRUE(game.Tap("RegisterButton")["ok"]);
-    ASSERT_NO_FATAL_FAILURE(StaysLoading(game, 12));
+    // No frame has run since the press: the request is outstanding.
+    ASSERT_TRUE(game.Shown("LaodingGo"));
+    ASSERT_NO_FATAL_FAILURE(LoadingUntil(game, [&] { return !game.Shown("LaodingGo"); }));
+    EXPECT_TRUE(game.State()["dialog"].is_null()) << "a failed registration shows nothing";
     // Given up: the sign-in starts again a few seconds later and the unknown device is asked its name.
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("RegisterPanel"); }, 40));
     EXPECT_FALSE(game.Shown("LaodingGo"));
