@@ -70,17 +70,17 @@ void ServerManager::Call(RequestMethod method, const char* path, const std::stri
 }
 
 void ServerManager::GetConfig(Handler<Models::Config> onSucceed, Action onError) {
-    Call(RequestMethod::GET, "/config", {}, Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
+    GetConfig(std::move(onSucceed), [onError = std::move(onError)](std::int64_t) { Run(onError); });
 }
 
 void ServerManager::GetConfig(Handler<Models::Config> onSucceed,
                               std::function<void(std::int64_t status)> onFailure) {
     Call(RequestMethod::GET, "/config", {},
-         [onSucceed = std::move(onSucceed), onFailure = std::move(onFailure)](std::int64_t status,
-                                                                              const std::string& body) {
-             Expect<Models::Config>("/config", onSucceed, [&] {
+         [onSucceed = std::move(onSucceed), onFailure = std::move(onFailure)](
+             const char* path, std::int64_t status, const std::string& body) {
+             Expect<Models::Config>(onSucceed, [&] {
                  if (onFailure) onFailure(status);
-             })(status, body);
+             })(path, status, body);
          });
 }
 
