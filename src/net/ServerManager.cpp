@@ -98,10 +98,10 @@ void ServerManager::Register(const std::string& userName, Action onSucceed, Acti
                              Handler<std::string> onRefused) {
     auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::POST, "/user/register", Models::Write(Models::RegisterStruct{deviceId, userName}),
-         [expect = std::move(expect), onRefused = std::move(onRefused)](std::int64_t status,
+         [expect = std::move(expect), onRefused = std::move(onRefused)](const char* path, std::int64_t status,
                                                                         const std::string& body) {
              if (onRefused && (status == 400 || status == 403)) return onRefused(body);
-             expect(status, body);
+             expect(path, status, body);
          });
 }
 
