@@ -71,6 +71,9 @@ json Describe(const SceneObject& o) {
                                {"size", Vec(p->size)}});
         } else if (auto* sl = dynamic_cast<Slider*>(c.get())) {
             widgets.push_back({{"type", "Slider"}, {"value", sl->value}});
+        } else if (auto* view = dynamic_cast<ScrollView*>(c.get())) {
+            widgets.push_back(
+                {{"type", "ScrollView"}, {"offset", Vec(view->offset)}, {"size", Vec(view->size)}});
         } else if (auto* in = dynamic_cast<InputField*>(c.get())) {
             widgets.push_back({{"type", "InputField"}, {"text", in->text}});
         } else if (auto* a = dynamic_cast<Animator*>(c.get())) {

@@ -110,7 +110,8 @@ SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
 
     auto& message = screen.Add<MessagePanel>("MessagePanel");
     message._titleLabel = &screen.Get<Label>("MessagePanel/MessageTitleLabel");
-    message._messageLabel = &screen.Get<Label>("MessagePanel/MessageLabel");
+    message._scrollView = &screen.Get<ScrollView>("MessagePanel/MessageScrollView");
+    message._messageLabel = &screen.Get<Label>("MessagePanel/MessageScrollView/MessageLabel");
     message._moreBtn = &screen.Get<Button>("MessagePanel/MoreBtn");
     message._closeBtn = &screen.Object("MessagePanel/MessagePanelCloseButton");
     message._frame = &screen.Object("MessagePanel/MessageFrame");

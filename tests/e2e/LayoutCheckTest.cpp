@@ -32,6 +32,17 @@ const std::string kProfile = "MainGo/PlayerInfoPanel/";
 const std::string kInboxGrid = "MainGo/InboxPanel/InboxScrollView/InboxGrid/";
 const std::string kFriendGrid = "MainGo/FriendMatchPanel/FriendScrollView/FriendGrid/";
 const std::string kBoardGrid = "MainGo/LeaderboardPanel/LeaderboardScrollView/LeaderboardGrid/";
+// The longest message the inbox is asked to show: a title of 128 wide letters, and nearly 4,000 letters
+// of text in 20 lines.
+const std::string kLongTitle = std::string(128, 'W');
+std::string LongMessage() {
+    std::string text;
+    for (int line = 0; line < 20; ++line) {
+        if (line) text += "\n";
+        for (int word = 0; word < 39; ++word) text += line % 2 ? "word " : "بازی ";
+    }
+    return text;
+}
 
 // Sets an account's gold and experience straight in the server's database file.
 bool SetAccount(const DevServer& server, const std::string& name, long long gold, int xp) {
@@ -208,6 +219,12 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(SetAccount(j.server, kBeaName, kMostGold, 0));
              // Besides the welcome (plain) and news (link) messages every account starts with.
              ASSERT_TRUE(RequestFriendship(j.server, kBeaName, kAvaName));
+             const auto user = json::parse(Preferences(*j.ava).value("user", "{}"));
+             ASSERT_EQ(
+                 PostToAdmin(
+                     j.server, "/admin/inbox",
+                     {{"userId", user.value("ID", 0u)}, {"title", kLongTitle}, {"message", LongMessage()}}),
+                 200);
              WaitForMenu(j.Start(j.ava, j.avaDir));
              ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("NewLevelGo"); }));
              // The gold and experience gained fly to the header first.
@@ -264,6 +281,12 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->Tap("MessagePanelCloseButton")["ok"]);
              ASSERT_TRUE(j.ava->Tap(kInboxGrid + "news/ViewBtn")["ok"]);
              ASSERT_TRUE(j.ava->Shown("MoreBtn"));
+         }},
+        {"inbox, long message", false,
+         [](Journey& j) {
+             ASSERT_TRUE(j.ava->Tap("MessagePanelCloseButton")["ok"]);
+             ASSERT_TRUE(j.ava->Tap(kInboxGrid + kLongTitle + "/ViewBtn")["ok"]);
+             ASSERT_TRUE(j.ava->Shown("MessageScrollView/MessageLabel2")) << "laid out in pieces";
          }},
         {"exit question", false,
          [](Journey& j) {

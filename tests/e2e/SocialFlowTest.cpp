@@ -166,6 +166,47 @@ TEST(E2eSocial, ARequestToAnUnknownTagIsRefusedWithANoticeAndTheGameGoesOn) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
+// A message longer than its frame scrolls under a drag, and the back key closes it before the inbox.
+TEST(E2eSocial, ALongMessageScrollsAndTheBackKeyClosesItFirst) {
+    DevServer server(Options());
+    ASSERT_EQ(server.error(), "");
+    TempDir dir;
+    auto game = std::make_unique<GameProcess>(Args(server), dir.dataDir());
+    Register(*game, "Zuz");
+    const auto id = nlohmann::json::parse(Preferences(*game).value("user", "{}")).value("ID", 0u);
+    std::string text;
+    for (int line = 0; line < 20; ++line) text += "Line " + std::to_string(line) + " of a long message.\n";
+    text += std::string(3000, 'x');
+    ASSERT_EQ(PostToInbox(server, {{"userId", id}, {"title", std::string(128, 'T')}, {"message", text}}),
+              200);
+    EXPECT_EQ(game->Quit(), 0);
+    game = std::make_unique<GameProcess>(Args(server), dir.dataDir());
+    WaitForMenu(*game);
+    ASSERT_TRUE(game->Tap("InboxButton")["ok"]);
+    ASSERT_TRUE(game->Tap(kInboxGrid + std::string(128, 'T') + "/ViewBtn")["ok"]);
+    ASSERT_TRUE(game->Shown("MessagePanel"));
+
+    auto scrolled = [&] {
+        const auto found = game->Find("MessageScrollView");
+        for (const auto& w : found["object"]["widgets"])
+            if (w.value("type", "") == "ScrollView") return w["offset"][1].get<double>();
+        return -1.0;
+    };
+    EXPECT_EQ(scrolled(), 0) << "the text starts at its top";
+    const auto view = game->Find("MessageScrollView")["object"]["position"];
+    ASSERT_TRUE(game->Send({{"cmd", "drag"},
+                            {"from", {view[0], view[1].get<double>() - 200}},
+                            {"to", {view[0], view[1].get<double>() + 200}}})["ok"]);
+    EXPECT_GT(scrolled(), 100) << "the text moved up under the drag";
+
+    ASSERT_TRUE(game->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    EXPECT_FALSE(game->Shown("MessagePanel"));
+    EXPECT_TRUE(game->Shown("InboxPanel"));
+    ASSERT_TRUE(game->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
+    EXPECT_FALSE(game->Shown("InboxPanel"));
+    EXPECT_EQ(game->Quit(), 0);
+}
+
 // The lobby closes a connection that names no player. A new device that stays on the registration panel
 // past that close is still announced once it has registered: it receives a friend request by its tag and
 // its acceptance reaches the sender.
