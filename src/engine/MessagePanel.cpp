@@ -88,11 +88,15 @@ void MessagePanel::ShowText(const std::string& message) {
     // below the one before, the first at the top of the view.
     const Vector2 view = _scrollView->size;
     const int px = _messageLabel->fontSize;
-    const float lineHeight = static_cast<float>(metrics->LineHeight(px));
+    // Lines are broken a little short of the width, and each piece is a little taller than its lines:
+    // a window draws the text at its own scale, where fonts measure a few pixels differently, and a line
+    // or piece that no longer fit there would be drawn smaller.
+    const float lineHeight = static_cast<float>(metrics->LineHeight(px)) * 1.05f;
+    const int width = static_cast<int>(_messageLabel->size.x * 0.94f);
     std::vector<std::vector<std::string>> pieces(1);
     size_t bytes = 0;
     for (const std::string& line :
-         BodyLines(*metrics, message, px, static_cast<int>(_messageLabel->size.x))) {
+         BodyLines(*metrics, message, px, width)) {
         if (!pieces.back().empty() && bytes + line.size() > kPieceBytes) {
             pieces.emplace_back();
             bytes = 0;
