@@ -149,6 +149,7 @@ class Checker {
                                          label->SmallestFontSize() * std::abs(scale.y), size, label->elide);
             if (l.width > size.x + kSlack || l.height > size.y + kSlack)
                 item.problems.emplace_back("overflow", label->text);
+            if (l.pixelSize < LayoutCheck::kMinTextPixels) item.problems.emplace_back("tooSmall", label->text);
             // Placed by its alignment across the box and centred on it vertically.
             float dx = label->alignment == Label::Alignment::Left    ? (l.width - size.x) / 2
                        : label->alignment == Label::Alignment::Right ? (size.x - l.width) / 2
@@ -164,6 +165,8 @@ class Checker {
             // What is typed stays on one line and scrolls; the placeholder is fitted as a label's text is.
             const Vector2 inner{size.x * InputField::kTextWidth, size.y};
             const float px = size.y * InputField::kTextHeight;
+            if (!item.text.empty() && px < LayoutCheck::kMinTextPixels)
+                item.problems.emplace_back("tooSmall", item.text);
             if (empty && !item.text.empty()) {
                 const FittedText l = FitText(metrics_, item.text, px, px / 2, inner, false);
                 if (l.width > inner.x + kSlack || l.height > inner.y + kSlack)

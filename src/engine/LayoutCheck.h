@@ -25,9 +25,14 @@ struct LayoutFinding {
 //  - "offscreen": a widget reaching outside the 1080 x 1920 screen;
 //  - "covered": a control drawn on top at its centre whose presses go to another visible widget there;
 //  - "missingPicture": a sprite or texture name without a picture, or a coloured sprite without a name;
-//  - "rawKey": a text that shows a localisation key instead of its text.
+//  - "rawKey": a text that shows a localisation key instead of its text;
+//  - "tooSmall": a text drawn, after any shrinking to fit, smaller than kMinTextPixels on the reference
+//    screen.
 class LayoutCheck {
   public:
+    // The smallest text a player reads without effort on a phone: about 2.2 mm on a 1080-pixel-wide screen
+    // of common density.
+    static constexpr int kMinTextPixels = 24;
     static std::vector<LayoutFinding> Run(DrawingMetrics& metrics,
                                           const std::vector<const SceneObject*>& roots);
 };

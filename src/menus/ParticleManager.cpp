@@ -46,7 +46,7 @@ void ParticleManager::SetCoin(Vector3 position, std::int32_t amount) {
     auto& label = text.AddComponent<Label>();
     label.text = "+" + NumberFormat::Whole(amount);
     label.fontSize = 56;
-    label.size = {300, 80};
+    label.size = {360, 120};
     label.depth = kEffectDepth + 1;
     label.color = Color{1, 0.85f, 0.2f, 1};
 }

@@ -49,7 +49,24 @@ TEST_F(EngineLayoutCheck, TextsWrapAndShrinkToHalfBeforeTheyOverflow) {
     Text("Fits", {540, 1500}, {400, 60}, "hello");
     // The same as Long, as a name that is cut to fit.
     Text("Name", {540, 600}, {100, 50}, "aaaaaaaaaaaaaaaaaaaa").elide = true;
-    EXPECT_EQ(Kinds(), (Kinds_t{"overflow Long"}));
+    EXPECT_EQ(Kinds(), (Kinds_t{"overflow Long", "tooSmall Long", "tooSmall Name"}))
+        << "shrunk to half, 20 px, is also too small to read";
+}
+
+TEST_F(EngineLayoutCheck, TextsDrawnBelowTheSmallestReadableSizeAreFlagged) {
+    const int least = LayoutCheck::kMinTextPixels;
+    Text("AtTheLeast", {540, 300}, {400, 60}, "ok").fontSize = least;
+    Text("Small", {540, 500}, {400, 60}, "small").fontSize = least - 1;
+    // Shrunk to fit: 10 letters are 200 wide at 40 px and fit 100 only at 20 px.
+    Text("ShrunkTooFar", {540, 700}, {100, 60}, "aaaaaaaaaa").minFontSize = 10;
+    // A large size on a small object is drawn small all the same.
+    SceneObject& scaled = At("Scaled", {540, 900});
+    scaled.transform.localScale = {0.5f, 0.5f, 1};
+    auto& label = scaled.AddComponent<Label>();
+    label.size = {400, 100};
+    label.fontSize = 40;
+    label.SetText("half");
+    EXPECT_EQ(Kinds(), (Kinds_t{"tooSmall Scaled", "tooSmall ShrunkTooFar", "tooSmall Small"}));
 }
 
 TEST_F(EngineLayoutCheck, OverlappingTextsCountUnlessAnOpaquePictureHidesOne) {
@@ -86,7 +103,7 @@ TEST_F(EngineLayoutCheck, OffscreenMissingPicturesAndRawKeys) {
     SceneManager::Find("Key")->GetComponent<Label>()->size = {800, 100};
     Text("Inactive", {-500, 960}, {100, 100}, "gone").gameObject().SetActive(false);
     EXPECT_EQ(Kinds(), (Kinds_t{"missingPicture Dimmer", "missingPicture Nowhere", "offscreen Edge",
-                                "overflow Below", "rawKey Key"}));
+                                "overflow Below", "rawKey Key", "tooSmall Below"}));
 }
 
 TEST_F(EngineLayoutCheck, ControlWhosePressesAnotherVisibleWidgetTakes) {
