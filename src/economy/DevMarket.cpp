@@ -11,12 +11,24 @@
 
 namespace {
 
-std::string PriceOf(const std::string& sku) {
+const Models::ShopCoin* Product(const std::string& sku) {
     const auto& list = GameConstant::ShopCoin;
     auto it =
         std::find_if(list.begin(), list.end(), [&sku](const Models::ShopCoin& c) { return c.name == sku; });
-    if (it == list.end()) return "";
-    return Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(it->price));
+    return it == list.end() ? nullptr : &*it;
+}
+
+// What the sheet names: the product as the shop shows it; a product the catalogue lacks by its id.
+std::string NameOf(const std::string& sku) {
+    const Models::ShopCoin* coin = Product(sku);
+    if (!coin) return sku;
+    if (coin->shopType == ShopType::FORTUNE) return Localization::Get("ui_fortune_wheel");
+    return Localization::Format("ui_main_shop_coin_amount", NumberFormat::Grouped(coin->amount));
+}
+
+std::string PriceOf(const std::string& sku) {
+    const Models::ShopCoin* coin = Product(sku);
+    return coin ? Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(coin->price)) : "";
 }
 
 void Ask(const std::string& sku, StoreBackend::Done done) {
@@ -41,7 +53,7 @@ void DevMarket::Buy(const std::string& sku, Done done) {
     }
     auto shared = std::make_shared<Done>(std::move(done));
     sheet->Open(
-        sku, PriceOf(sku), [sku, shared] { Ask(sku, std::move(*shared)); },
+        NameOf(sku), PriceOf(sku), [sku, shared] { Ask(sku, std::move(*shared)); },
         [sku, shared] {
             (*shared)(false, {sku, ""}, "cancelled");
         });

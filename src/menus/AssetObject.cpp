@@ -48,7 +48,7 @@ void AssetObject::Set(const Models::Asset& asset, bool isPurchased, bool isSelec
     _asset = asset;
     _isPurchased = isPurchased;
     _isSelected = isSelected;
-    ShowPrice(_price, asset.price);
+    ShowState();
     const std::string picture = PictureOf(asset.name);
     if (_picSprite) _picSprite->spriteName = picture;
     if (asset.assetType == AssetType::PIECE) {
@@ -67,6 +67,7 @@ void AssetObject::Set(const Models::Asset& asset, bool isPurchased, bool isSelec
 
 void AssetObject::Purchase() {
     _isPurchased = true;
+    ShowState();
     SetShown(_unboughtGo, false);
     if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
     if (auto* main = MainManager::Instance())
@@ -75,6 +76,7 @@ void AssetObject::Purchase() {
 
 void AssetObject::Select() {
     _isSelected = true;
+    ShowState();
     SetShown(_selectedGo, true);
     if (auto* main = MainManager::Instance()) main->RefreshUI(false);
     AnalyticsManager::NewDesignEvent("asset:select:" + _asset.name);
@@ -82,5 +84,16 @@ void AssetObject::Select() {
 
 void AssetObject::Deselect() {
     _isSelected = false;
+    ShowState();
     SetShown(_selectedGo, false);
+}
+
+void AssetObject::ShowState() {
+    // A skin the player has needs no price: it says whether it is worn.
+    if (_isSelected)
+        SetFormat(_price, "ui_selected");
+    else if (_isPurchased)
+        SetFormat(_price, "ui_owned");
+    else
+        ShowPrice(_price, _asset.price);
 }

@@ -38,6 +38,7 @@ class AssetObject : public Behaviour {
 
   private:
     Models::Asset _asset;
+    void ShowState();
     bool _isPurchased = false;
     bool _isSelected = false;
 };

@@ -53,6 +53,7 @@ void FreeCoinVideoManager::Set() {
 }
 
 void FreeCoinVideoManager::Update(float) {
+    ShowWatch();
     if (!_startTimer) return;
     const float remaining = Remaining();
     if (OfferCountdown::Waiting(remaining)) {
@@ -63,6 +64,20 @@ void FreeCoinVideoManager::Update(float) {
     SetText(_timeLabel, "");
     SetShown(_timerGo, false);
     for (auto* view : _freeCoins) view->DeClaim();
+}
+
+void FreeCoinVideoManager::ShowWatch() {
+    const bool open = std::any_of(_freeCoins.begin(), _freeCoins.end(), [](Views::FreeCoinVideo* v) {
+        const auto* record = v->Record();
+        return record && !record->isClaim;
+    });
+    if (_watchButton) _watchButton->SetEnabled(open);
+    if (!_watchLabel) return;
+    const float remaining = Remaining();
+    if (!open && _startTimer && OfferCountdown::Waiting(remaining))
+        _watchLabel->SetFormat("ui_free_coin_next", {OfferCountdown::Text(remaining)});
+    else if (_watchLabel->key != "ui_free_coin_watch")
+        _watchLabel->SetKey("ui_free_coin_watch");
 }
 
 void FreeCoinVideoManager::OnClick() {

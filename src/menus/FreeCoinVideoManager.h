@@ -5,7 +5,8 @@
 #include "menus/FreeCoinVideo.h"
 
 // The free-gold panel: each watched advert claims the next open reward of the player's list. The list's
-// countdown starts at its first claim; once it is no longer above zero every reward opens again.
+// countdown starts at its first claim; once it is no longer above zero every reward opens again. While no
+// reward is open the watch button is disabled and counts down to the next ones.
 class FreeCoinVideoManager : public Behaviour {
   public:
     void Start() override;
@@ -21,8 +22,11 @@ class FreeCoinVideoManager : public Behaviour {
     std::vector<Views::FreeCoinVideo*> _freeCoins;
     Label* _timeLabel = nullptr;
     SceneObject* _timerGo = nullptr;
+    Button* _watchButton = nullptr;
+    Label* _watchLabel = nullptr;
 
   private:
+    void ShowWatch();
     bool _startTimer = false;
     // An advert or a claim is under way; a second tap waits for it.
     bool _busy = false;

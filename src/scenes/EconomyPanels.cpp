@@ -45,6 +45,8 @@ void WireFreeCoinPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& m
     manager._timerGo = &panel.Object("TimerGo");
     manager._timeLabel = &panel.Get<Label>("TimerGo/TimeLabel");
     panel.OnClick("WatchButton", [&manager] { manager.OnClick(); });
+    manager._watchButton = &panel.Get<Button>("WatchButton");
+    manager._watchLabel = &panel.Get<Label>("WatchButton/WatchLabel");
     menu.OnClick("FreeCoinButton", [&main, &panelGo] { main.ShowGo(&panelGo); });
 }
 

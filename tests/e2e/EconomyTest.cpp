@@ -162,10 +162,14 @@ TEST(E2eFreeCoin, ThreeWatchedAdvertsClaimTheRewardsInOrderAndAClosedOneClaimsNo
             [&] { return game.Shown("FreeCoins/FreeCoin" + std::to_string(i) + "/ClaimGo"); }, 5));
         EXPECT_TRUE(game.Shown("FreeCoinPanel/TimerGo")) << "the first claim started the countdown";
     }
-    ASSERT_TRUE(game.Tap("WatchButton")["ok"]);
+    // Every reward claimed: the button is disabled and counts down to the next ones.
+    EXPECT_FALSE(game.Tap("WatchButton")["ok"]);
     game.Send({{"cmd", "run"}, {"seconds", 1.0}});
-    EXPECT_FALSE(game.Shown("AdvertPanel")) << "every reward claimed";
+    EXPECT_FALSE(game.Shown("AdvertPanel"));
     EXPECT_EQ(Gold(game), gold);
+    std::string next = MenuFlow::Localized("ui_free_coin_next");
+    next.erase(next.find("{0}"));
+    EXPECT_TRUE(game.Text("WatchButton/WatchLabel").starts_with(next)) << game.Text("WatchButton/WatchLabel");
 }
 
 TEST(E2eFreeCoin, EachAdvertNetworkErrorSendsOneCriticalEvent) {

@@ -111,6 +111,12 @@ TEST_F(MenusFreeCoin, WatchedAdvertsClaimTheRewardsInOrderAndOnlyTheFirstStartsT
     tap("WatchButton");
     EXPECT_EQ(transport->sent.size(), sent) << "every reward claimed: nothing is asked";
     EXPECT_FALSE(Loading());
+    Frames(1);
+    EXPECT_FALSE(Find("WatchButton")->GetComponent<Button>()->isEnabled) << "nothing to watch for";
+    const std::string waiting = Text("WatchButton/WatchLabel");
+    EXPECT_EQ(waiting, Localization::Format("ui_free_coin_next", OfferCountdown::Text(
+                                                                     TimeManager::Instance()->FreeVideoCoinRemainingTime())));
+    EXPECT_NE(waiting, Localization::Get("ui_free_coin_watch"));
 }
 
 TEST_F(MenusFreeCoin, AdvertsThatEndBeforeTheirEndClaimNothing) {

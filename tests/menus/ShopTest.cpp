@@ -132,8 +132,10 @@ TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
     EXPECT_TRUE(Skin("Mohre-Idle")._selectedGo->activeSelf());
     EXPECT_FALSE(Skin("Mohre-Fire")._selectedGo->activeSelf());
     EXPECT_TRUE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
-    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_main_shop_free"));
-    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Format("ui_main_asset_price", "1,500"));
+    // A skin the player has says whether it is worn; only one still to buy shows its price.
+    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_selected"));
+    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Get("ui_owned"));
+    EXPECT_EQ(Skin("Mohre-Gold")._price->text, Localization::Format("ui_main_asset_price", "500"));
     EXPECT_EQ(Skin("Mohre-Idle")._backSprite->spriteName, "Free_blue");
     EXPECT_EQ(Skin("Mohre-Gold")._backSprite->spriteName, "Idle-Gold");
     EXPECT_FALSE(Skin("Wall-Stone")._backSprite->gameObject().activeSelf());
@@ -160,8 +162,7 @@ TEST_F(Shop, PricesAndAmountsTakeTheirWordsFromTheLanguageShownAndFollowASwitch)
         return std::vector<std::string>{Localization::Format("ui_main_shop_coin_amount", "100"),
                                         Localization::Get("ui_main_shop_free"),
                                         Localization::Format("ui_main_shop_coin_price", "5,000"),
-                                        Localization::Get("ui_main_shop_free"),
-                                        Localization::Format("ui_main_asset_price", "1,500"),
+                                        Localization::Get("ui_selected"), Localization::Get("ui_owned"),
                                         Localization::Format("ui_main_asset_price", "400")};
     };
     const auto persian = texts();
@@ -217,6 +218,7 @@ TEST_F(Shop, BuyingASkinWithExactlyItsPriceTakesTheGoldOnceTheServerAgrees) {
     Answer(200, R"({"ID":9,"assetId":2})");
     EXPECT_EQ(Models::User::Instance().gold, 0);
     EXPECT_TRUE(Skin("Mohre-Gold").IsPurchased());
+    EXPECT_EQ(Skin("Mohre-Gold")._price->text, Localization::Get("ui_owned")) << "bought: no price any more";
     EXPECT_FALSE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
     EXPECT_FALSE(Shown("ShopVerifyPanel"));
     EXPECT_EQ(Models::User::Instance().userAssets.back().assetId, 2u);
@@ -252,6 +254,8 @@ TEST_F(Shop, SelectingAnOwnedSkinMovesTheMarkAndTheSelectedOneSendsNothing) {
     EXPECT_EQ(Models::User::Instance().pieceId, 3u);
     EXPECT_TRUE(Skin("Mohre-Fire")._selectedGo->activeSelf());
     EXPECT_FALSE(Skin("Mohre-Idle")._selectedGo->activeSelf());
+    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Get("ui_selected"));
+    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_owned")) << "no longer worn";
     EXPECT_EQ(Models::User::Instance().wallId, 11u);
 }
 
