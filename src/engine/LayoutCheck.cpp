@@ -149,7 +149,8 @@ class Checker {
                                          label->SmallestFontSize() * std::abs(scale.y), size, label->elide);
             if (l.width > size.x + kSlack || l.height > size.y + kSlack)
                 item.problems.emplace_back("overflow", label->text);
-            if (l.pixelSize < LayoutCheck::kMinTextPixels) item.problems.emplace_back("tooSmall", label->text);
+            if (l.pixelSize < LayoutCheck::kMinTextPixels)
+                item.problems.emplace_back("tooSmall", label->text);
             // Placed by its alignment across the box and centred on it vertically.
             float dx = label->alignment == Label::Alignment::Left    ? (l.width - size.x) / 2
                        : label->alignment == Label::Alignment::Right ? (size.x - l.width) / 2

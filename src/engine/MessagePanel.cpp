@@ -95,8 +95,7 @@ void MessagePanel::ShowText(const std::string& message) {
     const int width = static_cast<int>(_messageLabel->size.x * 0.94f);
     std::vector<std::vector<std::string>> pieces(1);
     size_t bytes = 0;
-    for (const std::string& line :
-         BodyLines(*metrics, message, px, width)) {
+    for (const std::string& line : BodyLines(*metrics, message, px, width)) {
         if (!pieces.back().empty() && bytes + line.size() > kPieceBytes) {
             pieces.emplace_back();
             bytes = 0;

@@ -114,8 +114,9 @@ TEST_F(MenusFreeCoin, WatchedAdvertsClaimTheRewardsInOrderAndOnlyTheFirstStartsT
     Frames(1);
     EXPECT_FALSE(Find("WatchButton")->GetComponent<Button>()->isEnabled) << "nothing to watch for";
     const std::string waiting = Text("WatchButton/WatchLabel");
-    EXPECT_EQ(waiting, Localization::Format("ui_free_coin_next", OfferCountdown::Text(
-                                                                     TimeManager::Instance()->FreeVideoCoinRemainingTime())));
+    EXPECT_EQ(waiting, Localization::Format(
+                           "ui_free_coin_next",
+                           OfferCountdown::Text(TimeManager::Instance()->FreeVideoCoinRemainingTime())));
     EXPECT_NE(waiting, Localization::Get("ui_free_coin_watch"));
 }
 

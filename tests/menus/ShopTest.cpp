@@ -162,7 +162,8 @@ TEST_F(Shop, PricesAndAmountsTakeTheirWordsFromTheLanguageShownAndFollowASwitch)
         return std::vector<std::string>{Localization::Format("ui_main_shop_coin_amount", "100"),
                                         Localization::Get("ui_main_shop_free"),
                                         Localization::Format("ui_main_shop_coin_price", "5,000"),
-                                        Localization::Get("ui_selected"), Localization::Get("ui_owned"),
+                                        Localization::Get("ui_selected"),
+                                        Localization::Get("ui_owned"),
                                         Localization::Format("ui_main_asset_price", "400")};
     };
     const auto persian = texts();
