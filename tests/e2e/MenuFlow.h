@@ -184,7 +184,8 @@ inline bool Befriend(const DevServer& server, const std::string& a, const std::s
 
 // The side's step from one cell to another: a tap on its pawn once the turn is its own and the board
 // unlocked, then on the target.
-inline bool StepPawn(GameProcess& game, GameProcess& other, std::pair<int, int> from, std::pair<int, int> to) {
+inline bool StepPawn(GameProcess& game, GameProcess& other, std::pair<int, int> from,
+                     std::pair<int, int> to) {
     auto tapCell = [&](std::pair<int, int> cell) {
         return game.Send({{"cmd", "tapCell"}, {"x", cell.first}, {"y", cell.second}});
     };
