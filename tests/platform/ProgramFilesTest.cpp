@@ -55,6 +55,10 @@ TEST_F(PlatformFiles, TheProgramsFilesAreFoundBesideAnInstalledOrABuiltProgram) 
     };
     layout(dir_ / "usr" / "share" / "pathwalls");
     layout(dir_ / "build" / "share" / "pathwalls");
+    layout(dir_ / "deb" / "usr" / "share" / "games" / "pathwalls");
+    // The Debian package's games layout.
+    EXPECT_EQ(ProgramFiles::RootFor((dir_ / "deb" / "usr" / "games" / "pathwalls").string()),
+              (dir_ / "deb" / "usr" / "share" / "games" / "pathwalls").string());
     EXPECT_EQ(ProgramFiles::RootFor((dir_ / "usr" / "bin" / "pathwalls").string()),
               (dir_ / "usr" / "share" / "pathwalls").string());
     EXPECT_EQ(ProgramFiles::RootFor((dir_ / "build" / "game").string()),
