@@ -62,6 +62,14 @@ void CloseLoading() {
 
 void MainManager::Start() {
     RealtimeServerManager::ROOM_NAME.clear();
+    // Every main scene after the process's first follows a match that ended here: it is forgotten.
+    const bool first = !std::exchange(_mainSceneSeen, true);
+    if (!GameConstant::OfflineMode) {
+        if (first)
+            _resumeMatch = Models::LiveMatch::Recall();
+        else
+            Models::LiveMatch::Forget();
+    }
     TakeBackKey();
     if (_inputNameLabel) {
         // Enter in the name field confirms, as the button does.
@@ -279,6 +287,11 @@ void MainManager::CompleteSignIn() {
         lobby->OnAcceptFriendAction() = onFriendAccepted;
         lobby->OnRefuseFriendAction() = onFriendRefused;
     }
+    if (_resumeMatch) {
+        Models::LiveMatch match = std::move(*_resumeMatch);
+        _resumeMatch.reset();
+        ResumeMatch(std::move(match));
+    }
 }
 
 void MainManager::Register() {
@@ -421,6 +434,16 @@ Routine MainManager::WatchSearch(int search) {
     }
 }
 
+void MainManager::ResumeMatch(Models::LiveMatch match) {
+    Log::Debug("back into the match of room " + match.players[0].matchId);
+    GameManager::ONLINE = true;
+    RealtimeServerManager::MATCH_NAME = match.matchName;
+    GameConstant::MatchName = match.arena;
+    SetChannelActive(true);
+    if (_realtimeServerManager) _realtimeServerManager->Rejoin(std::move(match.players));
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+}
+
 void MainManager::MatchMaking(const std::string& matchName) {
     GameManager::ONLINE = true;
     RealtimeServerManager::MATCH_NAME = matchName;
@@ -433,7 +456,11 @@ void MainManager::LoadMatch() {
     // The search is over: from here the match's own rejoin keeps its channel through any outage, and
     // nothing of the search may give up on the channel or switch it off.
     ++_search;
-    if (_realtimeServerManager) _realtimeServerManager->onReject = nullptr;
+    if (_realtimeServerManager) {
+        _realtimeServerManager->onReject = nullptr;
+        Models::LiveMatch::Remember(RealtimeServerManager::MATCH_NAME, GameConstant::MatchName,
+                                    _realtimeServerManager->TinyUsers());
+    }
     const auto& matches = GameConstant::Matches;
     auto match = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
         return m.matchName == RealtimeServerManager::MATCH_NAME;

@@ -5,6 +5,7 @@
 
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "menus/LiveMatch.h"
 #include "net/models/Catalogue.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
@@ -105,6 +106,8 @@ class MainManager : public SceneSingleton<MainManager> {
     void LoginOffline();
     void OnLoginSucceed(Models::User user);
     void CompleteSignIn();
+    // Goes back into the match the game was playing when it last stopped (see Models::LiveMatch).
+    void ResumeMatch(Models::LiveMatch match);
     void StartRetry();
     void SetChannelActive(bool active);
     void HideSearch();
@@ -125,6 +128,9 @@ class MainManager : public SceneSingleton<MainManager> {
     Chain _chain;
     // Panels opened through ShowGo, ChangeGo or Opened, the last one on top, each once.
     std::vector<SceneObject*> _openPanels;
+    // Whether a main scene was made before in this process: only the first may resume a live match.
+    static inline bool _mainSceneSeen = false;
+    std::optional<Models::LiveMatch> _resumeMatch;
     // Numbers the searches, so that a watch ends with its own search.
     int _search = 0;
     // Cancels sent whose confirmation ("reject") has not come back yet.

@@ -103,6 +103,19 @@ void RealtimeServerManager::SendChat(const ChatStruct& chat) {
     Send("chat", MatchMessage(Models::Write(chat), false));
 }
 
+void RealtimeServerManager::Rejoin(std::vector<Models::TinyUser> players) {
+    if (players.size() < 2) return;
+    _tinyUsers = std::move(players);
+    ROOM_NAME = _tinyUsers[0].matchId;
+    StartRoutine(RejoinWhenWired());
+}
+
+Routine RealtimeServerManager::RejoinWhenWired() {
+    co_await WaitUntil{[this] { return isConnect && onLastLogs != nullptr; }};
+    _rejoining = true;
+    Send("forceJoin", Models::Write(ForceJoinStruct{deviceId, MATCH_NAME, ROOM_NAME}));
+}
+
 EndMatchStruct RealtimeServerManager::MakeEndMatch(const std::string& winnerDeviceId) const {
     EndMatchStruct result;
     result.deviceId = winnerDeviceId;

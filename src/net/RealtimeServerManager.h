@@ -90,6 +90,10 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void SendWall(const WallStruct& wall);
     void SendEndMatch(const EndMatchStruct& result);
     void SendChat(const ChatStruct& chat);
+    // After a restart: takes the players and the room of the match this device was in, and asks the server
+    // for it as after a drop ("forceJoin"), once connected and once the match has taken the channel's
+    // actions (onLastLogs), so that the answer reaches the board.
+    void Rejoin(std::vector<Models::TinyUser> players);
     // The result naming winnerDeviceId, filled from TinyUsers and GameConstant::MatchName.
     EndMatchStruct MakeEndMatch(const std::string& winnerDeviceId) const;
 
@@ -124,6 +128,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     // The tick filter: false for a repeated tick; otherwise the counter takes the tick's number.
     static bool Accept(const Models::Tick& tick);
     void ShowLostConnection(bool shown);
+    Routine RejoinWhenWired();
     void DesignEvent(const std::string& event);
 
     std::vector<Models::TinyUser> _tinyUsers;

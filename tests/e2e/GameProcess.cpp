@@ -127,6 +127,14 @@ int GameProcess::Quit() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void GameProcess::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 int GameProcess::WaitForExit(double maxSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
     int status = 0;

@@ -48,6 +48,8 @@ class GameProcess {
     const std::string& dataDir() const { return dataDir_; }
     // Waits for the process to end after "quit"; returns its exit status.
     int Quit();
+    // Ends the process at once (SIGKILL), as a crash or a power cut would; its data directory stays.
+    void Kill();
     // Waits up to maxSeconds for the process to end by itself; its exit status, or -1 while it runs on.
     int WaitForExit(double maxSeconds);
 
