@@ -1,0 +1,203 @@
+// Frames of the menu's screens at 1080 x 1920 with SDL's software renderer, each one frame of the scene
+// (components, routines) and its drawing: the main menu, the shop, the avatar editor; the history with
+// 10,000 matches (opening it, a frame while a finger drags the list, an idle frame with it open) and the
+// first drawing of an inbox of 10,000 messages, texts rasterised for the first time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/Settings.h"
+#include "menus/InboxManager.h"
+#include "menus/MainManager.h"
+#include "menus/ShopManager.h"
+#include "net/GameConstant.h"
+#include "platform/sdl/FrontEnd.h"
+#include "scenes/HistoryPanel.h"
+#include "scenes/MainScene.h"
+
+namespace {
+const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
+constexpr int kEntries = 10000;
+
+void BuildMenu() {
+    SceneManager::Shutdown();
+    Preferences::OpenInMemory();
+    Preferences::SetInt("tutorial", 1);
+    Preferences::SetString("user", "{}");
+    Settings::Current().assetsDir = kAssets;
+    Localization::Load(kAssets + "/i18n");
+    GameConstant::OfflineMode = true;  // no sign-in: what the screens show is filled by the benchmark
+    Scenes::RegisterAll();
+    SceneManager::LoadSceneNow("Main");
+    SceneManager::Frame(1 / 60.0f);
+    GameConstant::OfflineMode = false;
+}
+
+std::unique_ptr<FrontEnd> OpenFrontEnd() {
+    auto frontEnd = std::make_unique<FrontEnd>();
+    FrontEnd::Options options;
+    options.offscreen = true;
+    options.width = 1080;
+    options.height = 1920;
+    options.assetsDir = kAssets;
+    if (!frontEnd->Open(options)) return nullptr;
+    return frontEnd;
+}
+
+// One frame as the game's loop runs it.
+void Frame(FrontEnd& frontEnd) {
+    SceneManager::Frame(1 / 60.0f);
+    frontEnd.Render();
+}
+
+// Runs the frames that let tweens and pictures settle, then times frames.
+void TimeFrames(benchmark::State& state, FrontEnd& frontEnd) {
+    for (int i = 0; i < 40; ++i) Frame(frontEnd);
+    for (auto _ : state) Frame(frontEnd);
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    TimeFrames(state, *frontEnd);
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+void BM_ShopFrame(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    ShopManager::Instance()->ShowCoin();
+    TimeFrames(state, *frontEnd);
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+void BM_AvatarEditorFrame(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    ShopManager::Instance()->ShowAvatar();
+    TimeFrames(state, *frontEnd);
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+std::vector<Models::Log> Logs() {
+    std::vector<Models::Log> logs(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        logs[i].ID = static_cast<std::uint32_t>(i + 1);
+        logs[i].playerOneName = "Player " + std::to_string(i);
+        logs[i].playerTwoName = "Rival " + std::to_string(i);
+        logs[i].playerOneWinState = static_cast<WinState>(i % 3);
+    }
+    return logs;
+}
+
+LogManager* OpenHistory() {
+    SceneObject* panel = SceneManager::Find("HistoryPanel");
+    if (!panel) return nullptr;
+    MainManager::Instance()->ShowGo(panel);
+    return panel->GetComponent<LogManager>();
+}
+
+// Opening the history: the rows made and the first frame drawn.
+void BM_HistoryOpenOf10000(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    LogManager* history = OpenHistory();
+    if (!history) return state.SkipWithError("no history panel");
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    const std::vector<Models::Log> logs = Logs();
+    for (auto _ : state) {
+        history->Set(logs);
+        Frame(*frontEnd);
+    }
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+// A finger on the list, moving up and down by a few rows; each frame follows one move.
+void BM_HistoryDragFrameOf10000(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    LogManager* history = OpenHistory();
+    if (!history) return state.SkipWithError("no history panel");
+    history->Set(Logs());
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    const Vector2 start{540, 900};
+    Input::PointerDown(start);
+    int step = 0;
+    for (auto _ : state) {
+        // Down and back up over 60 frames, so that rows keep entering and leaving the view.
+        float y = start.y + 40.0f * static_cast<float>(step < 30 ? step : 60 - step);
+        step = (step + 1) % 60;
+        Input::PointerMove({start.x, y});
+        Frame(*frontEnd);
+    }
+    Input::PointerUp(start);
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+void BM_HistoryIdleFrameOf10000(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    LogManager* history = OpenHistory();
+    if (!history) return state.SkipWithError("no history panel");
+    history->Set(Logs());
+    TimeFrames(state, *frontEnd);
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+// The frame that first shows the inbox's panel after its list is set, in a front end that has not drawn
+// these texts yet.
+void BM_InboxFirstDrawOf10000(benchmark::State& state) {
+    BuildMenu();
+    GameConstant::Inboxes.clear();
+    for (int i = 0; i < kEntries; ++i)
+        GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
+                                         "https://example.org/" + std::to_string(i),
+                                         i % 3 == 0 ? InboxType::URL : InboxType::DEFAULT, 0});
+    SceneObject& panel = InboxManager::Instance()->gameObject();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frontEnd = OpenFrontEnd();
+        if (!frontEnd) return state.SkipWithError("no front end");
+        Frame(*frontEnd);
+        state.ResumeTiming();
+        panel.SetActive(true);
+        InboxManager::Instance()->Set();
+        Frame(*frontEnd);
+        state.PauseTiming();
+        panel.SetActive(false);
+        SceneManager::Frame(1 / 60.0f);
+        frontEnd->Close();
+        state.ResumeTiming();
+    }
+    GameConstant::Inboxes.clear();
+    SceneManager::Shutdown();
+}
+
+#define PW_FRAME_BENCH(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
+PW_FRAME_BENCH(BM_MenuFrame);
+PW_FRAME_BENCH(BM_ShopFrame);
+PW_FRAME_BENCH(BM_AvatarEditorFrame);
+PW_FRAME_BENCH(BM_HistoryOpenOf10000)->Iterations(5);
+PW_FRAME_BENCH(BM_HistoryDragFrameOf10000);
+PW_FRAME_BENCH(BM_HistoryIdleFrameOf10000);
+PW_FRAME_BENCH(BM_InboxFirstDrawOf10000)->Iterations(10);
+}  // namespace
