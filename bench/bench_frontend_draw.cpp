@@ -1,5 +1,6 @@
 // CPU time to draw one frame at 1080 x 1920 with SDL's software renderer: the opening of an offline match
-// built by the game's scene code, upright and turned half around as the second player sees it.
+// built by the game's scene code, upright and turned half around as the second player sees it; and a
+// whole frame of the running match (its components and routines, then the drawing), as the game runs it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "net/GameConstant.h"
 #include "platform/sdl/FrontEnd.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
@@ -23,6 +25,8 @@ SceneObject* BuildScene() {
     Settings::Current().assetsDir = kAssets;
     Localization::Load(kAssets + "/i18n");
     GameManager::ONLINE = false;
+    // As --offline-match plays it: the menu behind the match signs in offline, so no loading veil shows.
+    GameConstant::OfflineMode = true;
     Scenes::RegisterAll();
     SceneManager::LoadSceneNow("Main");
     GameSceneManager::Instance()->LoadMatch();
@@ -30,7 +34,7 @@ SceneObject* BuildScene() {
     return SceneManager::Find("GameGo");
 }
 
-void DrawFrame(benchmark::State& state, bool turned) {
+void DrawFrame(benchmark::State& state, bool turned, bool running = false) {
     SceneObject* board = BuildScene();
     if (turned && board) {
         board->transform.localPosition = {1080, 1920};
@@ -48,7 +52,10 @@ void DrawFrame(benchmark::State& state, bool turned) {
     }
     // The first frames rasterise the art and the texts; a running game draws from the caches.
     for (int i = 0; i < 3; ++i) frontEnd.Render();
-    for (auto _ : state) frontEnd.Render();
+    for (auto _ : state) {
+        if (running) SceneManager::Frame(1 / 60.0f);
+        frontEnd.Render();
+    }
     frontEnd.Close();
     SceneManager::Shutdown();
 }
@@ -59,6 +66,10 @@ void BM_DrawMatchFrame(benchmark::State& state) {
 void BM_DrawMatchFrameTurned(benchmark::State& state) {
     DrawFrame(state, true);
 }
+void BM_RunningMatchFrame(benchmark::State& state) {
+    DrawFrame(state, false, true);
+}
 BENCHMARK(BM_DrawMatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawMatchFrameTurned)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunningMatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace

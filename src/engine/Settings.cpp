@@ -66,6 +66,7 @@ void Settings::FromJson(const nlohmann::json& j) {
     Read(j, "debugMode", debugMode);
     Read(j, "fontFile", fontFile);
     ReadTimeouts(j, timeouts);
+    Read(j, "renderer", renderer);
 }
 
 bool Settings::Load(const std::string& path) {

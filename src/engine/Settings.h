@@ -32,6 +32,9 @@ struct Settings {
         std::chrono::milliseconds channelConnect{20'000};
         std::chrono::milliseconds channelAck{20'000};
     } timeouts;
+    // Which renderer draws the window: "auto" (the GPU's where the machine has one), "software" or
+    // "accelerated".
+    std::string renderer = "auto";
     std::string assetsDir = "assets";  // not in the file: where art and tables are found
     std::string dataDir;               // not in the file: preferences, device id, analytics
 

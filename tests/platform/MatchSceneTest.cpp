@@ -8,6 +8,8 @@
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
 #include "net/GameConstant.h"
+#include "platform/sdl/Canvas.h"
+#include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/TextLayout.h"
 #include "rules/GameManager.h"
 #include "rules/GameSceneManager.h"
@@ -90,6 +92,47 @@ class FrontEndMatchScene : public ::testing::Test {
         return SceneManager::Find("Tile_" + std::to_string(col) + "_" + std::to_string(row))
             ->WorldPosition()
             .xy();
+    }
+    // Drags from the wall point at a corner to the right, which places a horizontal wall there.
+    void DragWallFrom(Vector2Int corner) {
+        GameManager* gm = GameManager::Instance();
+        gm->ShowWallPoints(nullptr);
+        Frames(1);
+        Views::GamePlay::WallPoint* point = nullptr;
+        for (auto* p : gm->WallPoints())
+            if (p->Cell() == corner) point = p;
+        ASSERT_TRUE(point);
+        ASSERT_TRUE(point->gameObject().activeInHierarchy());
+        Vector2 from = point->gameObject().WorldPosition().xy();
+        Push(SDL_MOUSEBUTTONDOWN, from);
+        for (int step = 1; step <= 6; ++step) Push(SDL_MOUSEMOTION, {from.x + 25.0f * step, from.y});
+        Push(SDL_MOUSEBUTTONUP, {from.x + 150, from.y});
+        Frames(30);
+    }
+    // The front end's picture, and the scene drawn whole by a canvas that has kept nothing.
+    static std::vector<Uint32> Pixels(SDL_Surface* s) {
+        std::vector<Uint32> out;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + s->w);
+        }
+        SDL_UnlockSurface(s);
+        return out;
+    }
+    std::vector<Uint32> DrawnAfresh() {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+        Canvas fresh(SDL_CreateSoftwareRenderer(s), s, *frontEnd.sprites(), *frontEnd.textLayout());
+        fresh.Begin(FrontEnd::kBackground);
+        SceneDrawer::Draw(fresh, {&SceneManager::Root(), &SceneManager::Persistent()}, 0);
+        fresh.End();
+        return Pixels(s);
+    }
+    // The number of pixels that differ.
+    static size_t Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+        return n;
     }
     Rgb At(Vector2 world) {
         SDL_FPoint p = frontEnd.WorldToPixel(world);
@@ -175,18 +218,7 @@ TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {
     GameManager* gm = GameManager::Instance();
     ASSERT_TRUE(gm);
     const size_t before = gm->FixWalls().size();
-    gm->ShowWallPoints(nullptr);
-    Frames(1);
-    Views::GamePlay::WallPoint* point = nullptr;
-    for (auto* p : gm->WallPoints())
-        if (p->Cell() == Vector2Int{4, 5}) point = p;
-    ASSERT_TRUE(point);
-    ASSERT_TRUE(point->gameObject().activeInHierarchy());
-    Vector2 from = point->gameObject().WorldPosition().xy();
-    Push(SDL_MOUSEBUTTONDOWN, from);
-    for (int step = 1; step <= 6; ++step) Push(SDL_MOUSEMOTION, {from.x + 25.0f * step, from.y});
-    Push(SDL_MOUSEBUTTONUP, {from.x + 150, from.y});
-    Frames(30);
+    DragWallFrom({4, 5});
     ASSERT_EQ(gm->FixWalls().size(), before + 1);
     EXPECT_EQ(gm->FixWalls().back().WallType, Models::WallType::HORIZONTAL);
     EXPECT_EQ(gm->RivalWallCount(), 1);
@@ -202,5 +234,33 @@ TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {
         for (float dy : {-12.0f, 0.0f, 12.0f})
             EXPECT_TRUE(isWall(At({centre.x + dx, centre.y + dy}))) << dx << ", " << dy;
     EXPECT_FALSE(isWall(At({centre.x + 40, centre.y + 40})));
+}
+// The board, kept in the still layer while it does not change, shows exactly what drawing it whole shows;
+// a wall placed drops the layer, and the layer made again holds the wall.
+TEST_F(FrontEndMatchScene, TheKeptBoardShowsWhatAWholeDrawingShowsBeforeAndAfterAWall) {
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        frontEnd.Render();
+    }
+    ASSERT_GT(frontEnd.stillWidgets(), 81u) << "the board and its tiles are kept";
+    EXPECT_EQ(Differing(Pixels(frontEnd.surface()), DrawnAfresh()), 0u);
+    const size_t kept = frontEnd.stillWidgets();
+
+    DragWallFrom({4, 5});
+    ASSERT_EQ(GameManager::Instance()->RivalWallCount(), 1);
+    frontEnd.Render();
+    SceneObject* walls = SceneManager::Find("FixWallParent");
+    ASSERT_TRUE(walls && walls->childCount() > 0);
+    const Vector2 wall = walls->child(walls->childCount() - 1).WorldPosition().xy();
+    auto isWall = [](Rgb p) { return p.r < 110 && p.g > 120 && p.b > 140; };
+    EXPECT_TRUE(isWall(At(wall))) << "the frame after the wall shows it";
+    EXPECT_LT(frontEnd.stillWidgets(), kept) << "the layer without the wall is dropped";
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        frontEnd.Render();
+    }
+    EXPECT_GT(frontEnd.stillWidgets(), 81u) << "the layer is made again";
+    EXPECT_TRUE(isWall(At(wall)));
+    EXPECT_EQ(Differing(Pixels(frontEnd.surface()), DrawnAfresh()), 0u);
 }
 }  // namespace

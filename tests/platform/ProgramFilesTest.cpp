@@ -71,7 +71,8 @@ TEST_F(PlatformFiles, TheProgramsFilesAreFoundBesideAnInstalledOrABuiltProgram) 
 
 TEST_F(PlatformFiles, ThePlayersMembersOverrideTheDefaultsOneByOne) {
     Put(userFile(),
-        R"({"debugMode": true, "fontFile": 7, "serverUri": "http://10.0.0.2:8080", "window": {}})");
+        R"({"debugMode": true, "fontFile": 7, "serverUri": "http://10.0.0.2:8080", "window": {},
+            "renderer": "software"})");
     Settings settings;
     settings.FromJson(nlohmann::json::parse(R"({"serverUri": "http://127.0.0.1:8080", "fontFile": "a.ttf",
                                                 "hashSalt": "salt"})"));
@@ -81,6 +82,7 @@ TEST_F(PlatformFiles, ThePlayersMembersOverrideTheDefaultsOneByOne) {
     EXPECT_TRUE(settings.debugMode);
     EXPECT_EQ(settings.serverUri, "http://10.0.0.2:8080");
     EXPECT_EQ(settings.hashSalt, "salt");
+    EXPECT_EQ(settings.renderer, "software");
     EXPECT_EQ(settings.fontFile, "a.ttf") << "a member of the wrong type keeps the default";
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("fontFile"), std::string::npos);

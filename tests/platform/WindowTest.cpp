@@ -7,8 +7,19 @@
 #include "FrontEndFixture.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "platform/sdl/WindowRenderer.h"
 
 namespace {
+
+TEST(WindowRenderer, TheSettingForcesEitherRendererAndAnythingElseLeavesTheChoiceToTheMachine) {
+    const struct {
+        const char* name;
+        RendererChoice choice;
+    } cases[] = {{"software", RendererChoice::Software}, {"accelerated", RendererChoice::Accelerated},
+                 {"auto", RendererChoice::Auto},         {"", RendererChoice::Auto},
+                 {"Software", RendererChoice::Auto},     {"gpu", RendererChoice::Auto}};
+    for (const auto& c : cases) EXPECT_EQ(RendererChoiceNamed(c.name), c.choice) << c.name;
+}
 
 class FrontEndWindow : public FrontEndFixture {
   protected:

@@ -63,6 +63,7 @@ Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* surface, SpriteLibrary& spri
     : renderer_(renderer), surface_(surface), sprites_(sprites), text_(text) {}
 
 Canvas::~Canvas() {
+    still_.Drop();
     for (auto& [k, c] : pictures_)
         if (c.texture) SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : texts_)
@@ -79,17 +80,45 @@ void Canvas::Begin(Color background, const SDL_Rect* only) {
     // Objects anchored to the screen's edges use the whole output; the rest keep the reference screen.
     Anchor::SetScreenArea(map_.VisibleWorld());
     only_ = only ? std::optional(*only) : std::nullopt;
+    background_ = background;
     SDL_RenderSetClipRect(renderer_, only);
+}
+
+void Canvas::Clear() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect world = map_.WorldRect();
     // Bars only where the reference screen leaves room for them.
-    if (world.x > 0 || world.y > 0 || world.w < w || world.h < h) {
+    if (world.x > 0 || world.y > 0 || world.w < map_.width || world.h < map_.height) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_Rect all{0, 0, w, h};
-        SDL_RenderFillRect(renderer_, only ? only : &all);
+        SDL_Rect all{0, 0, map_.width, map_.height};
+        SDL_RenderFillRect(renderer_, only_ ? &*only_ : &all);
     }
-    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
     SDL_RenderFillRect(renderer_, &world);
+}
+
+bool Canvas::BeginStill() {
+    SDL_Texture* target = still_.Target(renderer_);
+    if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+        still_.Drop();
+        return false;
+    }
+    heldOnly_ = only_;
+    only_.reset();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Clear();
+    return true;
+}
+
+void Canvas::EndStill() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    only_ = heldOnly_;
+    heldOnly_.reset();
+    SDL_RenderSetClipRect(renderer_, only());
+}
+
+void Canvas::DrawStill() {
+    SDL_RenderCopy(renderer_, still_.texture(), only(), only());
 }
 
 void Canvas::End() {

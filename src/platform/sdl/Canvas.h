@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "platform/sdl/ScreenMap.h"
 #include "platform/sdl/SpriteLibrary.h"
+#include "platform/sdl/StillLayer.h"
 #include "platform/sdl/TextLayout.h"
 
 // One drawing target (the window's renderer, or a software renderer on a surface for screenshots) with
@@ -25,9 +26,22 @@ class Canvas {
     SDL_Surface* surface() const { return surface_; }
     const ScreenMap& map() const { return map_; }
 
-    // Starts a frame: fits the world to the output size and clears it; with only, just that rectangle
-    // is cleared and drawn, and the rest keeps the last frame's pixels (a target that keeps them).
+    // Starts a frame: fits the world to the output size; with only, just that rectangle is drawn, and
+    // the rest keeps the last frame's pixels (a target that keeps them). The frame's first drawing is
+    // Clear or DrawStill.
     void Begin(Color background, const SDL_Rect* only = nullptr);
+    // Fills the frame (or its redrawn rectangle) with the background, and black bars around the
+    // reference screen where the output leaves room for them.
+    void Clear();
+    // The bottom of the picture kept from earlier frames; see StillLayer.
+    StillLayer& still() { return still_; }
+    const StillLayer& still() const { return still_; }
+    // Points the drawing at the still layer's texture, cleared, the whole of it drawn (no only
+    // rectangle); false when there is none. EndStill points it back at the output.
+    bool BeginStill();
+    void EndStill();
+    // Copies the still layer over the frame (or its redrawn rectangle), replacing what was there.
+    void DrawStill();
     // The rectangle this frame redraws, or null for all of it.
     const SDL_Rect* only() const { return only_ ? &*only_ : nullptr; }
     // Ends a frame: forgets textures unused for a while.
@@ -77,6 +91,9 @@ class Canvas {
     TextLayout& text_;
     ScreenMap map_;
     std::optional<SDL_Rect> only_;
+    std::optional<SDL_Rect> heldOnly_;  // only_ while the still layer is drawn
+    Color background_;
+    StillLayer still_;
     long frame_ = 0;
     using PictureKey = std::tuple<std::string, int, int, int>;  // name, width, height, flip
     std::map<PictureKey, Cached> pictures_;

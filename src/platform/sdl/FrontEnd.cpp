@@ -22,7 +22,6 @@
 #include "platform/sdl/WindowRenderer.h"
 
 namespace {
-constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
 constexpr float kWheelStep = 120;  // world units per wheel notch
 
 std::vector<InputField*> Fields() {
@@ -170,7 +169,9 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     if (!OpenWindow()) return false;
-    SDL_Renderer* renderer = CreateWindowRenderer(window_);
+    SDL_Renderer* renderer = CreateWindowRenderer(
+        window_,
+        RendererChoiceNamed(options_.renderer.empty() ? Settings::Current().renderer : options_.renderer));
     if (!renderer) {
         Log::Error(std::string("front end: cannot draw in the window: ") + SDL_GetError());
         SDL_DestroyWindow(window_);
@@ -300,6 +301,10 @@ ScreenMap FrontEnd::InputMap() const {
 
 SDL_Surface* FrontEnd::surface() const {
     return canvas_ ? canvas_->surface() : nullptr;
+}
+
+size_t FrontEnd::stillWidgets() const {
+    return canvas_ ? canvas_->still().held() : 0;
 }
 
 TextLayout* FrontEnd::textLayout() {

@@ -29,6 +29,9 @@ class TextLayout;
 //     fe.Close();
 class FrontEnd {
   public:
+    // The reference screen's background, under every widget.
+    static constexpr Color kBackground{0.09f, 0.11f, 0.16f, 1};
+
     // Where the window sits on the desktop when it is not full screen, and whether it is.
     struct Placement {
         int x = 0, y = 0, width = 0, height = 0;
@@ -42,6 +45,7 @@ class FrontEnd {
         int height = 0;          // display; surface: 1080 x 1920)
         std::string assetsDir;   // holds sprites/; empty: Settings::Current().assetsDir
         std::string fontFile;    // Persian font file; empty: Settings::Current().fontFile, else fontconfig
+        std::string renderer;    // "auto", "software", "accelerated"; empty: Settings::Current().renderer
         std::string title = "Path Walls";
         bool audio = true;  // windowed runs only
         // The window's last placement; used when it still lies on a display (width 0: centred).
@@ -83,6 +87,8 @@ class FrontEnd {
     SDL_FPoint WorldToPixel(Vector2 world) const { return InputMap().ToPixel(world); }
     // The offscreen surface of the last Render (offscreen mode), else null.
     SDL_Surface* surface() const;
+    // How many widgets of the last frame came from the still layer (see StillLayer).
+    size_t stillWidgets() const;
     // The text layout and pictures drawing uses, opened on first use (also headless, for measuring);
     // null when they cannot be opened. While open, they answer DrawingMetrics::Current().
     TextLayout* textLayout();

@@ -305,59 +305,51 @@ std::optional<SDL_Rect> SceneLook::ChangedSince(const SceneLook& before) const {
     return area;
 }
 
-SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
-    Collector collector = Collect(map, roots);
-    SceneLook look;
-    Hash whole;
-    for (const Item& item : collector.items) {
-        Placement p = Place(map, item);
-        const Widget& w = *item.widget;
-        Hash h;
-        for (float v : {p.center.x, p.center.y, p.w, p.h, p.angle}) h.Add(v);
-        h.Add(static_cast<int>(p.flip));
-        if (item.clip >= 0)
-            for (int v : {collector.clips[item.clip].x, collector.clips[item.clip].y,
-                          collector.clips[item.clip].w, collector.clips[item.clip].h})
-                h.Add(v);
-        h.Add(w.color);
-        h.Add(w.depth);
-        if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
-            h.Add(sprite->spriteName);
-            if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
-        } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
-            h.Add(texture->textureName);
-        } else if (auto* label = dynamic_cast<const Label*>(&w)) {
-            h.Add(label->text);
-            h.Add(label->fontSize);
-            h.Add(label->minFontSize);
-            h.Add(label->elide);
-            h.Add(static_cast<int>(label->alignment));
-        } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
-            h.Add(FilledPixels(p, slider->value));
-        } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
-            // A turn clock moves a fraction of a pixel a frame: the picture changes with whole pixels.
-            h.Add(FilledPixels(p, bar->value));
-        } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
-            h.Add(field->text);
-            h.Add(field->placeholder);
-            h.Add(field->selected && (frame / 30) % 2 == 0);
-        }
-        whole.Add(static_cast<const void*>(&w));
-        whole.Add(h.value());
-        look.parts[&w] = {h.value(), Reach(p)};
+namespace {
+// Everything a widget's drawing depends on, placed as it is.
+size_t PartHash(const Collector& collector, const Item& item, const Placement& p, long frame) {
+    const Widget& w = *item.widget;
+    Hash h;
+    for (float v : {p.center.x, p.center.y, p.w, p.h, p.angle}) h.Add(v);
+    h.Add(static_cast<int>(p.flip));
+    if (item.clip >= 0)
+        for (int v : {collector.clips[item.clip].x, collector.clips[item.clip].y,
+                      collector.clips[item.clip].w, collector.clips[item.clip].h})
+            h.Add(v);
+    h.Add(w.color);
+    h.Add(w.depth);
+    if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
+        h.Add(sprite->spriteName);
+        if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
+    } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
+        h.Add(texture->textureName);
+    } else if (auto* label = dynamic_cast<const Label*>(&w)) {
+        h.Add(label->text);
+        h.Add(label->fontSize);
+        h.Add(label->minFontSize);
+        h.Add(label->elide);
+        h.Add(static_cast<int>(label->alignment));
+    } else if (auto* slider = dynamic_cast<const Slider*>(&w)) {
+        h.Add(FilledPixels(p, slider->value));
+    } else if (auto* bar = dynamic_cast<const ProgressBar*>(&w)) {
+        // A turn clock moves a fraction of a pixel a frame: the picture changes with whole pixels.
+        h.Add(FilledPixels(p, bar->value));
+    } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
+        h.Add(field->text);
+        h.Add(field->placeholder);
+        h.Add(field->selected && (frame / 30) % 2 == 0);
     }
-    look.hash = whole.value();
-    return look;
+    return h.value();
 }
 
-void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
+// Draws items [begin, end) of the collected list.
+void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t end, long frame) {
     const ScreenMap& map = canvas.map();
     const SDL_Rect* only = canvas.only();
-    Collector collector = Collect(map, roots);
-    auto& items = collector.items;
-
     int currentClip = -1;
-    for (const Item& item : items) {
+    canvas.SetClip(nullptr);
+    for (size_t i = begin; i < end; ++i) {
+        const Item& item = collector.items[i];
         if (item.clip != currentClip) {
             canvas.SetClip(item.clip >= 0 ? &collector.clips[item.clip] : nullptr);
             currentClip = item.clip;
@@ -386,4 +378,44 @@ void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& ro
         }
     }
     canvas.SetClip(nullptr);
+}
+}  // namespace
+
+SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
+    Collector collector = Collect(map, roots);
+    SceneLook look;
+    Hash whole;
+    for (const Item& item : collector.items) {
+        Placement p = Place(map, item);
+        const size_t h = PartHash(collector, item, p, frame);
+        whole.Add(static_cast<const void*>(item.widget));
+        whole.Add(h);
+        look.parts[item.widget] = {h, Reach(p)};
+    }
+    look.hash = whole.value();
+    return look;
+}
+
+void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
+    const ScreenMap& map = canvas.map();
+    Collector collector = Collect(map, roots);
+    std::vector<StillLayer::Look> looks;
+    looks.reserve(collector.items.size());
+    for (const Item& item : collector.items)
+        looks.emplace_back(item.widget, PartHash(collector, item, Place(map, item), frame));
+    StillLayer& layer = canvas.still();
+    size_t still = layer.Plan(looks, map.width, map.height);
+    if (still > 0 && layer.rebuild()) {
+        if (canvas.BeginStill()) {
+            DrawItems(canvas, collector, 0, still, frame);
+            canvas.EndStill();
+        } else {
+            still = 0;
+        }
+    }
+    if (still > 0)
+        canvas.DrawStill();
+    else
+        canvas.Clear();
+    DrawItems(canvas, collector, still, collector.items.size(), frame);
 }
