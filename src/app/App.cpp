@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "app/Automation.h"
+#include "app/FrameLoop.h"
 #include "app/SaveNotice.h"
 #include "app/WindowMemory.h"
 #include "economy/PendingPurchases.h"
@@ -80,6 +80,7 @@ bool App::SetUp() {
     if (own) options.placement = WindowMemory::Read(*own);
     placement_ = options.placement;
     if (!frontEnd_->Open(options)) return false;
+    Dispatcher::SetWakeHook([frontEnd = frontEnd_.get()] { frontEnd->Wake(); });
     // Without a window nothing opens a browser; the address only goes to the debug log.
     if (!cl_.headless) Application::openUrlHandler = [](const std::string& url) { return OpenUrl(url); };
     Scenes::RegisterAll();
@@ -112,15 +113,34 @@ int App::RunAutomation() {
     return 0;
 }
 
+void App::WaitForNextFrame(std::chrono::steady_clock::time_point deadline) {
+    using namespace std::chrono;
+    // How long a wait on the requests in flight lasts before the window and the dispatcher are looked at.
+    constexpr milliseconds kRequestSlice{2};
+    RequestManager& requests = RequestManager::Instance();
+    for (;;) {
+        if (Dispatcher::Pending() > 0) return;
+        const auto now = steady_clock::now();
+        if (now >= deadline) return;
+        if (requests.InFlight() == 0) {
+            frontEnd_->WaitForEvents(deadline);
+            return;
+        }
+        // A reply that starts the next request of a chain (the sign-in) moves it on here, without
+        // waiting for a frame; the one that ends the requests in flight is shown at once.
+        requests.Poll(std::min(kRequestSlice, ceil<milliseconds>(deadline - now)));
+        if (requests.InFlight() == 0 || frontEnd_->HasEvents()) return;
+    }
+}
+
 int App::RunInteractive() {
-    using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
-    while (!Application::quitRequested && frontEnd_->PumpEvents()) {
-        SceneManager::Frame(kFrameTime);
-        frontEnd_->Render();
-        next += std::chrono::microseconds(16667);
-        if (next < Clock::now()) next = Clock::now();
-        std::this_thread::sleep_until(next);
+    FrameLoop loop({[this] { return !Application::quitRequested && frontEnd_->PumpEvents(); },
+                    [this](float dt) {
+                        SceneManager::Frame(dt);
+                        frontEnd_->Render();
+                    },
+                    [this](FrameLoop::Clock::time_point deadline) { WaitForNextFrame(deadline); }});
+    while (loop.Turn()) {
     }
     return 0;
 }
@@ -137,6 +157,7 @@ int App::Run() {
                                          : RunInteractive();
     SceneManager::Shutdown();
     if (!cl_.headless && cl_.screenshotFile.empty()) WindowMemory::Keep(placement_, frontEnd_->placement());
+    Dispatcher::SetWakeHook({});
     frontEnd_->Close();
     return rc;
 }

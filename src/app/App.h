@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -16,6 +17,8 @@ class App {
     void Frame();
     int RunAutomation();
     int RunInteractive();
+    // Returns at the deadline, or earlier when the network, a reply or the player brings something to show.
+    void WaitForNextFrame(std::chrono::steady_clock::time_point deadline);
     int RunScreenshot();
     CommandLine cl_;
     FrontEnd::Placement placement_;  // as it was read at start

@@ -1,5 +1,6 @@
 #include "engine/Dispatcher.h"
 
+#include <condition_variable>
 #include <exception>
 #include <string>
 
@@ -7,13 +8,31 @@
 
 namespace {
 std::mutex gMutex;
+std::condition_variable gPosted;
 std::vector<std::function<void()>> gQueue;
+std::function<void()> gWakeHook;
 std::thread::id gMainThread = std::this_thread::get_id();
 }  // namespace
 
 void Dispatcher::Post(std::function<void()> action) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(gMutex);
+        gQueue.push_back(std::move(action));
+        wake = gWakeHook;
+    }
+    gPosted.notify_all();
+    if (wake) wake();
+}
+
+bool Dispatcher::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(gMutex);
+    return gPosted.wait_until(lock, deadline, [] { return !gQueue.empty(); });
+}
+
+void Dispatcher::SetWakeHook(std::function<void()> hook) {
     std::lock_guard lock(gMutex);
-    gQueue.push_back(std::move(action));
+    gWakeHook = std::move(hook);
 }
 
 void Dispatcher::Drain() {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -33,6 +35,21 @@ TEST_F(EngineDispatcher, ActionsFromOtherThreadsRunInOrderOnTheMainThreadAtTheFr
         EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
     }
     EXPECT_EQ(Dispatcher::Pending(), 0u);
+}
+
+// The frame loop's wait for its next frame ends when another thread posts, and runs the wake hook there.
+TEST_F(EngineDispatcher, APostFromAnotherThreadEndsTheWaitAndRunsTheWakeHook) {
+    const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    std::atomic<int> woken{0};
+    Dispatcher::SetWakeHook([&] { ++woken; });
+    std::thread poster([] { Dispatcher::Post([] {}); });
+    EXPECT_TRUE(Dispatcher::WaitUntil(far));
+    poster.join();
+    Dispatcher::SetWakeHook({});
+    EXPECT_EQ(woken, 1);
+    Step();
+    EXPECT_FALSE(Dispatcher::WaitUntil(std::chrono::steady_clock::now()))
+        << "nothing left: the deadline ends it";
 }
 
 TEST_F(EngineDispatcher, WorkerThreadIsNotTheMainThread) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "engine/Dispatcher.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -169,6 +170,8 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     if (!OpenWindow()) return false;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    wakeable_ = wakeEvent_ != static_cast<Uint32>(-1);
     SDL_Renderer* renderer = CreateWindowRenderer(
         window_,
         RendererChoiceNamed(options_.renderer.empty() ? Settings::Current().renderer : options_.renderer));
@@ -264,6 +267,7 @@ void FrontEnd::SetFullscreen(bool fullscreen) {
 }
 
 void FrontEnd::Close() {
+    wakeable_ = false;
     if (metrics_ && DrawingMetrics::Current() == metrics_.get()) DrawingMetrics::Install(nullptr);
     metrics_.reset();
     if (audio_) {
@@ -321,6 +325,32 @@ bool FrontEnd::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     return !quit_;
+}
+
+bool FrontEnd::HasEvents() {
+    if (!window_) return false;
+    SDL_PumpEvents();
+    // A pointer passing over the window without a press changes nothing.
+    if (!mouseDown_) SDL_FlushEvent(SDL_MOUSEMOTION);
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+bool FrontEnd::WaitForEvents(std::chrono::steady_clock::time_point deadline) {
+    using namespace std::chrono;
+    if (!window_) return Dispatcher::WaitUntil(deadline);
+    for (;;) {
+        if (Dispatcher::Pending() > 0 || HasEvents()) return true;
+        const auto left = ceil<milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) return false;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+    }
+}
+
+void FrontEnd::Wake() {
+    if (!wakeable_) return;
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
 }
 
 void FrontEnd::PointerDown(Vector2 world) {
@@ -483,7 +513,19 @@ void FrontEnd::Render() {
     canvas_->Begin(kBackground, area ? &*area : nullptr);
     SceneDrawer::Draw(*canvas_, roots, frame_);
     canvas_->End();
-    SDL_RenderPresent(canvas_->renderer());
+    if (area && keepsPixels_) {
+        // The software renderer draws into the window's own surface: only the redrawn part goes to the
+        // screen (a spinner no longer sends the whole window each frame).
+        SDL_RenderFlush(canvas_->renderer());
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
+        // The window system refuses a rectangle reaching past the window.
+        const SDL_Rect all{0, 0, w, h};
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&*area, &all, &shown)) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    } else {
+        SDL_RenderPresent(canvas_->renderer());
+    }
 }
 
 bool FrontEnd::Screenshot(const std::string& pngPath) {

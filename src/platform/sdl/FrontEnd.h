@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +67,14 @@ class FrontEnd {
     // Enter and Ctrl+V go to the selected InputField (pressing elsewhere unselects it). Returns false once
     // the window is closed.
     bool PumpEvents();
+    // Waits until the deadline, or less when the player acts in the window (a press, a drag, a key, a
+    // window change; a pointer only passing over it does not count) or an action is posted to the
+    // Dispatcher. True when woken early.
+    bool WaitForEvents(std::chrono::steady_clock::time_point deadline);
+    // Whether the window has input waiting; false headless.
+    bool HasEvents();
+    // Wakes WaitForEvents; safe from any thread.
+    void Wake();
     // Draws one frame of the active objects under SceneManager::Root() and Persistent(). A window keeps
     // its picture while nothing in it changes (see RedrawGate); an offscreen surface is drawn every time.
     void Render();
@@ -112,6 +122,8 @@ class FrontEnd {
     bool visible_ = true;
     Placement placement_;
     SDL_FingerID finger_ = -1;
+    Uint32 wakeEvent_ = 0;  // an SDL user event type, posted by Wake
+    std::atomic<bool> wakeable_{false};
     long frame_ = 0;
     RedrawGate redraw_;
     bool damaged_ = true;  // the window's picture was lost (exposed, resized)
