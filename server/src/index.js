@@ -103,7 +103,10 @@ async function start(options = {}) {
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
   const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms, invitations, now });
-  new LobbyChannel({ io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds, invitations });
+  new LobbyChannel({
+    io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds, invitations,
+    rateLimits: settings.server.rateLimits,
+  });
 
   let closed = false;
   const close = async () => {

@@ -2,6 +2,7 @@
 // The lobby channel: presence by user id, friend requests and accepts, friend-match
 // invitations and their rejection, and state questions between friends.
 const { shape, isUint, text, guardEvents } = require('./validate');
+const { TokenBuckets, sampledLog } = require('./rateLimit');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
 // Why a friend request was turned down, as "refuseFriendRequest" tells its sender.
@@ -11,16 +12,24 @@ const EVENTS = new Set(['addPlayer', 'addFriendRequest', 'acceptFriendRequest', 
 // A state question waits this long for its answer, and a user may have this many waiting.
 const QUESTION_MS = 10 * 1000;
 const MAX_QUESTIONS_PER_USER = 200;
+// The rate limit each event counts against besides the limit on all events.
+const LIMIT_OF = { addFriendRequest: 'friendRequest', startMatch: 'invitation' };
 
 const invitationShape = {
   userId: isUint, userName: (v) => typeof v === 'string' && v.length <= 128, friendId: isUint, matchName: text(64),
 };
 
 class LobbyChannel {
-  constructor({ io, store, log, identifySeconds, invitations }) {
+  constructor({ io, store, log, identifySeconds, invitations, rateLimits }) {
     this.store = store;
     this.invitations = invitations;
     this.log = (msg) => log('lobby', msg);
+    this.dropLog = sampledLog(this.log);
+    this.limits = {
+      events: new TokenBuckets(rateLimits.events),
+      friendRequest: new TokenBuckets(rateLimits.friendRequest),
+      invitation: new TokenBuckets(rateLimits.invitation),
+    };
     this.identifyMs = identifySeconds * 1000;
     this.online = new Map(); // user id -> socket
     // "asker:asked" -> { asker, asked (sockets), timer }: state questions waiting for their answer.
@@ -39,7 +48,8 @@ class LobbyChannel {
       socket.disconnect(true);
     }, this.identifyMs);
     socket.use(guardEvents(socket, EVENTS, this.log,
-      () => (socket.userId_ ? ` (user ${socket.userId_})` : '')));
+      () => (socket.userId_ ? ` (user ${socket.userId_})` : ''),
+      { dropLog: this.dropLog, limit: (name) => this.limitReached(socket, name) }));
     const on = (event, handler, needsUser = true) => socket.on(event, (data) => {
       try {
         const user = socket.userId_ ? this.store.userById(socket.userId_) : undefined;
@@ -84,7 +94,15 @@ class LobbyChannel {
   }
 
   drop(socket, why) {
-    this.log(`dropped from ${socket.id}: ${why}`);
+    this.dropLog(`dropped from ${socket.id}: ${why}`);
+  }
+
+  // The rate limit an event of this connection's device goes over, or null.
+  limitReached(socket, name) {
+    const key = socket.deviceId_ !== undefined ? `device:${socket.deviceId_}` : `socket:${socket.id}`;
+    if (!this.limits.events.take(key)) return 'events';
+    const kind = LIMIT_OF[name];
+    return kind && !this.limits[kind].take(key) ? kind : null;
   }
 
   send(userId, event, data) {

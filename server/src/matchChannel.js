@@ -12,6 +12,7 @@ const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./v
 const { isReservedDeviceId } = require('./names');
 const { PairRewards } = require('./pairRewards');
 const { RobotTurns } = require('./robotTurns');
+const { TokenBuckets, sampledLog } = require('./rateLimit');
 const robot = require('./robot');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
@@ -19,6 +20,8 @@ const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 // whatever else is named to it.
 const MAX_ALIASES = 8;
 const EVENTS = new Set(['startMatch', 'reject', 'move', 'addWall', 'endMatch', 'chat', 'forceJoin']);
+// The rate limit each event counts against besides the limit on all events.
+const LIMIT_OF = { move: 'move', addWall: 'move', chat: 'chat' };
 
 const inRange = (lo, hi) => (v) => Number.isInteger(v) && v >= lo && v <= hi;
 const cellIn = (lo, hi) => (v) => shape(v, { x: inRange(lo, hi), y: inRange(lo, hi) }) !== null;
@@ -71,6 +74,9 @@ class MatchChannel {
     this.turnMs = settings.server.turnSeconds * 1000;
     this.identifyMs = settings.server.identifySeconds * 1000;
     this.log = (msg) => log('match', msg);
+    this.dropLog = sampledLog(this.log);
+    const limits = settings.server.rateLimits;
+    this.limits = { events: new TokenBuckets(limits.events), move: new TokenBuckets(limits.move), chat: new TokenBuckets(limits.chat) };
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
     this.journal = new TickJournal(store.ticks, this.log);
@@ -102,7 +108,10 @@ class MatchChannel {
       this.log(`closing ${socket.id}: no device named`);
       socket.disconnect(true);
     }, this.identifyMs);
-    socket.use(guardEvents(socket, EVENTS, this.log));
+    socket.use(guardEvents(socket, EVENTS, this.log, undefined, {
+      dropLog: this.dropLog,
+      limit: (name) => this.limitReached(socket, name),
+    }));
     const on = (event, handler) => socket.on(event, (data) => {
       try {
         handler.call(this, socket, data);
@@ -131,7 +140,15 @@ class MatchChannel {
   }
 
   drop(socket, why) {
-    this.log(`dropped from ${socket.id}: ${why}`);
+    this.dropLog(`dropped from ${socket.id}: ${why}`);
+  }
+
+  // The rate limit an event of this connection's device goes over, or null.
+  limitReached(socket, name) {
+    const key = socket.deviceId_ !== undefined ? `device:${socket.deviceId_}` : `socket:${socket.id}`;
+    if (!this.limits.events.take(key)) return 'events';
+    const kind = LIMIT_OF[name];
+    return kind && !this.limits[kind].take(key) ? kind : null;
   }
 
   // A connection speaks for the first device it names, and only for that one.

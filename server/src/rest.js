@@ -11,6 +11,7 @@ const { leaderboardRows } = require('./leaderboard');
 const { adNetworkRoutes } = require('./adNetwork');
 const { Market, marketRoutes } = require('./market');
 const { nameRefusal, isReservedDeviceId } = require('./names');
+const { TokenBuckets, sampledLog } = require('./rateLimit');
 
 const BODY_LIMIT = '64kb';
 const LEADERBOARD_SIZE = 10;
@@ -83,11 +84,16 @@ function restApp({ store, settings, log, now, pseudonyms }) {
   app.disable('x-powered-by');
   app.set('etag', false);
 
+  const calls = new TokenBuckets(server.rateLimits.rest);
+  // Requests anyone can send in bulk (unsigned, or over the rate) are logged by sample.
+  const bulkLog = sampledLog((line) => log('rest', line));
   app.use((req, res, next) => {
     res.on('finish', () => {
       const who = req.deviceId === undefined ? '' : ` device=${pseudonyms.tag(req.deviceId)}`;
       const shownPath = req.logPath || req.path;
-      log('rest', `${req.method} ${shownPath} ${res.statusCode}${who}${req.refusal ? ` (${req.refusal})` : ''}`);
+      const line = `${req.method} ${shownPath} ${res.statusCode}${who}${req.refusal ? ` (${req.refusal})` : ''}`;
+      if (res.statusCode === 401 || res.statusCode === 429) bulkLog(line);
+      else log('rest', line);
     });
     next();
   });
@@ -107,6 +113,12 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       return;
     }
     req.deviceId = deviceId;
+    if (!calls.take(deviceId)) {
+      req.refusal = 'over the rate';
+      res.set('Retry-After', String(Math.max(1, calls.wait(deviceId))));
+      res.status(429).type('text/plain').send('too many requests');
+      return;
+    }
     next();
   });
 

@@ -6,6 +6,8 @@ const path = require('path');
 const REPO_ROOT = path.resolve(__dirname, '..', '..');
 const DEFAULT_SETTINGS_FILE = path.join(REPO_ROOT, 'config', 'settings.json');
 
+const { rateLimits } = require('./rateLimit');
+
 const SERVER_DEFAULTS = {
   minClientVersion: 26,
   botWaitSeconds: 10,
@@ -92,6 +94,7 @@ function normalise(raw) {
   if (!Number.isInteger(server.pairRewardsPerDay) || server.pairRewardsPerDay < 0) {
     throw new Error('setting server.pairRewardsPerDay must be a whole number');
   }
+  server.rateLimits = rateLimits(server.rateLimits);
   // Made at every start, never read from a file (a written settings file fed back in holds an old one).
   delete server.adminToken;
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');

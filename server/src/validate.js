@@ -49,17 +49,29 @@ function withinDepth(value, max = MAX_DEPTH) {
   return true;
 }
 
-// Socket middleware: events outside `events`, and events whose data nests too deeply, are logged
-// and dropped; the others logged and passed on. `describe` adds what the channel knows of the sender.
-function guardEvents(socket, events, log, describe = () => '') {
+// Socket middleware: events outside `events`, events whose data nests too deeply and events over the
+// sender's rate (`limit(name)` names the limit reached, or null) are dropped, and written to `dropLog`
+// (a sampled log); the sender of a limited event hears "limited" {event} at most once a second. The
+// others are logged and passed on. `describe` adds what the channel knows of the sender.
+function guardEvents(socket, events, log, describe = () => '', { limit = () => null, dropLog = log } = {}) {
   return (packet, next) => {
     const name = packet[0];
     if (!events.has(name)) {
-      log(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
+      dropLog(`dropped unknown event ${JSON.stringify(String(name)).slice(0, 80)} from ${socket.id}`);
       return;
     }
     if (!packet.slice(1).every((arg) => withinDepth(arg))) {
-      log(`dropped ${name} from ${socket.id}: data nested too deeply`);
+      dropLog(`dropped ${name} from ${socket.id}: data nested too deeply`);
+      return;
+    }
+    const limited = limit(name);
+    if (limited) {
+      dropLog(`dropped ${name} from ${socket.id}${describe()}: over the ${limited} rate`);
+      const t = Date.now();
+      if (!(socket.limitedAt_ > t - 1000)) {
+        socket.limitedAt_ = t;
+        socket.emit('limited', { event: name });
+      }
       return;
     }
     log(`event ${name} from ${socket.id}${describe()}`);

@@ -207,3 +207,86 @@ describe('admin listener attacks', () => {
     }
   });
 });
+
+describe('floods', () => {
+  // Refills so slow that nothing comes back while a test runs; the limit on all events set apart.
+  const slow = (burst) => ({ perSecond: 0.001, burst });
+  const t = withServer({
+    turnSeconds: 60,
+    botWaitSeconds: 60,
+    rateLimits: {
+      friendRequest: slow(5), invitation: slow(5), chat: slow(10), move: slow(40), rest: slow(30), events: slow(5000),
+    },
+  });
+  // Resolves once every event `s` sent before has been handled: the answer to a state question about
+  // nobody comes back at once, in order.
+  const settled = async (p) => {
+    p.lobby.emit('check', { userId: p.user.ID, checkId: 999999 });
+    await p.lobby.next('check');
+  };
+  const drain = (s, event) => {
+    let n = 0;
+    while (s.pending(event) > 0) {
+      s.next(event);
+      n += 1;
+    }
+    return n;
+  };
+
+  it('delivers a burst of friend requests or invitations only up to the device\'s limit, and says so', async () => {
+    const [spammer, target, friend] = [await t.player('fl-spam'), await t.player('fl-target'), await t.player('fl-friend')];
+    t.befriend(spammer, friend);
+    for (let i = 0; i < 500; i += 1) spammer.lobby.emit('addFriendRequest', { friendTag: target.user.tag });
+    const invitation = { userId: spammer.user.ID, userName: 'x', friendId: friend.user.ID, matchName: `friend_${spammer.user.ID}` };
+    for (let i = 0; i < 300; i += 1) spammer.lobby.emit('startMatch', invitation);
+    await settled(spammer);
+    await settled(target);
+    await settled(friend);
+    assert.equal(drain(target.lobby, 'addFriendRequest'), 5);
+    assert.equal(drain(friend.lobby, 'startMatch'), 5);
+    const notices = [];
+    while (spammer.lobby.pending('limited') > 0) notices.push((await spammer.lobby.next('limited')).event);
+    assert.ok(notices.length >= 1 && notices.length <= 2, 'one notice a second at most');
+    assert.ok(notices.includes('addFriendRequest'));
+  });
+
+  it('relays a chat or move flood only up to the limit and answers "limited"', async () => {
+    const pair = async (x, y) => {
+      const [a, b] = [await t.player(x), await t.player(y)];
+      a.match.emit('startMatch', { deviceId: x, matchName: 'match_2_1' });
+      await waitForLog(t.server, `user ${a.user.ID} waits in match_2_1`);
+      b.match.emit('startMatch', { deviceId: y, matchName: 'match_2_1' });
+      const join = await b.match.next('join');
+      await a.match.next('join');
+      return { a, b, room: join[0].matchId };
+    };
+    const chat = await pair('fl-chat-a', 'fl-chat-b');
+    for (let i = 0; i < 200; i += 1) {
+      chat.a.match.emit('chat', { roomName: chat.room, data: { deviceId: 'fl-chat-a', key: 'chat_hi' }, hash: null });
+    }
+    assert.deepEqual(await chat.a.match.next('limited'), { event: 'chat' });
+    assert.ok(drain(chat.b.match, 'chat') <= 10);
+    // Moves the rules refuse count as much as the others.
+    const moves = await pair('fl-move-a', 'fl-move-b');
+    for (let i = 0; i < 100; i += 1) {
+      moves.a.match.emit('move', signed(t.server, moves.room, { cell: { x: 1, y: 1 }, deviceId: 'fl-move-a' }));
+    }
+    assert.deepEqual(await moves.a.match.next('limited'), { event: 'move' });
+  });
+
+  it('answers REST calls over the rate with 429 and keeps the log short', async () => {
+    await t.api.register('fl-rest');
+    const statuses = [];
+    for (let i = 0; i < 60; i += 1) statuses.push((await t.api.get('/user/login', 'fl-rest')).status);
+    assert.ok(statuses.slice(0, 28).every((s) => s === 200));
+    assert.ok(statuses.slice(30).every((s) => s === 429));
+    const limited = await t.api.get('/inbox', 'fl-rest');
+    assert.deepEqual([limited.status, limited.text], [429, 'too many requests']);
+    const before = t.server.logLines.length;
+    const s = await t.match();
+    for (let i = 0; i < 3000; i += 1) s.emit('noSuchEvent', { i });
+    s.emit('startMatch', { deviceId: 'fl-nobody', matchName: 'match_2_1' });
+    await s.next('reject');
+    assert.ok(t.server.logLines.length - before < 200, `${t.server.logLines.length - before} lines for 3000 bad events`);
+  });
+});

@@ -169,10 +169,10 @@ async function searchStarted(server, act) {
   await waitForLog(server, ' waits in ', before + 1);
 }
 
-const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'robotDraws',
+const MATCH_EVENTS = ['join', 'move', 'addWall', 'timeOut', 'endMatch', 'reject', 'reJoin', 'chat', 'robotDraws', 'limited',
   'disconnect'];
 const LOBBY_EVENTS = ['addFriendRequest', 'acceptFriendRequest', 'refuseFriendRequest', 'startMatch', 'reject',
-  'check', 'userState', 'disconnect'];
+  'check', 'userState', 'limited', 'disconnect'];
 
 // A lobby connection announced for a registered user, as the game opens one after its sign-in.
 async function lobbyPlayer(server, deviceId, user) {

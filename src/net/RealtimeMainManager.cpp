@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "net/RateLimitNotice.h"
 #include "net/RealtimeWire.h"
 
 void RealtimeMainManager::Start() {
@@ -24,6 +25,7 @@ void RealtimeMainManager::Start() {
         });
     }
     io.On("disconnect", [this](const socketio::Json& args) { OnDisconnect(args); });
+    io.On("limited", [](const socketio::Json&) { RateLimitNotice::Show(); });
     io.On("addFriendRequest", [this](const socketio::Json& args) {
         auto request = RealtimeWire::ReadFirst<AddFriendStruct>("addFriendRequest", args);
         if (request && _onAddFriend) _onAddFriend(*request);

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "net/GameConstant.h"
+#include "net/RateLimitNotice.h"
 #include "net/RealtimeWire.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
@@ -48,6 +49,7 @@ void RealtimeServerManager::Start() {
     io.On("reJoin", [this](const socketio::Json& args) { OnReJoin(args); });
     io.On("chat", [this](const socketio::Json& args) { OnChat(args); });
     io.On("robotDraws", [this](const socketio::Json& args) { OnRobotDraws(args); });
+    io.On("limited", [](const socketio::Json&) { RateLimitNotice::Show(); });
     io.Connect();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "net/RateLimitNotice.h"
 #include "net/RequestManager.h"
 
 namespace {
@@ -64,6 +65,7 @@ void ServerManager::Call(RequestMethod method, const char* path, const std::stri
         method, address,
         [address, path, debug = debugMode, reply = std::move(reply)](std::int64_t status, std::string text) {
             if (debug) Log::Debug(address + ": " + std::to_string(status) + ": " + text);
+            if (status == RateLimitNotice::kTooManyRequests) RateLimitNotice::Show();
             reply(path, status, text);
         },
         deviceId, body);

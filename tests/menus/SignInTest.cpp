@@ -142,6 +142,16 @@ TEST_F(MenusSignIn, RefusedNameSaysWhyAndAsksAgain) {
     }
 }
 
+TEST_F(MenusSignIn, AnAnswerOfTooManyRequestsShowsTheNoticeAndTheSignInRetries) {
+    LoadMain();
+    Frames(1);
+    Answer(429, "too many requests");
+    EXPECT_TRUE(Shown("ErrorPanelGo"));
+    EXPECT_EQ(Text("ErrorLabel"), Localization::Get("dialog_rate_limited"));
+    Seconds(5.1);
+    EXPECT_EQ(LastPath(), "/user/login");
+}
+
 TEST_F(MenusSignIn, RateUsAfterMoreThanTwoWinsUnlessAnswered) {
     struct Case {
         int wins;

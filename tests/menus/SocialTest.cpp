@@ -459,6 +459,13 @@ TEST_F(Social, ARefusedFriendRequestNamesTheTagAndTheReason) {
     EXPECT_TRUE(Shown("ShowWhenLoginGo")) << "a refusal that cannot be read is dropped";
 }
 
+TEST_F(Social, ARequestTheServerLimitedShowsTheNotice) {
+    LobbyEmits("limited", R"({"event":"addFriendRequest"})");
+    EXPECT_TRUE(Shown("ErrorPanelGo"));
+    EXPECT_EQ(Text("ErrorLabel"), Localization::Get("dialog_rate_limited"));
+    EXPECT_TRUE(Shown("ShowWhenLoginGo")) << "the menu goes on";
+}
+
 TEST_F(Social, AcceptedFriendJoinsTheListOnceOnEitherSide) {
     GameConstant::Inboxes = {{"Bea", "#BEA9", "", InboxType::FRIEND_REQUEST, 9}};
     Tap("FriendMatchButton");
