@@ -1,11 +1,13 @@
 #!/usr/bin/env node
 'use strict';
 // devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]
+//           [--tls-cert FILE --tls-key FILE]
 const fs = require('fs');
 const path = require('path');
 const { start } = require('./index');
 
-const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]';
+const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]'
+  + ' [--tls-cert FILE --tls-key FILE]';
 
 function parseArgs(argv) {
   const options = {};
@@ -20,6 +22,8 @@ function parseArgs(argv) {
     else if (arg === '--database') options.database = value();
     else if (arg === '--host') options.host = value();
     else if (arg === '--write-settings') options.writeSettings = path.resolve(value());
+    else if (arg === '--tls-cert') options.tlsCert = path.resolve(value());
+    else if (arg === '--tls-key') options.tlsKey = path.resolve(value());
     else if (arg === '--help' || arg === '-h') options.help = true;
     else throw new Error(`unknown argument ${arg}`);
   }
@@ -43,6 +47,9 @@ async function main() {
     settingsFile: options.settingsFile,
     database: database === ':memory:' || database === undefined ? database : path.resolve(database),
     host: options.host,
+    server: {
+      ...(options.tlsCert ? { tlsCert: options.tlsCert } : {}), ...(options.tlsKey ? { tlsKey: options.tlsKey } : {}),
+    },
   });
   if (options.writeSettings) {
     const tmp = `${options.writeSettings}.tmp`;

@@ -4,6 +4,7 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const path = require('path');
 const socketIo = require('socket.io');
 const settingsLib = require('./settings');
@@ -31,26 +32,28 @@ function listen(server, port, host) {
   });
 }
 
-function withPort(uri, port) {
+// uri on `port`; with `secure`, an http address becomes https.
+function withPort(uri, port, secure = false) {
   const url = new URL(uri);
   url.port = String(port);
-  return url.toString().replace(/\/$/, '');
+  const text = url.toString().replace(/\/$/, '');
+  return secure ? text.replace(/^http:/, 'https:') : text;
 }
 
 // The settings as a client should see them once the ports are bound: addresses that pointed at
 // the REST listener (the gateway and its result page) follow it to its bound port.
-function effectiveSettings(settings, ports, adminToken) {
+function effectiveSettings(settings, ports, adminToken, secure) {
   const restOrigin = new URL(settings.serverUri).origin;
-  const follow = (uri) => (new URL(uri).origin === restOrigin ? withPort(uri, ports.rest) : uri);
+  const follow = (uri) => (new URL(uri).origin === restOrigin ? withPort(uri, ports.rest, secure) : uri);
   const keepQueryEnd = (uri) => {
     const moved = follow(uri);
     return uri.endsWith('=') && !moved.endsWith('=') ? `${moved}=` : moved;
   };
   return {
     ...settings,
-    serverUri: withPort(settings.serverUri, ports.rest),
-    matchSocketUri: withPort(settings.matchSocketUri, ports.match),
-    lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby),
+    serverUri: withPort(settings.serverUri, ports.rest, secure),
+    matchSocketUri: withPort(settings.matchSocketUri, ports.match, secure),
+    lobbySocketUri: withPort(settings.lobbySocketUri, ports.lobby, secure),
     gatewayUri: follow(settings.gatewayUri),
     gatewayRedirectUri: keepQueryEnd(settings.gatewayRedirectUri),
     server: { ...settings.server, adminPort: ports.admin, adminToken },
@@ -96,9 +99,15 @@ async function start(options = {}) {
   // Made afresh at every start; it leaves the process only in the written settings (--write-settings).
   const adminToken = crypto.randomBytes(24).toString('hex');
   const invitations = new FriendInvitations(now);
-  const restServer = http.createServer(restApp({ store, settings, log, now, pseudonyms }));
-  const matchHttp = http.createServer();
-  const lobbyHttp = http.createServer();
+  // With a certificate and key the three game listeners speak TLS; the admin listener stays plain
+  // http on loopback.
+  const tls = settings.server.tlsCert
+    ? { cert: fs.readFileSync(settingsLib.filePath(settings.server.tlsCert)), key: fs.readFileSync(settingsLib.filePath(settings.server.tlsKey)) }
+    : null;
+  const listener = (handler) => (tls ? https.createServer(tls, handler) : http.createServer(handler));
+  const restServer = listener(restApp({ store, settings, log, now, pseudonyms }));
+  const matchHttp = listener();
+  const lobbyHttp = listener();
   const adminServer = http.createServer(adminApp({ store, log, token: adminToken }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
@@ -133,9 +142,9 @@ async function start(options = {}) {
       // The admin listener stays on loopback whatever address the game listens on.
       admin: await listen(adminServer, wanted.admin !== undefined ? wanted.admin : settings.server.adminPort, ADMIN_HOST),
     };
-    log('server', `listening on ${settings.server.host}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    log('server', `listening on ${settings.server.host}${tls ? ' (TLS)' : ''}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
     log('admin', `listening on http://${ADMIN_HOST}:${ports.admin}`);
-    return { ports, settings: effectiveSettings(settings, ports, adminToken), store, close };
+    return { ports, settings: effectiveSettings(settings, ports, adminToken, Boolean(tls)), store, close };
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
     store.close();

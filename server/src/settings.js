@@ -56,8 +56,8 @@ function portOf(uri, key) {
   } catch {
     throw new Error(`setting ${key} is not an address`);
   }
-  if (url.protocol !== 'http:') throw new Error(`setting ${key} must be an http address`);
-  const port = url.port === '' ? 80 : Number(url.port);
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') throw new Error(`setting ${key} must be an http or https address`);
+  const port = url.port === '' ? (url.protocol === 'https:' ? 443 : 80) : Number(url.port);
   return { port, prefix: url.pathname.replace(/\/+$/, '') };
 }
 
@@ -97,6 +97,20 @@ function normalise(raw) {
   server.rateLimits = rateLimits(server.rateLimits);
   // Made at every start, never read from a file (a written settings file fed back in holds an old one).
   delete server.adminToken;
+  // TLS: both files or neither; with them every game address is served as https.
+  for (const key of ['tlsCert', 'tlsKey']) {
+    if (server[key] !== undefined && server[key] !== '' && typeof server[key] !== 'string') {
+      throw new Error(`setting server.${key} must be a file name`);
+    }
+  }
+  if (Boolean(server.tlsCert) !== Boolean(server.tlsKey)) {
+    throw new Error('settings server.tlsCert and server.tlsKey go together: a certificate and its key');
+  }
+  if (!server.tlsCert) {
+    for (const key of ['serverUri', 'matchSocketUri', 'lobbySocketUri']) {
+      if (/^https:/i.test(settings[key])) throw new Error(`setting ${key} is https: it needs server.tlsCert and server.tlsKey`);
+    }
+  }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
   if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {
@@ -112,4 +126,9 @@ function databasePath(database) {
   return path.join(REPO_ROOT, database);
 }
 
-module.exports = { REPO_ROOT, DEFAULT_SETTINGS_FILE, loadSettingsFile, normalise, portOf, databasePath };
+// A relative file name of the settings (the TLS certificate and key) is taken from the repository root.
+function filePath(file) {
+  return path.isAbsolute(file) ? file : path.join(REPO_ROOT, file);
+}
+
+module.exports = { REPO_ROOT, DEFAULT_SETTINGS_FILE, loadSettingsFile, normalise, portOf, databasePath, filePath };

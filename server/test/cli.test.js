@@ -6,6 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { SETTINGS_FILE, authorization, connect, MATCH_EVENTS, LOBBY_EVENTS } = require('../testing/helpers');
+const { makeCertificates } = require('../testing/certificates');
 
 const DEVSERVER = path.join(__dirname, '..', '..', 'scripts', 'devserver');
 
@@ -30,6 +31,30 @@ function run(args) {
 describe('scripts/devserver', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-cli-'));
   after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+  it('serves TLS with --tls-cert and --tls-key, and writes https addresses and the admin token for its owner only',
+    async () => {
+      const certs = makeCertificates('IP:127.0.0.1');
+      const settings = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
+      const input = path.join(dir, 'tls-settings.json');
+      const output = path.join(dir, 'tls-bound.json');
+      fs.writeFileSync(input, JSON.stringify({
+        ...settings, serverUri: 'http://127.0.0.1:0', matchSocketUri: 'http://127.0.0.1:0', lobbySocketUri: 'http://127.0.0.1:0',
+      }));
+      const child = run(['--settings', input, '--database', ':memory:', '--write-settings', output,
+        '--tls-cert', certs.cert, '--tls-key', certs.key]);
+      try {
+        await child.ready;
+        const bound = JSON.parse(fs.readFileSync(output, 'utf8'));
+        for (const key of ['serverUri', 'matchSocketUri', 'lobbySocketUri']) assert.match(bound[key], /^https:\/\//, key);
+        assert.match(bound.server.adminToken, /^[0-9a-f]{48}$/);
+        assert.equal(fs.statSync(output).mode & 0o777, 0o600);
+      } finally {
+        child.kill('SIGTERM');
+        await child.exited;
+        fs.rmSync(certs.dir, { recursive: true, force: true });
+      }
+    });
 
   it('starts on the ports of a settings file, prints only "ready", writes the bound settings and stops on SIGTERM',
     async () => {

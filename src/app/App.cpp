@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Automation.h"
@@ -52,6 +53,7 @@ bool App::SetUp() {
     auto own = UserSettingsFile::Read();
     if (own) settings.FromJson(*own);
     if (cl_.server) cl_.server->Apply(settings);
+    if (!cl_.caFile.empty()) settings.caFile = std::filesystem::absolute(cl_.caFile).string();
     settings.assetsDir = files + "/assets";
     Log::SetQuiet(!(cl_.verbose || settings.debugMode));
     InstallSaveNotice();

@@ -40,6 +40,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!value(url)) return std::nullopt;
             c.server = ServerAddress::Parse(url, error);
             if (!c.server) return std::nullopt;
+        } else if (a == "--ca-file") {
+            if (!value(c.caFile)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(c.screenshotFile)) return std::nullopt;
         } else if (a == "--frames") {
@@ -62,6 +64,7 @@ const char* CommandLine::Usage() {
     return "usage: pathwalls [options]\n"
            "  --server URL          play on the game server at URL (http or https, e.g. "
            "http://192.168.1.20:8080)\n"
+           "  --ca-file FILE        also trust the certificate authorities in FILE (PEM) for https\n"
            "  --settings FILE       use FILE in place of the shipped default settings\n"
            "  --data-dir DIR        keep preferences and the device id in DIR\n"
            "  --device-id ID        use ID as this device's identifier\n"

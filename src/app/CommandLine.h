@@ -17,6 +17,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::optional<ServerAddress> server;
+    // The caFile setting: a private authority's certificate, for a LAN server's own certificate.
+    std::string caFile;
     std::string screenshotFile;
     int screenshotFrames = 1;
 

@@ -67,6 +67,7 @@ void Settings::FromJson(const nlohmann::json& j) {
     Read(j, "fontFile", fontFile);
     ReadTimeouts(j, timeouts);
     Read(j, "renderer", renderer);
+    Read(j, "caFile", caFile);
 }
 
 bool Settings::Load(const std::string& path) {

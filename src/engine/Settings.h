@@ -35,6 +35,9 @@ struct Settings {
     // Which renderer draws the window: "auto" (the GPU's where the machine has one), "software" or
     // "accelerated".
     std::string renderer = "auto";
+    // A PEM file of certificate authorities trusted for https and wss besides the system's, for a game
+    // server whose certificate a private authority signed (empty: the system's only).
+    std::string caFile;
     std::string assetsDir = "assets";  // not in the file: where art and tables are found
     std::string dataDir;               // not in the file: preferences, device id, analytics
 

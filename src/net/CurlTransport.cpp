@@ -1,11 +1,14 @@
 #include "net/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <list>
 #include <mutex>
 
 #include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace {
 
@@ -27,6 +30,15 @@ std::int64_t FailureStatus(CURLcode code) {
     }
 }
 
+// Adds the certificates of the caFile setting to those curl has loaded from the system's store.
+CURLcode TrustExtraAuthorities(CURL*, void* sslContext, void* file) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    const auto* path = static_cast<const std::string*>(file);
+    if (!store || X509_STORE_load_file(store, path->c_str()) != 1)
+        Log::Warning("http: cannot load the certificate authorities of " + *path);
+    return CURLE_OK;
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -41,6 +53,7 @@ struct CurlTransport::Impl {
         HttpRequest request;
         std::string reply;
         Completion done;
+        std::string extraCaFile;
         char error[CURL_ERROR_SIZE] = {};
 
         // Returning less than it was given makes curl end the transfer with a write error.
@@ -85,6 +98,11 @@ struct CurlTransport::Impl {
         ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Transfer::Append) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
+        t.extraCaFile = Settings::Current().caFile;
+        if (!t.extraCaFile.empty()) {
+            ok = ok && curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, TrustExtraAuthorities) == CURLE_OK;
+            ok = ok && curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t.extraCaFile) == CURLE_OK;
+        }
         ok = ok && curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                                     static_cast<long>(r.limits.connectTimeout.count())) == CURLE_OK;

@@ -7,6 +7,7 @@
 
 void RealtimeMainManager::Start() {
     const std::string uri = socketUri.empty() ? Settings::Current().lobbySocketUri : socketUri;
+    if (socketOptions.extraCaFile.empty()) socketOptions.extraCaFile = Settings::Current().caFile;
     socketIoComponent = socketEnvironment
                             ? std::make_unique<socketio::Client>(uri, socketOptions, socketEnvironment)
                             : std::make_unique<socketio::Client>(uri, socketOptions);

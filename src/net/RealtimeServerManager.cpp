@@ -28,6 +28,7 @@ RealtimeServerManager::RealtimeServerManager() : deviceId(ServerManager::Default
 
 void RealtimeServerManager::Start() {
     const std::string uri = socketUri.empty() ? Settings::Current().matchSocketUri : socketUri;
+    if (socketOptions.extraCaFile.empty()) socketOptions.extraCaFile = Settings::Current().caFile;
     socketIoComponent = socketEnvironment
                             ? std::make_unique<socketio::Client>(uri, socketOptions, socketEnvironment)
                             : std::make_unique<socketio::Client>(uri, socketOptions);

@@ -54,6 +54,10 @@ DevServer::DevServer(Options options) {
     settings["gatewayUri"] = "http://127.0.0.1:0";
     settings["gatewayRedirectUri"] = "http://127.0.0.1:0/payment/result?user_token=";
     settings["server"].merge_patch(options.server);
+    if (!options.tlsCert.empty()) {
+        settings["server"]["tlsCert"] = options.tlsCert;
+        settings["server"]["tlsKey"] = options.tlsKey;
+    }
     if (options.databaseFile) _database = databasePath();
     const std::string input = _dir + "/settings.json";
     _lan = options.lan;

@@ -16,6 +16,9 @@ class DevServer {
         // As a LAN host runs it: listening on every address, on three ports in a row (so that a game's
         // --server finds all three from the first), with the shipped salts.
         bool lan = false;
+        // A certificate and its key: the game listeners speak TLS and the written addresses are https.
+        std::string tlsCert;
+        std::string tlsKey;
     };
     DevServer();
     explicit DevServer(Options options);
