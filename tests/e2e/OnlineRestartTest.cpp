@@ -79,8 +79,16 @@ TEST(E2eOnlineRestart, AGameStartedAgainAfterItsMatchWasSettledSaysHowItEnded) {
     ASSERT_TRUE(second.RunUntil([&] { return !InMatch(second) && second.Shown("ShowWhenLoginGo"); }));
     second.Send({{"cmd", "run"}, {"seconds", 1}});
     EXPECT_FALSE(InMatch(second));
+    // Told once: the match is forgotten, and the start after that one opens on the menu.
+    second.Kill();
+    r.StartTheSecondAgain();
+    GameProcess& third = **r.second;
+    ASSERT_TRUE(third.RunUntil([&] { return third.Shown("ShowWhenLoginGo"); }));
+    third.Send({{"cmd", "run"}, {"seconds", 2}});
+    EXPECT_FALSE(InMatch(third));
+    EXPECT_TRUE(third.State()["endPanel"].is_null());
     EXPECT_EQ(r.first->Quit(), 0);
-    EXPECT_EQ(second.Quit(), 0);
+    EXPECT_EQ(third.Quit(), 0);
 }
 
 }  // namespace
