@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,33 @@ TEST_F(MatchDialog, NoticesAreIndependent) {
     EXPECT_FALSE(box->wifiGo->activeSelf());
     EXPECT_FALSE(box->_freezGo->activeSelf());
     EXPECT_TRUE(box->IsOpen());
+}
+
+// Each notice hides by itself after its time; one shown again while it shows stays its full time anew.
+TEST_F(MatchDialog, ANoticeShownAgainStaysItsFullTimeFromThen) {
+    auto frames = [](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) SceneManager::Frame(1 / 60.f);
+    };
+    struct Case {
+        const char* notice;
+        std::function<void(const std::string&)> show;
+        SceneObject* panel;
+    };
+    const Case cases[] = {
+        {"error", [this](const std::string& t) { box->ShowError(t); }, box->errorPanelGo},
+        {"information", [this](const std::string& t) { box->ShowInfo(t); }, box->_infoPanelGo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        c.show("first");
+        frames(DialogBox::kNoticeSeconds - 1);
+        ASSERT_TRUE(c.panel->activeSelf());
+        c.show("second");
+        frames(2);
+        EXPECT_TRUE(c.panel->activeSelf()) << "past the first showing's time, within the second's";
+        frames(DialogBox::kNoticeSeconds - 2 + 0.1);
+        EXPECT_FALSE(c.panel->activeSelf());
+    }
 }
 
 TEST_F(MatchDialog, NoResponseClosesItself) {

@@ -126,15 +126,19 @@ TEST_F(MenusTutorial, TheDragExerciseEndsOnAReleaseToTheRightOfTheAnchor) {
     DragFromAnchor(200);
     EXPECT_EQ(EndRuns(), 2) << "once per release while the anchor shows";
 
+    // Past its page, with its anchor still standing, a release that would have ended it does nothing.
+    Tap("WallPageNextButton");
+    ASSERT_TRUE(Find("WallPoint")->activeSelf());
+    DragFromAnchor(200);
+    EXPECT_EQ(EndRuns(), 2) << "the exercise listens only while its page shows";
+
+    Start(true);
+    Tap("GoalPageNextButton");
+    Tap("MovePageNextButton");
+    CountEndRuns();
     DragFromAnchor(-200);
     EXPECT_FALSE(Find("WallPoint")->activeSelf()) << "a release at the left hides the anchor";
     EXPECT_EQ(EndRuns(), 2);
-
-    Tap("WallPageNextButton");
-    Input::PointerDown({900, 700});
-    Input::PointerMove({1000, 700});
-    Input::PointerUp({1000, 700});
-    EXPECT_EQ(EndRuns(), 2) << "the exercise listens only while its page shows";
 }
 
 }  // namespace
