@@ -97,7 +97,79 @@ void InputField::SetText(const std::string& value) {
     if (characterLimit > 0 && CodePoints(v) > static_cast<size_t>(characterLimit))
         v = CutToCodePoints(v, static_cast<size_t>(characterLimit));
     text = v;
+    caret = selectionAnchor = text.size();
     onChange.Invoke(text);
+}
+
+void InputField::Replace(size_t from, size_t to, const std::string& with) {
+    std::string inserted = with;
+    if (characterLimit > 0) {
+        const size_t kept = CodePoints(text) - CodePoints(text.substr(from, to - from));
+        const size_t room = kept < static_cast<size_t>(characterLimit) ? characterLimit - kept : 0;
+        inserted = CutToCodePoints(inserted, room);
+    }
+    text.replace(from, to - from, inserted);
+    caret = selectionAnchor = from + inserted.size();
+    onChange.Invoke(text);
+}
+
+void InputField::Insert(const std::string& typed) {
+    MoveCaret(caret, true);
+    Replace(std::min(caret, selectionAnchor), std::max(caret, selectionAnchor), typed);
+}
+
+void InputField::EraseBackward() {
+    MoveCaret(caret, true);
+    if (HasSelection())
+        Replace(std::min(caret, selectionAnchor), std::max(caret, selectionAnchor), "");
+    else if (caret > 0)
+        Replace(PreviousBoundary(caret), caret, "");
+}
+
+void InputField::EraseForward() {
+    MoveCaret(caret, true);
+    if (HasSelection())
+        Replace(std::min(caret, selectionAnchor), std::max(caret, selectionAnchor), "");
+    else if (caret < text.size())
+        Replace(caret, NextBoundary(caret), "");
+}
+
+std::string InputField::SelectedText() const {
+    const size_t from = std::min({caret, selectionAnchor, text.size()});
+    const size_t to = std::min(std::max(caret, selectionAnchor), text.size());
+    return text.substr(from, to - from);
+}
+
+void InputField::SelectAll() {
+    selectionAnchor = 0;
+    caret = text.size();
+}
+
+void InputField::MoveCaret(size_t to, bool extend) {
+    // Offsets from before the text last changed are brought back inside it, onto a boundary.
+    auto onBoundary = [this](size_t at) {
+        at = std::min(at, text.size());
+        while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    selectionAnchor = onBoundary(selectionAnchor);
+    caret = onBoundary(to);
+    if (!extend) selectionAnchor = caret;
+}
+
+size_t InputField::PreviousBoundary(size_t at) const {
+    at = std::min(at, text.size());
+    if (at == 0) return 0;
+    do --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+    return at;
+}
+
+size_t InputField::NextBoundary(size_t at) const {
+    if (at >= text.size()) return text.size();
+    do ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+    return at;
 }
 
 void Grid::Reposition() {

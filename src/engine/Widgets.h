@@ -134,11 +134,32 @@ class InputField : public Widget {
     std::string placeholder;  // localisation key shown while empty
     int characterLimit = 0;   // 0: no limit, counted in characters (code points)
     bool selected = false;
+    // Editing as in a desktop field, in byte offsets of text that always fall between characters: the
+    // caret, and the other end of the selection (equal to the caret when nothing is selected).
+    size_t caret = 0;
+    size_t selectionAnchor = 0;
     Event<const std::string&> onChange;
     Event<const std::string&> onSubmit;
-    // Replaces the text as typing would (cut to the limit) and raises onChange.
+    // Replaces the text as typing would (cut to the limit), puts the caret at its end and raises onChange.
     void SetText(const std::string& value);
+    // Types at the caret, over the selection, as much of typed as the limit leaves room for.
+    void Insert(const std::string& typed);
+    // Backspace and Delete: the selection, or the character before or after the caret.
+    void EraseBackward();
+    void EraseForward();
+    bool HasSelection() const { return caret != selectionAnchor; }
+    std::string SelectedText() const;
+    void SelectAll();
+    // Moves the caret to a byte offset (to the character boundary at or before it); with extend the
+    // selection's other end stays where it was.
+    void MoveCaret(size_t to, bool extend);
+    // The offset of the character boundary before or after at.
+    size_t PreviousBoundary(size_t at) const;
+    size_t NextBoundary(size_t at) const;
     void OnClick() override { selected = true; }
+
+  private:
+    void Replace(size_t from, size_t to, const std::string& with);
 };
 
 // Lays out its active children in rows (Grid) or stacks them (Table) when Reposition is called.

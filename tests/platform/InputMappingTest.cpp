@@ -234,4 +234,58 @@ TEST_F(FrontEndInput, TypedTextGoesToTheSelectedInputFieldOnly) {
     Type("z");
     EXPECT_EQ(field.text, "علیرضی");
 }
+
+// The keys and the mouse edit a field as in any desktop field: select all, copy, cut, paste, Home and
+// End (with Shift to select), the arrows, Delete, and a drag that selects.
+TEST_F(FrontEndInput, FieldsEditWithTheDesktopKeysAndSelectWithTheMouse) {
+    OpenOffscreen();
+    SceneObject& box = Add("CodeInput", {540, 1200});
+    box.AddComponent<BoxCollider>().size = {800, 100};
+    auto& field = box.AddComponent<InputField>();
+    field.size = {800, 100};
+    field.characterLimit = 13;
+    Click({540, 1200});
+    ASSERT_TRUE(field.selected);
+    Type("hello world");
+
+    Key(SDLK_a, KMOD_LCTRL);
+    Key(SDLK_c, KMOD_LCTRL);
+    EXPECT_EQ(Clipboard::GetText(), "hello world");
+    Key(SDLK_HOME);
+    Type("X");
+    Key(SDLK_END);
+    Type("!");
+    EXPECT_EQ(field.text, "Xhello world!");
+    Type("?");
+    EXPECT_EQ(field.text, "Xhello world!") << "the limit holds wherever the caret stands";
+    Key(SDLK_LEFT);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_DELETE);
+    EXPECT_EQ(field.text, "Xhello worl");
+    Key(SDLK_HOME, KMOD_LSHIFT);
+    EXPECT_EQ(field.SelectedText(), "Xhello worl");
+    Key(SDLK_x, KMOD_LCTRL);
+    EXPECT_EQ(field.text, "");
+    EXPECT_EQ(Clipboard::GetText(), "Xhello worl");
+    Key(SDLK_v, KMOD_LCTRL);
+    Key(SDLK_v, KMOD_LCTRL);
+    EXPECT_EQ(field.text, "Xhello worlXh") << "pasted twice, cut to the limit";
+
+    // A press at the text's start puts the caret there; a drag from there to past its end selects it all.
+    field.SetText("abc def");
+    const float left = 540 - field.size.x * InputField::kTextWidth / 2 + 1;
+    PushMouse(SDL_MOUSEBUTTONDOWN, frontEnd.WorldToPixel({left, 1200}));
+    PushMouse(SDL_MOUSEBUTTONUP, frontEnd.WorldToPixel({left, 1200}));
+    frontEnd.PumpEvents();
+    Type("Z");
+    EXPECT_EQ(field.text, "Zabc def");
+    PushMouse(SDL_MOUSEBUTTONDOWN, frontEnd.WorldToPixel({left, 1200}));
+    PushMouse(SDL_MOUSEMOTION, frontEnd.WorldToPixel({900, 1200}));
+    PushMouse(SDL_MOUSEBUTTONUP, frontEnd.WorldToPixel({900, 1200}));
+    frontEnd.PumpEvents();
+    EXPECT_TRUE(field.selected);
+    EXPECT_EQ(field.SelectedText(), "Zabc def");
+    Type("q");
+    EXPECT_EQ(field.text, "q") << "typing replaces the selection";
+}
 }  // namespace

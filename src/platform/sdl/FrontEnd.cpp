@@ -37,12 +37,6 @@ InputField* SelectedField() {
     return nullptr;
 }
 
-std::string WithoutLastCodePoint(const std::string& s) {
-    size_t end = s.size();
-    while (end > 0 && (static_cast<unsigned char>(s[end - 1]) & 0xC0) == 0x80) --end;
-    return end > 0 ? s.substr(0, end - 1) : std::string();
-}
-
 constexpr int kMinimumSide = 240;  // pixels; a smaller window shows nothing readable
 
 std::string AssetsDir(const FrontEnd::Options& options) {
@@ -361,6 +355,7 @@ void FrontEnd::PointerDown(Vector2 world) {
 }
 
 void FrontEnd::PointerUp(Vector2 world) {
+    selecting_ = {};
     Input::PointerUp(world);
     if (!window_) return;
     bool typing = SelectedField() != nullptr;
@@ -385,9 +380,17 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             if (mouseDown_) PointerUp(Input::touchPosition);
             mouseDown_ = true;
             PointerDown(map.ToWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            PlaceCaret({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                       (SDL_GetModState() & KMOD_SHIFT) != 0);
+            // A double click selects the whole text.
+            if (auto* f = selecting_.get(); f && e.button.clicks == 2) f->SelectAll();
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            if (selecting_) {
+                PlaceCaret({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true);
+                break;
+            }
             Input::PointerMove(map.ToWorld(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
@@ -420,7 +423,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             PointerUp(map.ToWorld(e.tfinger.x * map.width, e.tfinger.y * map.height));
             break;
         case SDL_TEXTINPUT:
-            if (auto* f = SelectedField()) f->SetText(f->text + OneLine(e.text.text));
+            if (auto* f = SelectedField()) f->Insert(OneLine(e.text.text));
             break;
         case SDL_KEYDOWN: {
             SDL_Keycode key = e.key.keysym.sym;
@@ -435,18 +438,87 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
             }
             InputField* f = SelectedField();
             if (!f) break;
-            if (key == SDLK_BACKSPACE) {
-                if (!f->text.empty()) f->SetText(WithoutLastCodePoint(f->text));
-            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                 Input::Submit();
-            } else if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
-                f->SetText(f->text + OneLine(Clipboard::GetText()));
-            }
+            else
+                EditKey(*f, key, e.key.keysym.mod);
             break;
         }
         default:
             break;
     }
+}
+
+bool FrontEnd::EditKey(InputField& f, SDL_Keycode key, Uint16 mod) {
+    const bool control = (mod & KMOD_CTRL) != 0, shift = (mod & KMOD_SHIFT) != 0;
+    // The arrows move by what the eye sees: in a line that reads right to left, left is onward.
+    const bool rtl = !f.text.empty() && TextLayout::IsRightToLeft(f.text);
+    switch (key) {
+        case SDLK_BACKSPACE:
+            f.EraseBackward();
+            return true;
+        case SDLK_DELETE:
+            f.EraseForward();
+            return true;
+        case SDLK_HOME:
+            f.MoveCaret(0, shift);
+            return true;
+        case SDLK_END:
+            f.MoveCaret(f.text.size(), shift);
+            return true;
+        case SDLK_LEFT:
+        case SDLK_RIGHT: {
+            const bool onward = (key == SDLK_RIGHT) != rtl;
+            if (f.HasSelection() && !shift)
+                f.MoveCaret(
+                    onward ? std::max(f.caret, f.selectionAnchor) : std::min(f.caret, f.selectionAnchor),
+                    false);
+            else
+                f.MoveCaret(onward ? f.NextBoundary(f.caret) : f.PreviousBoundary(f.caret), shift);
+            return true;
+        }
+        default:
+            break;
+    }
+    if (!control) return false;
+    switch (key) {
+        case SDLK_a:
+            f.SelectAll();
+            return true;
+        case SDLK_c:
+            if (f.HasSelection()) Clipboard::SetText(f.SelectedText());
+            return true;
+        case SDLK_x:
+            if (!f.HasSelection()) return true;
+            Clipboard::SetText(f.SelectedText());
+            f.EraseBackward();
+            return true;
+        case SDLK_v:
+            f.Insert(OneLine(Clipboard::GetText()));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FrontEnd::PlaceCaret(SDL_FPoint pixel, bool extend) {
+    if (!mouseDown_) return;
+    const ScreenMap map = InputMap();
+    InputField* field = selecting_.get();
+    if (!field) {
+        SceneObject* hit = Input::HitTest(map.ToWorld(pixel.x, pixel.y));
+        field = hit ? hit->GetComponent<InputField>() : nullptr;
+        if (!field || !field->isActiveAndEnabled()) return;
+        selecting_ = field->WeakRef<InputField>();
+    }
+    if (!EnsureDrawing() || !text_) return;
+    const SceneObject& o = field->gameObject();
+    const Vector3 scale = o.WorldScale();
+    const SDL_FPoint centre = map.ToPixel(o.LocalToWorld({}));
+    const float inner = field->size.x * std::abs(scale.x) * map.scale * InputField::kTextWidth;
+    const int px = static_cast<int>(
+        std::lround(field->size.y * std::abs(scale.y) * map.scale * InputField::kTextHeight));
+    field->MoveCaret(TypedOffsetAt(*text_, field->text, px, inner, pixel.x - centre.x), extend);
 }
 
 void FrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {

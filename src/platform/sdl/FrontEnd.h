@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Widgets.h"
 #include "platform/sdl/RedrawGate.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/ScreenMap.h"
@@ -111,6 +113,10 @@ class FrontEnd {
     void RememberPlacement();
     void PointerDown(Vector2 world);
     void PointerUp(Vector2 world);
+    // Places the caret of the field being pressed under a window pixel; with extend, a drag selecting.
+    void PlaceCaret(SDL_FPoint pixel, bool extend);
+    // The keys that edit the selected field as in a desktop field; false for a key that edits nothing.
+    bool EditKey(InputField& field, SDL_Keycode key, Uint16 mod);
     bool EnsureDrawing();
     std::unique_ptr<Canvas> MakeSurfaceCanvas(int w, int h);
 
@@ -124,6 +130,7 @@ class FrontEnd {
     SDL_FingerID finger_ = -1;
     Uint32 wakeEvent_ = 0;  // an SDL user event type, posted by Wake
     std::atomic<bool> wakeable_{false};
+    Ref<InputField> selecting_;  // the field a mouse press is selecting in
     long frame_ = 0;
     RedrawGate redraw_;
     bool damaged_ = true;  // the window's picture was lost (exposed, resized)

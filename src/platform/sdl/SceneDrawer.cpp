@@ -179,17 +179,18 @@ void DrawBar(Canvas& canvas, const Placement& p, float value, Color color, bool 
     if (knob) canvas.Fill(Offset(p, -p.w / 2 + filled, 0), p.h * 1.6f, p.h * 1.6f, angle, {1, 1, 1, color.a});
 }
 
-// What is typed stays on one line at its size, on LineBaseline; when it is wider than the field it is
-// clipped to the field and shows its end, where the caret stands.
-void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, int px, bool rtl, Color ink,
+// What is typed stays on one line at its size, on LineBaseline, placed by PlaceTyped; when it is wider
+// than the field it is clipped to the field.
+void DrawTyped(Canvas& canvas, const Placement& inner, const InputField& field, int px, Color ink,
                const SDL_Rect* clip) {
+    const std::string& text = field.text;
     SDL_Point size;
     SDL_Texture* t = canvas.Text(text, px, 0, TextLayout::Align::Left, size, HalfTurn(inner));
     if (!t) return;
     const float width = static_cast<float>(size.x);
     const bool scrolled = width > inner.w;
-    // Its start edge on the reading side while it fits; its end edge on the other side once it does not.
-    float dx = rtl != scrolled ? inner.w / 2 - width / 2 : -inner.w / 2 + width / 2;
+    const TypedLine line = PlaceTyped(canvas.layout(), text, px, inner.w);
+    const float dx = line.start + line.direction * width / 2;
     if (scrolled && inner.angle == 0) {
         SDL_FPoint centre = inner.center;
         SDL_Rect box{static_cast<int>(std::floor(centre.x - inner.w / 2)),
@@ -197,6 +198,15 @@ void DrawTyped(Canvas& canvas, const Placement& inner, const std::string& text, 
                      static_cast<int>(std::ceil(inner.w)), static_cast<int>(std::ceil(inner.h))};
         SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
         canvas.SetClip(&within);
+    }
+    if (field.HasSelection()) {
+        const float a = line.At(canvas.layout(), text, std::min(field.caret, field.selectionAnchor), px);
+        const float b = line.At(canvas.layout(), text, std::max(field.caret, field.selectionAnchor), px);
+        const float left = std::max(std::min(a, b), -inner.w / 2),
+                    right = std::min(std::max(a, b), inner.w / 2);
+        if (right > left)
+            canvas.Fill(Offset(inner, (left + right) / 2, LineBaseline(px) - px * 0.3f), right - left,
+                        px * 1.3f, BlockAngle(inner), {0.55f, 0.75f, 1, 0.8f * ink.a});
     }
     canvas.Draw(t, Offset(inner, dx, LineShift(canvas, text, px)), width, static_cast<float>(size.y),
                 inner.angle, SDL_FLIP_NONE, ink);
@@ -222,12 +232,16 @@ void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long
         DrawText(canvas, inner, shown, pixelSize, pixelSize / 2, false,
                  rtl ? TextLayout::Align::Right : TextLayout::Align::Left, ink);
     else
-        DrawTyped(canvas, inner, field.text, px, rtl, ink, clip);
+        DrawTyped(canvas, inner, field, px, ink, clip);
     if (field.selected && (frame / 30) % 2 == 0) {
         // Empty, the caret waits at the edge where typing starts, beside the placeholder, not on it.
-        float textWidth = empty ? 0 : std::min<float>(inner.w, canvas.layout().LineWidth(field.text, px));
-        float x = rtl ? inner.w / 2 - textWidth - 4 : -inner.w / 2 + textWidth + 4;
-        if (empty) x = rtl ? inner.w / 2 + 6 : -inner.w / 2 - 6;
+        float x = rtl ? inner.w / 2 + 6 : -inner.w / 2 - 6;
+        if (!empty) {
+            const TypedLine line = PlaceTyped(canvas.layout(), field.text, px, inner.w);
+            const float at =
+                line.At(canvas.layout(), field.text, std::min(field.caret, field.text.size()), px);
+            x = std::clamp(at + line.direction * 3, -inner.w / 2 - 4, inner.w / 2 + 4);
+        }
         // The caret spans the letters standing on the text's baseline, not the line's whole height.
         const float baseline = LineBaseline(px);
         const float height = px * 0.95f;
@@ -305,6 +319,30 @@ std::optional<SDL_Rect> SceneLook::ChangedSince(const SceneLook& before) const {
     return area;
 }
 
+TypedLine PlaceTyped(TextLayout& layout, const std::string& text, int px, float innerWidth) {
+    const bool rtl = !text.empty() && TextLayout::IsRightToLeft(text);
+    const float width = static_cast<float>(layout.LineWidth(text, px));
+    TypedLine line;
+    line.direction = rtl ? -1.0f : 1.0f;
+    if (width <= innerWidth)
+        line.start = rtl ? innerWidth / 2 : -innerWidth / 2;
+    else
+        line.start = rtl ? -innerWidth / 2 + width : innerWidth / 2 - width;
+    return line;
+}
+
+size_t TypedOffsetAt(TextLayout& layout, const std::string& text, int px, float innerWidth, float x) {
+    const TypedLine line = PlaceTyped(layout, text, px, innerWidth);
+    size_t best = 0;
+    float bestDistance = std::abs(line.start - x);
+    for (size_t at = 1; at <= text.size(); ++at) {
+        if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        const float distance = std::abs(line.At(layout, text, at, px) - x);
+        if (distance < bestDistance) best = at, bestDistance = distance;
+    }
+    return best;
+}
+
 namespace {
 // Everything a widget's drawing depends on, placed as it is.
 size_t PartHash(const Collector& collector, const Item& item, const Placement& p, long frame) {
@@ -336,6 +374,8 @@ size_t PartHash(const Collector& collector, const Item& item, const Placement& p
         h.Add(FilledPixels(p, bar->value));
     } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
         h.Add(field->text);
+        h.Add(field->caret);
+        h.Add(field->selectionAnchor);
         h.Add(field->placeholder);
         h.Add(field->selected && (frame / 30) % 2 == 0);
     }

@@ -36,8 +36,8 @@ struct SceneLook {
 //  - ProgressBar / Slider: a dim track and the filled part from the left in the widget colour; a slider
 //    adds a knob.
 //  - InputField: a light box in the widget colour with its text in dark ink, or the localised
-//    placeholder in grey while empty; a blinking caret while selected, standing on the text's baseline
-//    (beside the placeholder when empty).
+//    placeholder in grey while empty; the selection shaded; a blinking caret while selected, standing on
+//    the text's baseline (beside the placeholder when empty).
 class SceneDrawer {
   public:
     // Draws everything, or only what touches the canvas's redrawn area (Canvas::Begin).
@@ -46,3 +46,18 @@ class SceneDrawer {
     // long as the pictures and fonts themselves stay the same).
     static SceneLook Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame);
 };
+
+// Where an input field's typed line stands, in pixels from the middle of its text area (innerWidth wide):
+// the x of the text's start edge and the way it reads (1 left to right, -1 right to left). While it fits
+// it starts at the reading side; once wider it shows its end. The drawing and the pointer's caret follow it.
+struct TypedLine {
+    float start = 0;
+    float direction = 1;
+    // The x of a byte offset of the text: its start edge plus the width of the text before it.
+    float At(TextLayout& layout, const std::string& text, size_t offset, int px) const {
+        return start + direction * static_cast<float>(layout.LineWidth(text.substr(0, offset), px));
+    }
+};
+TypedLine PlaceTyped(TextLayout& layout, const std::string& text, int px, float innerWidth);
+// The character boundary of text nearest to x (pixels from the middle of the text area).
+size_t TypedOffsetAt(TextLayout& layout, const std::string& text, int px, float innerWidth, float x);
