@@ -40,8 +40,12 @@ std::map<std::string, Kind>& Kinds() {
     static std::map<std::string, Kind> kinds = {
         {"empty", {{}, [](SceneObject&, const UiNode&) {}}},
         {"sprite",
-         {With({"sprite"}),
-          [](SceneObject& o, const UiNode& n) { AddWidget<Sprite>(o, n).spriteName = n.sprite; }}},
+         {With({"sprite", "keepAspect"}),
+          [](SceneObject& o, const UiNode& n) {
+              auto& s = AddWidget<Sprite>(o, n);
+              s.spriteName = n.sprite;
+              s.keepAspect = n.keepAspect;
+          }}},
         {"texture",
          {With({"texture"}),
           [](SceneObject& o, const UiNode& n) { AddWidget<TextureWidget>(o, n).textureName = n.texture; }}},

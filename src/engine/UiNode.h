@@ -39,6 +39,7 @@ struct UiNode {
     int minFontSize = 0;
     bool elide = false;
     bool sentence = false;
+    bool keepAspect = false;
     Label::Alignment alignment = Label::Alignment::Center;
     std::string placeholder;
     int characterLimit = 0;

@@ -184,6 +184,7 @@ class Parser {
         node.minFontSize = r.Integer("minFontSize", 0);
         node.elide = r.Bool("elide", false);
         node.sentence = r.Bool("sentence", false);
+        node.keepAspect = r.Bool("keepAspect", false);
         node.placeholder = r.String("placeholder");
         node.characterLimit = r.Integer("characterLimit", 0);
         node.value = r.Number("value", 0);

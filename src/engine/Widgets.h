@@ -23,6 +23,9 @@ class Widget : public Behaviour {
 class Sprite : public Widget {
   public:
     std::string spriteName;
+    // A decorative picture (a background, a scene) keeps its proportions whatever shape its box takes:
+    // it covers the box and what spills over is cut off, instead of being stretched.
+    bool keepAspect = false;
 };
 
 // A picture by texture name (avatar layers and other textures chosen at run time).

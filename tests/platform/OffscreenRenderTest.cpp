@@ -138,6 +138,24 @@ TEST_F(FrontEndRender, ASpriteDrawnWiderThanItsPictureKeepsItsBorderThin) {
     EXPECT_TRUE(IsBlue(At({365, 1000})));
 }
 
+// A decorative picture in a box of another shape keeps its proportions: a red disc on blue, in a box
+// twice as wide as high, stays round, covers the box and is cut to it.
+TEST_F(FrontEndRender, ADecorativePictureCoversItsBoxAtItsOwnProportions) {
+    std::ofstream(assets_ / "sprites" / "disc.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect width='100' height='100' "
+           "fill='#0000ff'/><circle cx='50' cy='50' r='50' fill='#ff0000'/></svg>";
+    OpenOffscreen();
+    AddSprite("Background", "disc", {540, 1000}, {400, 200}).keepAspect = true;
+    frontEnd.Render();
+    // Drawn 400 x 400: 10 units below the box's top edge the disc is still about 250 wide; stretched to
+    // a 400 x 200 oval it would be about 170 wide there.
+    EXPECT_TRUE(IsRed(At({540 - 110, 1090})));
+    EXPECT_TRUE(IsRed(At({540 + 110, 1090})));
+    EXPECT_TRUE(IsRed(At({540 - 195, 1000}))) << "it covers the box's width";
+    EXPECT_FALSE(IsRed(At({540, 1115}))) << "what spills over the box is cut off";
+    EXPECT_FALSE(IsBlue(At({540, 1115})));
+}
+
 TEST_F(FrontEndRender, HigherDepthDrawsOnTopWhateverTheTreeOrder) {
     WriteSprite("red", "#ff0000");
     WriteSprite("blue", "#0000ff");

@@ -58,6 +58,7 @@ class Canvas {
     SDL_Texture* Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
                       SDL_Point& size, bool halfTurn = false);
     TextLayout& layout() { return text_; }
+    SpriteLibrary& sprites() { return sprites_; }
     // How a text fills a box in this canvas's fonts (FitText), remembered while it is asked for.
     const FittedText& Fit(const std::string& text, float pixelSize, float minPixelSize, Vector2 box,
                           bool elide);

@@ -213,6 +213,28 @@ void DrawTyped(Canvas& canvas, const Placement& inner, const InputField& field, 
     if (scrolled) canvas.SetClip(clip);
 }
 
+// A picture drawn at its own proportions, as large as it must be to cover the box, cut to the box.
+void DrawCovering(Canvas& canvas, const Sprite& sprite, const Placement& p, Color tint,
+                  const SDL_Rect* clip) {
+    const SDL_Point natural = canvas.sprites().NaturalSize(sprite.spriteName);
+    if (natural.x <= 0 || natural.y <= 0) {
+        canvas.DrawSprite(sprite.spriteName, p.center, p.w, p.h, p.angle, p.flip, tint, false);
+        return;
+    }
+    const float scale = std::max(p.w / static_cast<float>(natural.x), p.h / static_cast<float>(natural.y));
+    const float w = natural.x * scale, h = natural.y * scale;
+    const bool spills = (w > p.w + 0.5f || h > p.h + 0.5f) && p.angle == 0;
+    if (spills) {
+        SDL_Rect box{static_cast<int>(std::floor(p.center.x - p.w / 2)),
+                     static_cast<int>(std::floor(p.center.y - p.h / 2)), static_cast<int>(std::ceil(p.w)),
+                     static_cast<int>(std::ceil(p.h))};
+        SDL_Rect within = *Intersect(clip ? std::optional(*clip) : std::nullopt, box);
+        canvas.SetClip(&within);
+    }
+    canvas.DrawSprite(sprite.spriteName, p.center, w, h, p.angle, p.flip, tint, false);
+    if (spills) canvas.SetClip(clip);
+}
+
 void DrawInput(Canvas& canvas, const Placement& p, const InputField& field, long frame,
                const SDL_Rect* clip) {
     float angle = BlockAngle(p);
@@ -358,6 +380,7 @@ size_t PartHash(const Collector& collector, const Item& item, const Placement& p
     h.Add(w.depth);
     if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
         h.Add(sprite->spriteName);
+        h.Add(sprite->keepAspect);
         if (auto* button = item.object->GetComponent<Button>()) h.Add(ButtonTint(w.color, *button));
     } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
         h.Add(texture->textureName);
@@ -401,7 +424,11 @@ void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t 
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
             if (auto* button = item.object->GetComponent<Button>()) tint = ButtonTint(tint, *button);
-            canvas.DrawSprite(sprite->spriteName, p.center, p.w, p.h, p.angle, p.flip, tint, true);
+            if (sprite->keepAspect)
+                DrawCovering(canvas, *sprite, p, tint,
+                             item.clip >= 0 ? &collector.clips[item.clip] : nullptr);
+            else
+                canvas.DrawSprite(sprite->spriteName, p.center, p.w, p.h, p.angle, p.flip, tint, true);
         } else if (auto* texture = dynamic_cast<const TextureWidget*>(&w)) {
             // Layered pictures (avatars) must line up with each other, so they are never sliced.
             canvas.DrawSprite(texture->textureName, p.center, p.w, p.h, p.angle, p.flip, w.color, false);
