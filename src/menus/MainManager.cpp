@@ -102,6 +102,11 @@ void MainManager::Update(float) {
     // After the sign-in the badge follows the countdowns: a claim restarts one, and one that runs out
     // while the menu shows makes its offer available.
     if (_shopBadgeFollows) RefreshShopBadge();
+    if (_ownPanels.Update()) Opened(_ownPanels.showing());
+}
+
+void MainManager::ShowOnItsOwn(SceneObject* panel) {
+    if (_ownPanels.Show(panel)) Opened(panel);
 }
 
 void MainManager::RefreshShopBadge() {
@@ -266,7 +271,7 @@ void MainManager::CompleteSignIn() {
         lobby->OnStartMatchAction() = [self](const ::StartMatch& invitation) {
             if (auto* m = self.get()) m->ShowRequestMatch(invitation);
         };
-    if (!Preferences::HasKey(PreferenceKeys::Rate) && user.win > 2) SetShown(_rateUsGo, true);
+    if (!Preferences::HasKey(PreferenceKeys::Rate) && user.win > 2) ShowOnItsOwn(_rateUsGo);
     if (lobby) lobby->AddPlayer(user);
 
     RefreshShopBadge();
@@ -523,7 +528,7 @@ void MainManager::RefreshUI(bool force) {
     if (!Preferences::HasKey(PreferenceKeys::Level)) Preferences::SetInt(PreferenceKeys::Level, level);
     if (Preferences::GetInt(PreferenceKeys::Level) < level) {
         Preferences::SetInt(PreferenceKeys::Level, level);
-        SetShown(_newLevelGo, true);
+        ShowOnItsOwn(_newLevelGo);
         if (_newLevelLabel) _newLevelLabel->text = std::to_string(level);
     }
 

@@ -6,6 +6,7 @@
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 #include "menus/LiveMatch.h"
+#include "menus/PanelQueue.h"
 #include "net/models/Catalogue.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
@@ -102,6 +103,10 @@ class MainManager : public SceneSingleton<MainManager> {
     // Set by the sign-in; from then on the shop badge follows the countdowns.
     bool _shopBadgeFollows = false;
     void RefreshShopBadge();
+    // A panel that opens by itself (not at the player's press) waits for the one of them showing; the
+    // back key closes it as it closes the panels the player opened.
+    void ShowOnItsOwn(SceneObject* panel);
+    PanelQueue _ownPanels;
     void RequestLogin();
     void LoginOffline();
     void OnLoginSucceed(Models::User user);

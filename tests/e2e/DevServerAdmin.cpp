@@ -27,11 +27,14 @@ long PostToAdmin(const DevServer& server, const std::string& route, const nlohma
     return status;
 }
 
-bool SetWins(const DevServer& server, const std::string& name, int wins) {
-    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) +
-                                "/server' && node -e \"const D=require('better-sqlite3');"
-                                "new D(process.argv[1]).prepare('UPDATE users SET win=? WHERE name=?')"
-                                ".run(Number(process.argv[2]),process.argv[3]);\" '" +
-                                server.databasePath() + "' " + std::to_string(wins) + " '" + name + "'";
+bool SetStanding(const DevServer& server, const std::string& name, const nlohmann::json& numbers) {
+    // The columns come from the test itself; the values go in as parameters.
+    const std::string script =
+        "const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "const n=JSON.parse(process.argv[2]);const c=Object.keys(n);"
+        "d.prepare('UPDATE users SET '+c.map(k=>k+'=?').join(',')+' WHERE name=?')"
+        ".run(...c.map(k=>n[k]),process.argv[3]);";
+    const std::string command = "cd '" + std::string(PW_SOURCE_DIR) + "/server' && node -e \"" + script +
+                                "\" '" + server.databasePath() + "' '" + numbers.dump() + "' '" + name + "'";
     return std::system(command.c_str()) == 0;
 }

@@ -10,5 +10,6 @@
 // into its settings; the HTTP status, 0 when unreachable.
 long PostToAdmin(const DevServer& server, const std::string& route, const nlohmann::json& body);
 
-// Gives a registered player `wins` wins, straight in the server's database file.
-bool SetWins(const DevServer& server, const std::string& name, int wins);
+// Sets numbers of a registered player's record (their columns, as {"win": 3, "xp": 60}) straight in the
+// server's database file.
+bool SetStanding(const DevServer& server, const std::string& name, const nlohmann::json& numbers);

@@ -399,7 +399,7 @@ const std::vector<Screen>& Screens() {
          [](Journey& j) {
              j.ava->Quit();
              // Restarted on a phone market's build, so the gold packs later open the store sheet.
-             ASSERT_TRUE(SetWins(j.server, kAvaName, 3));
+             ASSERT_TRUE(SetStanding(j.server, kAvaName, {{"win", 3}}));
              j.ava = std::make_unique<GameProcess>(
                  ArgsWith(j.server, j.avaDir.dataDir(), "market", {{"market", "CAFE_BAZAAR"}}),
                  j.avaDir.dataDir());

@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 #include "economy/TimeManager.h"
+#include "engine/Input.h"
 
 namespace {
 
@@ -167,6 +168,45 @@ TEST_F(MenusSignIn, RateUsAfterMoreThanTwoWinsUnlessAnswered) {
         user.win = wins;
         SignIn(user);
         EXPECT_EQ(Shown("RateUsGo"), shown);
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+// A third win that is also a new level: the notice first, the prompt only once the notice has gone,
+// whichever way it went; the back key then closes the prompt too.
+TEST_F(MenusSignIn, PanelsThatOpenOnTheirOwnComeOneAtATime) {
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"its button",
+         [this] {
+             for (auto& action : Find("NewLevelCloseButton")->GetComponent<Button>()->onClick) action();
+         }},
+        {"back key", [] { Input::Back(); }},
+    };
+    for (const auto& [how, close] : cases) {
+        SCOPED_TRACE(how);
+        Preferences::SetInt("level", 1);
+        LoadMain();
+        Frames(1);
+        auto user = SomeUser();
+        user.win = 3;
+        SignIn(user);
+        Frames(2);
+        EXPECT_TRUE(Shown("NewLevelGo"));
+        EXPECT_FALSE(Shown("RateUsGo"));
+        close();
+        Frames(1);
+        EXPECT_FALSE(Shown("NewLevelGo"));
+        EXPECT_TRUE(Shown("RateUsGo"));
+        Input::Back();
+        Frames(1);
+        EXPECT_FALSE(Shown("RateUsGo"));
+        EXPECT_FALSE(Shown("NewLevelGo")) << "each panel shows once";
+        EXPECT_FALSE(DialogBox::Instance()->IsOpen()) << "no exit question";
         SceneManager::Shutdown();
         SetUp();
     }
