@@ -4,6 +4,7 @@
 // first drawing of an inbox of 10,000 messages, texts rasterised for the first time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "engine/Widgets.h"
 #include "menus/InboxManager.h"
 #include "menus/MainManager.h"
 #include "menus/ShopManager.h"
@@ -135,7 +137,9 @@ void BM_HistoryDragFrameOf10000(benchmark::State& state) {
     if (!history) return state.SkipWithError("no history panel");
     history->Set(Logs());
     for (int i = 0; i < 40; ++i) Frame(*frontEnd);
-    const Vector2 start{540, 900};
+    auto* view = SceneManager::Find("LogScrollView")->GetComponent<ScrollView>();
+    float farthest = 0;
+    const Vector2 start{540, 975};  // the middle of the fourth row
     Input::PointerDown(start);
     int step = 0;
     for (auto _ : state) {
@@ -144,7 +148,10 @@ void BM_HistoryDragFrameOf10000(benchmark::State& state) {
         step = (step + 1) % 60;
         Input::PointerMove({start.x, y});
         Frame(*frontEnd);
+        farthest = std::max(farthest, view->offset.y);
     }
+    // The list must have moved, or the benchmark measured idle frames.
+    state.counters["scrolled"] = farthest;
     Input::PointerUp(start);
     frontEnd->Close();
     SceneManager::Shutdown();

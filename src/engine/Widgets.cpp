@@ -172,20 +172,21 @@ size_t InputField::NextBoundary(size_t at) const {
     return at;
 }
 
+Vector3 Grid::CellPosition(int i) const {
+    const int line = maxPerLine > 0 ? i / maxPerLine : 0;
+    const int pos = maxPerLine > 0 ? i % maxPerLine : i;
+    Vector3 p = arrangement == Arrangement::Horizontal ? Vector3{pos * cellWidth, -line * cellHeight, 0}
+                                                       : Vector3{line * cellWidth, -pos * cellHeight, 0};
+    if (const auto* mirror = gameObject().GetComponent<MirroredRow>()) p.x = mirror->Shown(p.x);
+    return p;
+}
+
 void Grid::Reposition() {
     repositionNow = false;
-    const auto* mirror = gameObject().GetComponent<MirroredRow>();
     int i = 0;
     for (SceneObject* c : gameObject().children()) {
         if (!c->activeSelf()) continue;
-        int line = maxPerLine > 0 ? i / maxPerLine : 0;
-        int pos = maxPerLine > 0 ? i % maxPerLine : i;
-        if (arrangement == Arrangement::Horizontal)
-            c->transform.localPosition = {pos * cellWidth, -line * cellHeight, 0};
-        else
-            c->transform.localPosition = {line * cellWidth, -pos * cellHeight, 0};
-        if (mirror) c->transform.localPosition.x = mirror->Shown(c->transform.localPosition.x);
-        ++i;
+        c->transform.localPosition = CellPosition(i++);
     }
 }
 
@@ -231,7 +232,13 @@ Bounds ContentBounds(const SceneObject& view) {
 
 void ScrollView::Scroll(Vector2 worldDelta) {
     const SceneObject& view = gameObject();
-    const Bounds content = ContentBounds(view);
+    Bounds content;
+    if (contentExtent) {
+        content.Add({contentExtent->x, contentExtent->y});
+        content.Add({contentExtent->x + contentExtent->width, contentExtent->y + contentExtent->height});
+    } else {
+        content = ContentBounds(view);
+    }
     if (!content.any) return;
     const Vector2 delta = view.WorldToLocal(worldDelta) - view.WorldToLocal({});
     // The view's window [-size/2, size/2] stays inside the shifted content [min + offset, max + offset].

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,8 @@ class Grid : public Behaviour {
     int maxPerLine = 0;  // 0: one line
     bool repositionNow = false;
     void Reposition();
+    // Where the i-th active child stands once laid out, in this object's frame.
+    Vector3 CellPosition(int i) const;
     void Update(float) override {
         if (repositionNow) Reposition();
     }
@@ -186,6 +189,9 @@ class Table : public Grid {};
 class ScrollView : public Widget {
   public:
     Vector2 offset;
+    // Where the content lies, unshifted, in the view's local frame, when a list declares it (RecycledList)
+    // rather than having every widget below the view measured on each scroll.
+    std::optional<Rect> contentExtent;
     void ResetPosition() { offset = {}; }
     // How far the content is drawn from where it lies, in world units.
     Vector2 ContentShift() const;

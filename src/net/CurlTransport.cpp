@@ -55,12 +55,16 @@ struct CurlTransport::Impl {
         Completion done;
         std::string extraCaFile;
         char error[CURL_ERROR_SIZE] = {};
+        bool tooLarge = false;
 
         // Returning less than it was given makes curl end the transfer with a write error.
         static size_t Append(char* data, size_t size, size_t count, void* user) {
             auto* t = static_cast<Transfer*>(user);
             const size_t n = size * count;
-            if (t->reply.size() + n > t->request.limits.maxReplyBytes) return 0;
+            if (t->reply.size() + n > t->request.limits.maxReplyBytes) {
+                t->tooLarge = true;
+                return 0;
+            }
             t->reply.append(data, n);
             return n;
         }
@@ -139,7 +143,7 @@ struct CurlTransport::Impl {
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &code);
                 if (code > 0) status = code;
             } else {
-                status = FailureStatus(msg->data.result);
+                status = t->tooLarge ? TooLarge : FailureStatus(msg->data.result);
                 Log::Debug("http: " + t->request.uri + ": " +
                            (t->error[0] ? std::string(t->error) : curl_easy_strerror(msg->data.result)));
             }

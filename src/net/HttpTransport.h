@@ -42,6 +42,7 @@ class HttpTransport {
     static constexpr std::int64_t CertificateRejected = -4;
     static constexpr std::int64_t TlsFailed = -5;  // no TLS handshake: an https address of a plain server
     static constexpr std::int64_t TimedOut = -6;   // connected, or trying to, but no answer in time
+    static constexpr std::int64_t TooLarge = -7;   // the reply went past HttpLimits::maxReplyBytes
     static bool Replied(std::int64_t status) { return status >= 0; }
     using Completion = std::function<void(std::int64_t statusCode, std::string body)>;
 

@@ -137,13 +137,15 @@ void ServerManager::GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onS
          Expect<std::vector<Models::Leaderboard>>(std::move(onSucceed), std::move(onError)));
 }
 
-void ServerManager::GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty) {
+void ServerManager::GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty,
+                            Action onTooLarge) {
     auto expect = Expect<std::vector<Models::Log>>(std::move(onSucceed), std::move(onError));
     Call(RequestMethod::GET, "/user/logs", {},
-         [expect = std::move(expect), onEmpty = std::move(onEmpty)](const char* path, std::int64_t status,
-                                                                    const std::string& body) {
+         [expect = std::move(expect), onEmpty = std::move(onEmpty), onTooLarge = std::move(onTooLarge)](
+             const char* path, std::int64_t status, const std::string& body) {
              // No history at all is no failure: nothing is reported.
              if (status == kOk && body == "null") return Run(onEmpty);
+             if (onTooLarge && status == HttpTransport::TooLarge) return Run(onTooLarge);
              expect(path, status, body);
          });
 }

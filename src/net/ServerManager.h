@@ -51,7 +51,9 @@ class ServerManager : public SceneSingleton<ServerManager> {
     void GetAvatars(Handler<std::vector<Models::AvatarContent>> onSucceed, Action onError);
     void GetInbox(Handler<std::vector<Models::Inbox>> onSucceed, Action onError);
     void GetLeaderboard(Handler<std::vector<Models::Leaderboard>> onSucceed, Action onError);
-    void GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty = {});
+    // onTooLarge, when given, runs in place of onError for a reply past the transport's size limit.
+    void GetLogs(Handler<std::vector<Models::Log>> onSucceed, Action onError, Action onEmpty = {},
+                 Action onTooLarge = {});
     void GetInfo(std::uint32_t userId, Handler<Models::UserInfo> onSucceed, Action onError);
     void GiftCode(const std::string& code, Handler<::GiftCode> onSucceed, Action onForbidden,
                   Action onNotFound, Action onError);

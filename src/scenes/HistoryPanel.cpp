@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/DialogBox.h"
+#include "engine/Localization.h"
 #include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
 #include "net/ServerManager.h"
@@ -49,7 +51,8 @@ void LogObject::OnClick() {
 void LogManager::Start() {
     auto* server = ServerManager::Instance();
     if (!server) return;
-    // A failure leaves the list as it was without a word; no history at all says so.
+    // A failure leaves the list as it was without a word; no history at all says so; a history longer
+    // than a reply may be is reported rather than shown as none.
     server->GetLogs(
         [self = WeakRef<LogManager>()](std::vector<Models::Log> logs) {
             if (self) self->Set(std::move(logs));
@@ -57,23 +60,24 @@ void LogManager::Start() {
         [] {},
         [self = WeakRef<LogManager>()] {
             if (self) self->Set({});
+        },
+        [] {
+            if (auto* dialog = DialogBox::Instance())
+                dialog->ShowError(Localization::Get("dialog_history_too_large"));
         });
 }
 
 void LogManager::Set(std::vector<Models::Log> logs) {
     std::stable_sort(logs.begin(), logs.end(),
                      [](const Models::Log& a, const Models::Log& b) { return a.ID > b.ID; });
-    if (!_grid) return;
-    _grid->gameObject().DestroyChildren();
-    if (_logObject) {
-        for (const Models::Log& log : logs) {
-            SceneObject& row = _logObject(_grid->gameObject());
+    _logs = std::move(logs);
+    if (_list && _logObject)
+        _list->Show(_logs.size(), _logObject, [this](SceneObject& row, size_t index) {
+            const Models::Log& log = _logs[index];
             row.name = "Log" + std::to_string(log.ID);
             if (auto* view = row.GetComponent<LogObject>()) view->Set(log);
-        }
-    }
-    _grid->repositionNow = true;
-    SetShown(_emptyGo, logs.empty());
+        });
+    SetShown(_emptyGo, _logs.empty());
 }
 
 namespace HistoryPanel {
@@ -82,6 +86,7 @@ LogManager& Build(SceneObject& panel) {
     auto& manager = panel.AddComponent<LogManager>();
     UiScreen list = UiScreen::Load(panel, "HistoryList.json");
     manager._grid = &list.Get<Grid>("LogGrid");
+    manager._list = &manager._grid->gameObject().AddComponent<RecycledList>();
     manager._emptyGo = &list.Object("LogEmptyLabel");
     // Checks the row's file now, so a faulty one fails the wiring rather than the first answer.
     UiScreen::Template("templates/LogObject.json");

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/Widgets.h"
 #include "net/models/Log.h"
 
@@ -22,17 +23,23 @@ class LogObject : public Behaviour {
     Models::Log _log;
 };
 
-// The match history panel: asks for the user's match logs when it starts and lists them, newest first; an
-// empty history says so.
+// The match history panel: asks for the user's match logs when it starts and lists them, newest first, in
+// rows made only for what the list shows (RecycledList); an empty history says so, and one too long for
+// a reply is reported.
 class LogManager : public Behaviour {
   public:
     void Start() override;
     void Set(std::vector<Models::Log> logs);
+    const std::vector<Models::Log>& logs() const { return _logs; }
 
     // Scene wiring.
     Grid* _grid = nullptr;
+    RecycledList* _list = nullptr;  // on the grid's object
     SceneObject* _emptyGo = nullptr;
     Prefab _logObject;
+
+  private:
+    std::vector<Models::Log> _logs;
 };
 
 namespace HistoryPanel {

@@ -50,11 +50,12 @@ bool SeedLogs(const DevServer& server, const std::string& player, const std::str
     return std::system(command.c_str()) == 0;
 }
 
+// The rows the list shows now, top first (the list makes rows for what it shows and a few more).
 std::vector<std::string> Rows(GameProcess& game) {
     std::vector<std::string> rows;
     auto tree = game.Send({{"cmd", "list"}, {"path", "LogGrid"}, {"depth", 1}})["tree"];
     for (const auto& child : tree.value("children", nlohmann::json::array()))
-        rows.push_back(child["name"].get<std::string>());
+        if (child.value("active", false)) rows.push_back(child["name"].get<std::string>());
     return rows;
 }
 
@@ -84,7 +85,8 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
     ASSERT_TRUE(SeedLogs(server, "Ava", rival, kMatches));
     ASSERT_TRUE(game.Tap("HistoryButton")["ok"]);
     std::vector<std::string> rows;
-    ASSERT_TRUE(game.RunUntil([&] { return (rows = Rows(game)).size() == kMatches; }));
+    ASSERT_TRUE(game.RunUntil([&] { return (rows = Rows(game)).size() >= 5; }));
+    EXPECT_LT(rows.size(), static_cast<size_t>(kMatches)) << "no row for a match far below the list's window";
     EXPECT_FALSE(game.Shown("LogEmptyLabel"));
 
     const nlohmann::json list = UiFile("HistoryList.json"), row = UiFile("templates/LogObject.json");

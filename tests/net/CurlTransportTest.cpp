@@ -223,7 +223,7 @@ TEST_F(CurlTransportTest, ReplyBeyondTheSizeLimitIsATransportFailure) {
     requests.Send(RequestMethod::GET, server.Uri("/big"), Record(big), "D", "");
     PollUntilIdle();
     EXPECT_EQ(big.calls, 1);
-    EXPECT_EQ(big.status, RequestManager::NoResponse);
+    EXPECT_EQ(big.status, HttpTransport::TooLarge);
     EXPECT_EQ(big.body, "");
 
     requests.limits.maxReplyBytes = 5000;

@@ -41,10 +41,11 @@ class OnlineHistory : public OnlineFixture {
         Frame();
     }
 
+    // The rows shown, in the list's order (rows kept for later lists are hidden).
     std::vector<LogObject*> Rows() const {
         std::vector<LogObject*> rows;
-        for (SceneObject* child : manager->_grid->gameObject().children())
-            if (auto* row = child->GetComponent<LogObject>()) rows.push_back(row);
+        for (auto [row, index] : manager->_list->ShownRows())
+            if (auto* view = row->GetComponent<LogObject>()) rows.push_back(view);
         return rows;
     }
 
@@ -123,6 +124,57 @@ TEST_F(OnlineHistory, NullFailureOrBrokenReplyLeavesTheListEmptyAndSilent) {
         EXPECT_TRUE(Rows().empty());
         EXPECT_FALSE(dialog->IsOpen());
     }
+}
+
+// A history of 500 matches is listed through the rows a screenful needs; scrolled down the list, every
+// row shows the log of the place it stands at, down to the oldest match, and a press replays that one.
+TEST_F(OnlineHistory, ALongHistoryIsShownThroughRecycledRowsThatEachShowTheirOwnLog) {
+    Json logs = Json::array();
+    for (int id = 1; id <= 500; ++id)
+        logs.push_back(LogJson(id, "Sara", "Player " + std::to_string(id), id % 3));
+    OpenWith(200, logs.dump());
+    auto* view = manager->_grid->gameObject().parent()->GetComponent<ScrollView>();
+    ASSERT_TRUE(view);
+    auto checkRows = [&](const char* where) {
+        SCOPED_TRACE(where);
+        auto shown = manager->_list->ShownRows();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_LT(shown.size(), 30u) << "rows for what the view shows, not for every log";
+        for (auto [row, index] : shown) {
+            const std::uint32_t id = 500 - static_cast<std::uint32_t>(index);
+            auto* log = row->GetComponent<LogObject>();
+            EXPECT_EQ(log->log().ID, id);
+            EXPECT_EQ(log->_playerTwoName->text, "Player " + std::to_string(id));
+            EXPECT_EQ(row->name, "Log" + std::to_string(id));
+            EXPECT_EQ(row->transform.localPosition, manager->_grid->CellPosition(static_cast<int>(index)));
+        }
+    };
+    checkRows("at the top");
+    EXPECT_EQ(Rows().front()->log().ID, 500u);
+    // A drag up by 40 rows, in steps as a finger moves.
+    for (int step = 0; step < 40; ++step) {
+        view->Scroll({0, manager->_grid->cellHeight});
+        Frame();
+    }
+    checkRows("40 rows down");
+    const size_t made = manager->_grid->gameObject().childCount();
+    EXPECT_LT(made, 30u);
+    view->Scroll({0, 1e7f});
+    Frame();
+    checkRows("at the bottom");
+    EXPECT_EQ(manager->_grid->gameObject().childCount(), made) << "the same rows, bound again";
+    EXPECT_EQ(Rows().back()->log().ID, 1u) << "the whole list can be reached";
+
+    LogObject* oldest = Rows().back();
+    Tap(oldest->gameObject().WorldPosition().xy() + view->ContentShift());
+    EXPECT_EQ(events, Strings{"match:replay"});
+}
+
+TEST_F(OnlineHistory, AHistoryTooLongForAReplyIsReported) {
+    OpenWith(HttpTransport::TooLarge, "");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(dialog->errorPanelGo && dialog->errorPanelGo->activeSelf());
+    EXPECT_EQ(dialog->errorLabel->text, Localization::Get("dialog_history_too_large"));
 }
 
 TEST_F(OnlineHistory, APressOnARowReplaysThatMatch) {
