@@ -23,6 +23,18 @@ bool IsHatVariant(const std::string& name) {
     return name.find(AvatarPrice::kHatVariant) != std::string::npos;
 }
 
+// The tint of a chosen category, item or colour's frame.
+constexpr Color kChosen{1, 0.78f, 0.25f, 1};
+
+void Mark(Behaviour& view, bool chosen) {
+    if (auto* frame = view.gameObject().GetComponent<Sprite>())
+        frame->color = chosen ? kChosen : Color::White();
+}
+
+bool SameColor(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
+}
+
 void ClearViews(Grid* grid) {
     if (grid) grid->gameObject().DestroyChildren();
 }
@@ -53,6 +65,7 @@ void AvatarManager::Start() {
     SelectContent(AvatarContentType::HAIR);
     AddContent();
     SetFirstAvatar();
+    ShowChosen();
 }
 
 void AvatarManager::ResetPrice() {
@@ -74,8 +87,31 @@ void AvatarManager::SelectContent(AvatarContentType contentType) {
     if (SceneObject* scroll = _itemGrid ? _itemGrid->gameObject().parent() : nullptr)
         if (auto* view = scroll->GetComponent<ScrollView>()) view->ResetPosition();
     _selectedItem = _avatarModel ? _avatarModel->GetAvatarItemAsset(contentType) : nullptr;
+    _selectedContent = contentType;
     AddItems(contentType);
     AddColors(contentType);
+    ShowChosen();
+}
+
+void AvatarManager::ShowChosen() {
+    std::string worn;
+    if (_selectedItem && _selectedItem->HasPicture()) {
+        worn = _selectedItem->pictureName();
+        if (worn.ends_with(AvatarPrice::kHatVariant))
+            worn.resize(worn.size() - AvatarPrice::kHatVariant.size());
+    }
+    if (_contentGrid)
+        for (SceneObject* row : _contentGrid->gameObject().children())
+            if (auto* view = row->GetComponent<::AvatarContent>())
+                Mark(*view, _selectedContent && view->contentType() == *_selectedContent);
+    if (_itemGrid)
+        for (SceneObject* row : _itemGrid->gameObject().children())
+            if (auto* view = row->GetComponent<::AvatarItem>())
+                Mark(*view, !worn.empty() && view->picName() == worn);
+    if (_colorGrid)
+        for (SceneObject* row : _colorGrid->gameObject().children())
+            if (auto* view = row->GetComponent<::AvatarColor>())
+                Mark(*view, !worn.empty() && SameColor(view->color(), _selectedItem->tint()));
 }
 
 void AvatarManager::AddContent() {
@@ -141,6 +177,7 @@ void AvatarManager::Build(const std::string& spriteName, AvatarContentType conte
     _price = AvatarPrice::Total(_avatarModel->GetProperty(), Models::User::Instance().avatarItems,
                                 GameConstant::Avatars);
     SetText(_priceLabel, NumberFormat::Whole(_price));
+    ShowChosen();
 }
 
 void AvatarManager::TapColor(Color color) {
@@ -189,8 +226,10 @@ void AvatarManager::Save() {
         return;
     }
     const bool paid = _price > 0;
+    // A look that costs gold says how much before the player agrees.
     dialog->ShowYesDialog(
-        Localization::Get("dialog_buy_avatar"),
+        paid ? Localization::Format("dialog_buy_avatar_price", NumberFormat::Whole(_price))
+             : Localization::Get("dialog_buy_avatar"),
         [self, close, list, paid] {
             close();
             if (auto* m = self.get()) m->Send(list, paid);
@@ -250,4 +289,5 @@ void AvatarManager::Reset() {
     if (!_selectedItem) return;
     ClearViews(_itemGrid);
     AddItems(_selectedItem->avatarType);
+    ShowChosen();
 }

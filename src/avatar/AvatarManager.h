@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     void AddColors(AvatarContentType contentType);
     void SetFirstAvatar();
     void FixHair();
+    // Marks the chosen category, the item worn in it and that item's colour.
+    void ShowChosen();
     bool HasHat() const;
     // Marks the saved list as owned and exactly it as worn.
     static void AddAvatar(const std::vector<Models::UserAvatar>& list);
@@ -65,6 +68,7 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     std::int32_t _price = 0;
     AvatarItemAsset* _selectedItem = nullptr;
     Color _lastColor = Color::White();
+    std::optional<AvatarContentType> _selectedContent;
     // A save is on its way to the server; another one waits until it is answered.
     bool _saving = false;
 };

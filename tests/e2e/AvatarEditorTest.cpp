@@ -23,10 +23,12 @@ void OpenFromHeader(GameProcess& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("AvatarPage") && game.Shown("hair_01"); }));
 }
 
-void AnswerYes(GameProcess& game, const std::string& key) {
+void AnswerYes(GameProcess& game, const std::string& key, const std::string& argument = "") {
     auto dialog = game.State()["dialog"];
     ASSERT_FALSE(dialog.is_null());
-    EXPECT_EQ(dialog["text"], Localized(key));
+    std::string text = Localized(key);
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
+    EXPECT_EQ(dialog["text"], text);
     ASSERT_TRUE(game.Tap("YesButton")["ok"]);
 }
 
@@ -50,7 +52,7 @@ TEST(E2eAvatarEditor, APaidSaveChargesTheTotalAndTheServerKeepsTheAvatar) {
         ASSERT_TRUE(ActiveSelf(game, "hat_01/LockGo"));
 
         ASSERT_TRUE(game.Tap("SaveButton")["ok"]);
-        AnswerYes(game, "dialog_buy_avatar");
+        AnswerYes(game, "dialog_buy_avatar_price", "450");
         ASSERT_TRUE(game.RunUntil([&] { return game.Text("GoldLabel") == "550"; }));
         EXPECT_EQ(game.Text(price), "0");
         EXPECT_FALSE(ActiveSelf(game, "hat_01/LockGo"));
@@ -121,7 +123,7 @@ TEST(E2eAvatarEditor, ASavedAvatarIsThePlayersPortraitOnBothDevicesInTheNextMatc
     ASSERT_TRUE(ava.Tap("HatContent")["ok"]);
     ASSERT_TRUE(ava.Tap("hat_02")["ok"]);
     ASSERT_TRUE(ava.Tap("SaveButton")["ok"]);
-    AnswerYes(ava, "dialog_buy_avatar");
+    AnswerYes(ava, "dialog_buy_avatar_price", "700");
     ASSERT_TRUE(ava.RunUntil([&] { return ava.Text("GoldLabel") == "300"; }));
     ASSERT_TRUE(ava.Tap("ShopPanelCloseButton")["ok"]);
 

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "MenuFixture.h"
 #include "avatar/AvatarItem.h"
 #include "avatar/AvatarManager.h"
@@ -145,6 +147,36 @@ TEST_F(AvatarEditor, SwitchingCategoryListsItsItemsAndPicksItsLastReadableColour
     }
 }
 
+TEST_F(AvatarEditor, TheChosenCategoryItemAndColourAreMarkedAndTheListsReadInTheLanguagesDirection) {
+    Open(1000);
+    auto chosen = [this](const std::string& grid) {
+        std::vector<std::string> names;
+        for (auto* o : Find(grid)->children())
+            if (o->GetComponent<Sprite>()->color != Color::White()) names.push_back(o->name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(chosen("ContentGrid"), Names{"HairContent"});
+    EXPECT_EQ(chosen("ItemGrid"), Names{"hair_01"}) << "the worn one";
+    Tap("hair_04");
+    Tap("redColor");
+    EXPECT_EQ(chosen("ItemGrid"), Names{"hair_04"});
+    EXPECT_EQ(chosen("ColorGrid"), Names{"redColor"});
+    Tap("HatContent");
+    EXPECT_EQ(chosen("ContentGrid"), Names{"HatContent"});
+
+    auto firstTwo = [this] {
+        Frames(1);
+        const auto rows = Find("ContentGrid")->children();
+        return std::pair{rows[0]->WorldPosition().x, rows[1]->WorldPosition().x};
+    };
+    auto [first, second] = firstTwo();
+    EXPECT_LT(first, second) << "English reads from the left";
+    Localization::SetLanguage("Persian");
+    std::tie(first, second) = firstTwo();
+    EXPECT_GT(first, second) << "Persian reads from the right";
+}
+
 TEST_F(AvatarEditor, ALockedHairAndAHatCanBeTriedOnAndAddUpUnderTheHat) {
     Open(1000);
     Tap("hair_02");
@@ -218,7 +250,8 @@ TEST_F(AvatarEditor, APaidSaveWithExactlyEnoughGoldChargesTheTotalAndUnlocks) {
     ASSERT_EQ(editor->price(), 450);
     EXPECT_TRUE(Locked("hat_01"));
     Tap("SaveButton");
-    EXPECT_EQ(Dialog().descriptionLabel->text, Localization::Get("dialog_buy_avatar"));
+    EXPECT_EQ(Dialog().descriptionLabel->text, Localization::Format("dialog_buy_avatar_price", "450"))
+        << "the question states the price";
     Yes();
     ASSERT_EQ(LastPath(), "/avatar/set");
     Answer(200, R"({"key":"price","value":450})");
