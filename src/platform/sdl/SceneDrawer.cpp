@@ -419,7 +419,11 @@ void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t 
         }
         Placement p = Place(map, item);
         if (!Drawable(p)) continue;
-        if (SDL_Rect reach = Reach(p); only && !SDL_HasIntersection(&reach, only)) continue;
+        // What lies outside the redrawn area, or outside its scroll view's window (the rows of a long
+        // list below the fold), is neither drawn nor rasterised.
+        const SDL_Rect reach = Reach(p);
+        if (only && !SDL_HasIntersection(&reach, only)) continue;
+        if (item.clip >= 0 && !SDL_HasIntersection(&reach, &collector.clips[item.clip])) continue;
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
