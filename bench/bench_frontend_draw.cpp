@@ -9,10 +9,10 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "net/GameConstant.h"
 #include "platform/sdl/FrontEnd.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -24,12 +24,11 @@ SceneObject* BuildScene() {
     Preferences::OpenInMemory();
     Settings::Current().assetsDir = kAssets;
     Localization::Load(kAssets + "/i18n");
-    GameManager::ONLINE = false;
     // As --offline-match plays it: the menu behind the match signs in offline, so no loading veil shows.
     GameConstant::OfflineMode = true;
     Scenes::RegisterAll();
     SceneManager::LoadSceneNow("Main");
-    GameSceneManager::Instance()->LoadMatch();
+    GameSceneManager::Instance()->LoadMatch(MatchSetup::OfflineMatch());
     for (int i = 0; i < 3; ++i) SceneManager::Frame(1 / 60.0f);
     return SceneManager::Find("GameGo");
 }

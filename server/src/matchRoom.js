@@ -47,17 +47,17 @@ class MatchRoom {
     return this.board.pawns.findIndex((p) => p.y === p.goal);
   }
 
-  // Why `side` may not play this action now, or null.
+  // Why `side` may not play this action now, or null; the names are those of the shared match
+  // scripts (tests/fixtures/match-scripts.json), which the client's match model plays too. A match is
+  // over once a pawn stands on its goal row or a side has let its turns run out too often: that side
+  // may not take the time-outs back by playing on.
   refusal(tickType, side, data) {
     if (tickType === TickType.TIME_OUT) return null;
-    if (this.winnerOnBoard() >= 0) return 'the match is already won';
-    if (side !== this.side()) return 'out of turn';
-    if (tickType === TickType.MOVE) {
-      return this.board.canStep(side, data.cell) ? null : `move to (${data.cell.x}, ${data.cell.y}) breaks the step rule`;
-    }
-    if (this.walls[side] >= WALLS_PER_SIDE) return 'no walls left';
-    const why = this.board.wallRefusal({ x: data.cell.x, y: data.cell.y, type: data.wallType });
-    return why && `wall refused (${why})`;
+    if (this.winnerOnBoard() >= 0 || this.timedOutSide() >= 0) return 'matchOver';
+    if (side !== this.side()) return 'notYourTurn';
+    if (tickType === TickType.MOVE) return this.board.canStep(side, data.cell) ? null : 'notAStep';
+    if (this.walls[side] >= WALLS_PER_SIDE) return 'noWallsLeft';
+    return this.board.wallRefusal({ x: data.cell.x, y: data.cell.y, type: data.wallType });
   }
 
   apply(tick) {

@@ -111,8 +111,9 @@ class Board {
     return this.pawns.every((_, i) => this.hasWayFor(i));
   }
 
-  // Why a wall may not be placed, or null when it may: "outside", "repeat", "cross", "overlap"
-  // (some wall point's drag would refuse it) or "path" (it would shut a pawn's last way).
+  // Why a wall may not be placed, or null when it may: "outside", "taken", "crossing", "overlapping"
+  // (some wall point's drag would refuse it) or "cutsPath" (it would shut a pawn's last way). The
+  // names are those of the shared match scripts (tests/fixtures/match-scripts.json).
   wallRefusal({ x, y, type }) {
     if (type !== WallType.HORIZONTAL && type !== WallType.VERTICAL) return 'outside';
     if (!Number.isInteger(x) || !Number.isInteger(y) || x < 1 || x > SIZE - 1 || y < 1 || y > SIZE - 1) {
@@ -120,14 +121,14 @@ class Board {
     }
     const other = 1 - type;
     const [dx, dy] = type === WallType.HORIZONTAL ? [1, 0] : [0, 1];
-    if (this.has(type, x, y)) return 'repeat';
-    if (this.has(other, x, y)) return 'cross';
-    if (this.has(type, x + dx, y + dy) || this.has(type, x - dx, y - dy)) return 'overlap';
+    if (this.has(type, x, y)) return 'taken';
+    if (this.has(other, x, y)) return 'crossing';
+    if (this.has(type, x + dx, y + dy) || this.has(type, x - dx, y - dy)) return 'overlapping';
     const k = key(type, x, y);
     this.walls.add(k);
     const way = this.hasWay();
     this.walls.delete(k);
-    return way ? null : 'path';
+    return way ? null : 'cutsPath';
   }
 
   addWall({ x, y, type }) {

@@ -165,8 +165,8 @@ describe('authority over seats, searches and bindings', () => {
     await flush(p0.socket);
     await flush(p1.socket);
     assert.equal(p1.socket.pending('move') + p1.socket.pending('addWall') + p1.socket.pending('endMatch'), 0);
-    assert.ok(server.logLines.some((l) => l.includes('breaks the step rule')));
-    assert.ok(server.logLines.some((l) => l.includes('wall refused (path)')));
+    assert.ok(server.logLines.some((l) => l.includes(': notAStep')));
+    assert.ok(server.logLines.some((l) => l.includes(': cutsPath')));
     assert.ok(server.logLines.some((l) => l.includes('unproven win claim')));
   });
 

@@ -30,10 +30,10 @@ describe('rules', () => {
   it('refuses walls that repeat, cross, overlap, stick out or shut a way', () => {
     const start = pawns({ x: 5, y: 1 }, { x: 5, y: 9 });
     const cases = [
-      [[wall(4, 5, H)], wall(4, 5, H), 'repeat'],
-      [[wall(4, 5, H)], wall(4, 5, V), 'cross'],
-      [[wall(4, 5, H)], wall(5, 5, H), 'overlap'],
-      [[wall(4, 5, H)], wall(3, 5, H), 'overlap'],
+      [[wall(4, 5, H)], wall(4, 5, H), 'taken'],
+      [[wall(4, 5, H)], wall(4, 5, V), 'crossing'],
+      [[wall(4, 5, H)], wall(5, 5, H), 'overlapping'],
+      [[wall(4, 5, H)], wall(3, 5, H), 'overlapping'],
       [[wall(4, 5, H)], wall(6, 5, H), null],
       [[wall(4, 5, H)], wall(5, 5, V), null],
       [[], wall(8, 5, H), null],
@@ -41,8 +41,8 @@ describe('rules', () => {
       [[], wall(0, 5, V), 'outside'],
       [[], wall(5, 9, V), 'outside'],
       [[wall(1, 1, H), wall(3, 1, H), wall(5, 1, V), wall(6, 1, H)], wall(8, 1, H), null],
-      [[wall(4, 1, V), wall(5, 1, V)], wall(5, 2, H), 'path'],
-      [[wall(4, 1, V), wall(5, 1, V)], wall(4, 2, H), 'path'],
+      [[wall(4, 1, V), wall(5, 1, V)], wall(5, 2, H), 'cutsPath'],
+      [[wall(4, 1, V), wall(5, 1, V)], wall(4, 2, H), 'cutsPath'],
       [[wall(4, 1, V), wall(5, 1, V)], wall(3, 2, H), null],
     ];
     for (const [walls, tried, why] of cases) {
@@ -74,6 +74,48 @@ describe('rules', () => {
         if (!t.legal && t.why) assert.equal(why, t.why, `${pos.name}: wall ${JSON.stringify(t)} why`);
       }
       if (pos.hasWay) assert.deepEqual(pos.hasWay.map((_, i) => board.hasWayFor(i)), pos.hasWay, `${pos.name}: ways`);
+    }
+  });
+});
+
+// The scripts of whole matches that the client's match model plays too: turns, walls per side, misses
+// and the third time-out, the goal row, and the reason for every refusal.
+const SCRIPTS = path.join(__dirname, '..', '..', 'tests', 'fixtures', 'match-scripts.json');
+
+describe('match scripts', () => {
+  it('plays every shared script as written', () => {
+    const { MatchRoom, TickType } = require('../src/matchRoom');
+    const { scripts } = JSON.parse(fs.readFileSync(SCRIPTS, 'utf8'));
+    assert.ok(scripts.length > 0);
+    for (const script of scripts) {
+      const room = new MatchRoom({ id: 'script', matchName: 'match_2_1', entrance: 0, players: [{}, {}] });
+      script.steps.forEach((step, n) => {
+        const where = `${script.name}, step ${n + 1}`;
+        let tickType = TickType.TIME_OUT;
+        let data = {};
+        if (step.move) {
+          tickType = TickType.MOVE;
+          data = { cell: step.move };
+        } else if (step.wall) {
+          tickType = TickType.ADD_WALL;
+          data = { cell: { x: step.wall.x, y: step.wall.y }, wallType: step.wall.type };
+        }
+        const side = step.timeOut ? room.side() : step.side;
+        const why = room.refusal(tickType, side, data);
+        assert.equal(why || 'none', step.refused || 'none', where);
+        if (!why) room.apply({ tickNumber: room.tickNumber + 1, tickType, data });
+        const then = step.then || {};
+        if ('turn' in then) assert.equal(room.side(), then.turn, `${where}: turn`);
+        if ('tickNumber' in then) assert.equal(room.tickNumber, then.tickNumber, `${where}: tick number`);
+        if ('wallsLeft' in then) assert.deepEqual(room.walls.map((w) => 10 - w), then.wallsLeft, `${where}: walls`);
+        if ('misses' in then) assert.deepEqual(room.misses, then.misses, `${where}: misses`);
+        if ('winner' in then) {
+          const onBoard = room.winnerOnBoard();
+          const timedOut = room.timedOutSide();
+          const winner = onBoard >= 0 ? onBoard : timedOut >= 0 ? 1 - timedOut : null;
+          assert.equal(winner, then.winner, `${where}: winner`);
+        }
+      });
     }
   });
 });

@@ -17,6 +17,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/UiWatcher.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "menus/AnalyticsManager.h"
 #include "net/GameConstant.h"
 #include "net/RequestManager.h"
@@ -27,8 +29,6 @@
 #include "platform/ProgramFiles.h"
 #include "platform/UserSettingsFile.h"
 #include "platform/sdl/FrontEnd.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -90,9 +90,8 @@ bool App::SetUp() {
     if (cl_.offlineMatch) {
         // The shortcut plays on this device alone: the menu behind the match signs in offline.
         GameConstant::OfflineMode = true;
-        GameManager::ONLINE = false;
         SceneManager::LoadSceneNow("Main");
-        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OfflineMatch());
     } else {
         SceneManager::LoadSceneNow("Preload");
     }

@@ -11,7 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Widgets.h"
-#include "rules/GridNormal.h"
+#include "match/GridNormal.h"
 
 using nlohmann::json;
 

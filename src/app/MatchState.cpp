@@ -3,12 +3,12 @@
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/SceneManager.h"
-#include "rules/EndmatchManager.h"
-#include "rules/GameManager.h"
-#include "rules/MatchUIManager.h"
-#include "rules/Piece.h"
-#include "rules/views/Tile.h"
-#include "rules/views/WallPoint.h"
+#include "match/EndmatchManager.h"
+#include "match/GameManager.h"
+#include "match/MatchUIManager.h"
+#include "match/Piece.h"
+#include "match/views/Tile.h"
+#include "match/views/WallPoint.h"
 
 using nlohmann::json;
 
@@ -32,7 +32,7 @@ json Cell(Vector2Int c) {
 namespace AutomationState {
 
 json Match() {
-    json j = {{"scene", SceneManager::ActiveScene()}, {"online", GameManager::ONLINE}, {"dialog", nullptr}};
+    json j = {{"scene", SceneManager::ActiveScene()}, {"online", false}, {"dialog", nullptr}};
     if (auto* box = DialogBox::Instance(); box && box->IsOpen())
         j["dialog"] = {{"text", box->descriptionLabel ? box->descriptionLabel->text : ""},
                        {"mode", box->IsYesNo() ? "yesno" : "ok"}};
@@ -42,13 +42,16 @@ json Match() {
     bool running = gm && gm->gameObject().activeInHierarchy();
     j["match"] = running;
     if (!running) return j;
+    j["online"] = gm->Setup().Online();
     j["replay"] = gm->IsReplay();
-    j["turnNumber"] = GameManager::TurnNumber;
+    j["turnNumber"] = gm->TurnNumber();
     j["turnType"] = TypeName(gm->turnType());
     json pawns = json::array();
-    for (Piece* p : gm->Pieces())
-        pawns.push_back(
-            {{"cell", Cell(p->Cell())}, {"deviceId", p->DeviceId()}, {"goalRow", p->GoalIndex()}});
+    // A pawn's cell is the one it stands on: a gliding pawn reaches its new cell when its glide ends.
+    for (int i = 0; i < static_cast<int>(gm->Pieces().size()) && i < Rules::kPawnCount; ++i)
+        pawns.push_back({{"cell", Cell(gm->Pieces()[i]->Cell())},
+                         {"deviceId", gm->Pieces()[i]->DeviceId()},
+                         {"goalRow", Rules::kGoalRow[i]}});
     j["pawns"] = pawns;
     json walls = json::array();
     for (const auto& w : gm->FixWalls())
@@ -57,12 +60,10 @@ json Match() {
                          {"name", w.wallName}});
     j["walls"] = walls;
     json points = json::array();
-    if (gm->_wallPointParent)
-        for (SceneObject* c : gm->_wallPointParent->children())
-            if (auto* wp = c->GetComponent<Views::GamePlay::WallPoint>()) points.push_back(Cell(wp->Cell()));
+    for (auto* wp : gm->view.WallPoints()) points.push_back(Cell(wp->Cell()));
     j["wallPoints"] = points;
     json tiles = json::array();
-    for (auto* t : gm->AvailableTiles()) tiles.push_back(Cell(t->Cell));
+    for (auto* t : gm->view.AvailableTiles()) tiles.push_back(Cell(t->Cell));
     j["availableTiles"] = tiles;
     j["playerWallCount"] = gm->PlayerWallCount();
     j["rivalWallCount"] = gm->RivalWallCount();

@@ -31,14 +31,6 @@ inline float Distance(Vector3 a, Vector3 b) {
     return (a - b).Length();
 }
 
-struct Vector2Int {
-    int x = 0, y = 0;
-    constexpr Vector2Int operator+(Vector2Int o) const { return {x + o.x, y + o.y}; }
-    constexpr Vector2Int operator-(Vector2Int o) const { return {x - o.x, y - o.y}; }
-    constexpr bool operator==(const Vector2Int&) const = default;
-    constexpr auto operator<=>(const Vector2Int&) const = default;
-};
-
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

@@ -13,6 +13,8 @@
 #include "engine/Preferences.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/InboxManager.h"
@@ -24,8 +26,6 @@
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "net/ServerManager.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
 
 namespace {
 
@@ -441,16 +441,14 @@ Routine MainManager::WatchSearch(int search) {
 
 void MainManager::ResumeMatch(Models::LiveMatch match) {
     Log::Debug("back into the match of room " + match.players[0].matchId);
-    GameManager::ONLINE = true;
     RealtimeServerManager::MATCH_NAME = match.matchName;
     GameConstant::MatchName = match.arena;
     SetChannelActive(true);
     if (_realtimeServerManager) _realtimeServerManager->Rejoin(std::move(match.players));
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OnlineMatch());
 }
 
 void MainManager::MatchMaking(const std::string& matchName) {
-    GameManager::ONLINE = true;
     RealtimeServerManager::MATCH_NAME = matchName;
     if (_realtimeServerManager)
         _realtimeServerManager->StartMatch(Models::User::Instance().deviceId, matchName);
@@ -475,7 +473,7 @@ void MainManager::LoadMatch() {
     else
         Log::Debug("no arena " + RealtimeServerManager::MATCH_NAME + " for the stored gold");
     Log::Debug("LOAD MATCH 2");
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OnlineMatch());
 }
 
 void MainManager::RejectMatch() {
@@ -497,8 +495,7 @@ void MainManager::RejectMatch() {
 }
 
 void MainManager::OfflineMatch() {
-    GameManager::ONLINE = false;
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch();
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OfflineMatch());
     AnalyticsManager::NewDesignEvent("match:offline");
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
-#include "rules/GameSceneManager.h"
+#include "match/GameSceneManager.h"
 
 namespace {
 

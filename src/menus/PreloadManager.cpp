@@ -13,7 +13,6 @@
 #include "net/ServerManager.h"
 #include "net/ServerProblem.h"
 #include "platform/UserSettingsFile.h"
-#include "rules/GameManager.h"
 
 void PreloadManager::Start() {
     LoadScene();
@@ -101,7 +100,6 @@ void PreloadManager::PlayOnThisDevice() {
     SetShown(_serverProblemPanel, false);
     // No account is needed for two players on one device: the menu behind the match runs offline.
     GameConstant::OfflineMode = true;
-    GameManager::ONLINE = false;
     MainManager::OpenOfflineMatch = true;
     SceneManager::LoadScene("Main");
 }

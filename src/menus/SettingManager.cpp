@@ -9,12 +9,12 @@
 #include "engine/Localization.h"
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
+#include "match/GameSceneManager.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
 #include "net/ServerManager.h"
 #include "net/models/User.h"
-#include "rules/GameSceneManager.h"
 
 namespace {
 // Where the gift's coins fly from: the middle of the reference screen (our world's origin is its corner).

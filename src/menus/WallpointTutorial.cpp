@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
-#include "rules/views/WallPointAnimation.h"
+#include "match/views/WallPointAnimation.h"
 
 void WallpointTutorial::OnEnable() {
     if (!_dragEndHandler) _dragEndHandler = Input::OnDragEnd().Add([this](SceneObject* go) { DragEnd(go); });

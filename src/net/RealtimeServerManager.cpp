@@ -9,21 +9,6 @@
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
 
-namespace {
-
-int ownTurnCounter = 0;
-int* turnCounter = nullptr;
-
-}  // namespace
-
-void RealtimeServerManager::SetTurnCounter(int* counter) {
-    turnCounter = counter;
-}
-
-int& RealtimeServerManager::TurnCounter() {
-    return turnCounter ? *turnCounter : ownTurnCounter;
-}
-
 RealtimeServerManager::RealtimeServerManager() : deviceId(ServerManager::DefaultDeviceId) {}
 
 void RealtimeServerManager::Start() {
@@ -88,6 +73,12 @@ void RealtimeServerManager::StartMatch(const std::string& userDeviceId, const st
 
 void RealtimeServerManager::Reject() {
     Send("reject", "");
+}
+
+void RealtimeServerManager::AskForMatchLog() {
+    if (ROOM_NAME.empty()) return;
+    _rejoining = true;
+    Send("forceJoin", Models::Write(ForceJoinStruct{deviceId, MATCH_NAME, ROOM_NAME}));
 }
 
 void RealtimeServerManager::SendMove(const MoveStruct& move) {
@@ -155,10 +146,7 @@ void RealtimeServerManager::OnConnect() {
     isConnect = true;
     if (_disconnected) {
         _disconnected = false;
-        if (!ROOM_NAME.empty()) {
-            _rejoining = true;
-            Send("forceJoin", Models::Write(ForceJoinStruct{deviceId, MATCH_NAME, ROOM_NAME}));
-        }
+        AskForMatchLog();
     }
     ShowLostConnection(false);
 }
@@ -190,36 +178,31 @@ std::optional<Models::Tick> RealtimeServerManager::ReadTick(const char* event, c
     return RealtimeWire::ReadFirst<Models::Tick>(event, args);
 }
 
-bool RealtimeServerManager::Accept(const Models::Tick& tick) {
-    int& counter = TurnCounter();
-    if (tick.tickNumber == counter) {
-        Log::Debug("Realtime: tick " + std::to_string(tick.tickNumber) + " again, ignored");
-        return false;
-    }
-    counter = tick.tickNumber;
-    return true;
-}
-
 void RealtimeServerManager::OnMove(const socketio::Json& args) {
     auto tick = ReadTick("move", args);
     if (!tick) return;
     auto move = RealtimeWire::Read<MoveStruct>("move", tick->data);
-    if (!move || !Accept(*tick)) return;
-    if (onMoveReceive) onMoveReceive(*move);
+    if (!move) return;
+    tick->tickType = TickType::MOVE;
+    tick->data = Models::ToJson(*move);
+    if (onTick) onTick(*tick);
 }
 
 void RealtimeServerManager::OnAddWall(const socketio::Json& args) {
     auto tick = ReadTick("addWall", args);
     if (!tick) return;
     auto wall = RealtimeWire::Read<WallStruct>("addWall", tick->data);
-    if (!wall || !Accept(*tick)) return;
-    if (onWallReceive) onWallReceive(*wall);
+    if (!wall) return;
+    tick->tickType = TickType::ADD_WALL;
+    tick->data = Models::ToJson(*wall);
+    if (onTick) onTick(*tick);
 }
 
 void RealtimeServerManager::OnTimeOut(const socketio::Json& args) {
     auto tick = ReadTick("timeOut", args);
-    if (!tick || !Accept(*tick)) return;
-    if (onTimeoutReceive) onTimeoutReceive();
+    if (!tick) return;
+    tick->tickType = TickType::TIME_OUT;
+    if (onTick) onTick(*tick);
 }
 
 void RealtimeServerManager::OnEndMatch(const socketio::Json& args) {

@@ -5,9 +5,9 @@
 // Wiring (all callbacks run on the main thread, from the frame loop's dispatcher drain):
 // - matchmaking switches the object on and calls StartMatch; OnJoinRecieve then says that two players are
 //   seated (TinyUsers, ROOM_NAME); onReject that the search ended (the menu switches the object off again);
-// - the match controller installs its counter with SetTurnCounter(&GameManager::TurnNumber) once, and sets
-//   onMoveReceive, onWallReceive, onTimeoutReceive, onEndMatchReceive, onLastLogs and onChat; it sends
-//   through SendMove, SendWall, SendEndMatch (built with MakeEndMatch) and SendChat;
+// - the match sets onTick, onEndMatchReceive, onLastLogs and onChat, and keeps the count of the ticks it
+//   has applied itself; it sends through SendMove, SendWall, SendEndMatch (built with MakeEndMatch) and
+//   SendChat, and asks for the match's log again with AskForMatchLog;
 // - onDesignEvent receives the analytics design events of this channel.
 // While the connection is down and the object is switched on, the dialog box's lost-connection indicator
 // is shown (when the scene has a dialog box); after a drop during a match the next connection asks for the
@@ -34,12 +34,6 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     // The match asked for: an arena's matchName, or FriendMatchName(the inviter's ID).
     static inline std::string MATCH_NAME;
 
-    // The turn counter of the tick filter: the number of the last tick applied. This layer cannot see the
-    // match rules, so the match controller points it at its own counter; null (the start) selects a
-    // counter of the channel's own.
-    static void SetTurnCounter(int* counter);
-    static int& TurnCounter();
-
     RealtimeServerManager();
 
     // Connection settings, read when the component starts: the address (empty: the matchSocketUri
@@ -58,9 +52,9 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     bool Connected() const { return isConnect && !_disconnected; }
 
     std::function<void()> OnJoinRecieve;
-    std::function<void(const MoveStruct&)> onMoveReceive;
-    std::function<void(const WallStruct&)> onWallReceive;
-    std::function<void()> onTimeoutReceive;
+    // A numbered "move", "addWall" or "timeOut" of the server, its body checked and given as a JSON object
+    // (a MoveStruct or a WallStruct; not read for a time-out). The match decides what to do with its number.
+    std::function<void(const Models::Tick&)> onTick;
     std::function<void(const EndMatchStruct&)> onEndMatchReceive;
     std::function<void(const std::vector<Models::Tick>&)> onLastLogs;
     std::function<void()> onReject;
@@ -86,6 +80,9 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     // Asks for a rival in matchName (which becomes MATCH_NAME).
     void StartMatch(const std::string& userDeviceId, const std::string& matchName);
     void Reject();
+    // Asks the server for the current match again ("forceJoin"); its log arrives through onLastLogs. Nothing
+    // is sent while no room is known.
+    void AskForMatchLog();
     void SendMove(const MoveStruct& move);
     void SendWall(const WallStruct& wall);
     void SendEndMatch(const EndMatchStruct& result);
@@ -125,8 +122,6 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void OnRobotDraws(const socketio::Json& args);
     // The tick of a "move", "addWall" or "timeOut" event; empty (and logged) when it is not one.
     static std::optional<Models::Tick> ReadTick(const char* event, const socketio::Json& args);
-    // The tick filter: false for a repeated tick; otherwise the counter takes the tick's number.
-    static bool Accept(const Models::Tick& tick);
     void ShowLostConnection(bool shown);
     Routine RejoinWhenWired();
     void DesignEvent(const std::string& event);

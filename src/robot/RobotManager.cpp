@@ -6,11 +6,11 @@
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "match/GameManager.h"
+#include "match/Piece.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeServerManager.h"
 #include "net/models/User.h"
-#include "rules/GameManager.h"
-#include "rules/Piece.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void RobotManager::ThinkTask() {
     // The server plays the computer rival and takes only the action it takes with the server's draws.
     std::vector<int> draws;
     if (const RealtimeServerManager* server = RealtimeServerManager::Instance()) {
-        draws = server->RobotDraws(RealtimeServerManager::TurnCounter()).value_or(std::vector<int>{});
+        draws = server->RobotDraws(gm->TurnNumber()).value_or(std::vector<int>{});
     }
 
     WaitForEvaluation();
@@ -112,9 +112,9 @@ void RobotManager::ThinkTask() {
 RobotPosition RobotManager::ReadPosition(const GameManager& gm) const {
     RobotPosition position;
     position.board = gm.Board();
-    position.goalRows = {_player->GoalIndex(), _robot->GoalIndex()};
+    position.goalRows = Rules::kGoalRow;
     position.robotPawn = 1;
-    position.wallCounts = {gm.PlayerWallCount(), gm.RivalWallCount()};
+    position.wallCounts = {gm.Model().WallsPlaced(0), gm.Model().WallsPlaced(1)};
     return position;
 }
 

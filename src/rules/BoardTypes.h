@@ -2,8 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Math.h"
-#include "net/models/Board.h"
+#include "rules/Records.h"
 
 // Vocabulary of the board, shared by the step rule, the path search, the wall rules and the robot.
 //

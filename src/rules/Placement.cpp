@@ -1,5 +1,7 @@
 #include "rules/Placement.h"
 
+#include "rules/PathSearch.h"
+
 namespace Rules {
 
 const std::array<Vector2Int, kWallPointCount>& WallPoints() {
@@ -16,10 +18,19 @@ const std::array<Vector2Int, kWallPointCount>& WallPoints() {
     return points;
 }
 
-bool IsWallFree(const BoardState& board, WallType type, Vector2Int m) {
+Refusal WallMeets(const BoardState& board, WallType type, Vector2Int m) {
     const Vector2Int along = type == WallType::HORIZONTAL ? Vector2Int{1, 0} : Vector2Int{0, 1};
-    return !board.CheckHasWallInWallPoint(m, type) && !board.CheckHasWallInWallPoint(m, Other(type)) &&
-           !board.CheckHasWallInWallPoint(m + along, type) && !board.CheckHasWallInWallPoint(m - along, type);
+    if (board.CheckHasWallInWallPoint(m, type)) return Refusal::TAKEN;
+    if (board.CheckHasWallInWallPoint(m, Other(type))) return Refusal::CROSSING;
+    if (board.CheckHasWallInWallPoint(m + along, type) || board.CheckHasWallInWallPoint(m - along, type))
+        return Refusal::OVERLAPPING;
+    return Refusal::NONE;
+}
+
+Refusal CheckPlacement(const BoardState& board, WallType type, Vector2Int m) {
+    if (!IsWallType(type) || !IsInnerCorner(m)) return Refusal::OUTSIDE;
+    if (const Refusal meets = WallMeets(board, type, m); meets != Refusal::NONE) return meets;
+    return HasWayWithWall(board, type, m) ? Refusal::NONE : Refusal::CUTS_PATH;
 }
 
 // The drag's far end is one corner beyond the midpoint and its near end is the wall point, so the two

@@ -3,6 +3,7 @@
 
 #include "rules/BoardState.h"
 #include "rules/BoardTypes.h"
+#include "rules/Refusal.h"
 
 namespace Rules {
 
@@ -52,18 +53,24 @@ constexpr WallPlan WallFromDrag(Vector2Int point, WallArrow arrow) {
     return {vertical ? WallType::VERTICAL : WallType::HORIZONTAL, point + ArrowDelta(arrow)};
 }
 
-// Whether a wall of `type` with its midpoint at `midpoint` meets no wall of the list (border walls
-// included): neither the same wall, nor a crossing wall at its midpoint, nor a wall of its type one corner
-// further along either way (overlapping one of its halves). Walls that only touch end to end or meet in a
-// T are allowed; the border rings keep walls from sticking out. Whether the pawns keep a way is a separate
-// test (HasWayWithWall).
-bool IsWallFree(const BoardState& board, WallType type, Vector2Int midpoint);
+// What a wall of `type` with its midpoint at `midpoint` meets on the list (border walls included), in
+// this order: the same wall (TAKEN), a crossing wall at its midpoint (CROSSING), a wall of its type one
+// corner further along either way, over one of its halves (OVERLAPPING); NONE when it meets none. Walls
+// that only touch end to end or meet in a T are allowed; the border rings keep walls from sticking out.
+Refusal WallMeets(const BoardState& board, WallType type, Vector2Int midpoint);
+inline bool IsWallFree(const BoardState& board, WallType type, Vector2Int midpoint) {
+    return WallMeets(board, type, midpoint) == Refusal::NONE;
+}
 
 // Whether a wall received from elsewhere may go on the board: of a wall type, wholly on the board and
 // free. The pawns' ways are HasWayWithWall's test.
 inline bool IsWallPlaceable(const BoardState& board, WallType type, Vector2Int midpoint) {
     return IsWallType(type) && IsInnerCorner(midpoint) && IsWallFree(board, type, midpoint);
 }
+
+// Where a wall may go on the board: of a wall type and wholly on the board (else OUTSIDE), meeting no
+// wall, and leaving both pawns a way to their goal rows (else CUTS_PATH).
+Refusal CheckPlacement(const BoardState& board, WallType type, Vector2Int midpoint);
 
 // Whether the drag from `point` toward `arrow` is offered: the wall it places is free. NIL is never
 // offered.

@@ -7,8 +7,8 @@
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
+#include "match/GameSceneManager.h"
 #include "net/ServerManager.h"
-#include "rules/GameSceneManager.h"
 
 namespace {
 

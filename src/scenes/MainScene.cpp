@@ -6,7 +6,7 @@
 #include "engine/UiKinds.h"
 #include "engine/UiNode.h"
 #include "engine/UiScreen.h"
-#include "rules/GameSceneManager.h"
+#include "match/GameSceneManager.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MatchScreen.h"
 #include "scenes/MenuScene.h"

@@ -2,14 +2,14 @@
 
 #include "engine/Audio.h"
 #include "engine/UiScreen.h"
+#include "match/GameManager.h"
+#include "match/GridNormal.h"
+#include "match/Piece.h"
+#include "match/views/Tile.h"
+#include "match/views/Wall.h"
+#include "match/views/WallPoint.h"
+#include "match/views/WallPointAnimation.h"
 #include "robot/RobotManager.h"
-#include "rules/GameManager.h"
-#include "rules/GridNormal.h"
-#include "rules/Piece.h"
-#include "rules/views/Tile.h"
-#include "rules/views/Wall.h"
-#include "rules/views/WallPoint.h"
-#include "rules/views/WallPointAnimation.h"
 
 namespace MatchScene {
 namespace {
@@ -30,12 +30,11 @@ void BuildTiles(SceneObject& boardParent) {
     }
 }
 
-void WirePiece(const UiScreen& match, const std::string& path, int goalRow) {
+void WirePiece(const UiScreen& match, const std::string& path) {
     auto& piece = match.Add<Piece>(path);
     piece._backSprite = &match.Get<Sprite>(path);
     piece._picSprite = &match.Get<Sprite>(path + "/Pic");
     piece._highLight = &match.Object(path + "/HighLight");
-    piece.SetGoalIndex(goalRow);
 }
 
 Prefab WallTemplate(WallType type) {
@@ -73,16 +72,16 @@ SceneObject& WallPointTemplate(SceneObject& parent) {
 }
 
 void WireOfflineUi(const UiScreen& match, GameManager& gm) {
-    gm._offlineUIGo = &match.Object("OfflineUIGo");
+    gm.view._offlineUIGo = &match.Object("OfflineUIGo");
     auto wallButton = [&](const std::string& button, const std::string& label) {
         Label* text = &match.Get<Label>("OfflineUIGo/" + button + "/" + label);
-        match.OnClick("OfflineUIGo/" + button, [&gm, text] { gm.ShowWallPoints(text); });
+        match.OnClick("OfflineUIGo/" + button, [&gm, text] { gm.view.ShowWallPoints(text); });
         return text;
     };
-    gm._playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline");
-    gm._playerWallCountOffline = &match.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
-    gm._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
-    gm._rivalWallCountOffline = &match.Get<Label>("OfflineUIGo/RivalWallCountOffline");
+    gm.view._playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline");
+    gm.view._playerWallCountOffline = &match.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
+    gm.view._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
+    gm.view._rivalWallCountOffline = &match.Get<Label>("OfflineUIGo/RivalWallCountOffline");
 }
 
 }  // namespace
@@ -96,32 +95,32 @@ const std::vector<std::string>& ArenaNames() {
 GameManager& Build(SceneObject& matchGo) {
     UiScreen match = UiScreen::LoadInto(matchGo, "MatchGo.json");
     auto& gm = match.Add<GameManager>("GameManager");
-    gm._cam1Transform = &match.Object("Cam1Transform");
-    gm._cam2Transform = &match.Object("Cam2Transform");
-    gm._gameGo = &match.Object("GameGo");
+    gm.view._cam1Transform = &match.Object("Cam1Transform");
+    gm.view._cam2Transform = &match.Object("Cam2Transform");
+    gm.view._gameGo = &match.Object("GameGo");
     for (const auto& name : ArenaNames())
-        gm._matchArenas.push_back(&match.Object("GameGo/MatchArenas/" + name));
+        gm.view._matchArenas.push_back(&match.Object("GameGo/MatchArenas/" + name));
 
     match.Add<GridNormal>("GameGo/Grid").gridSize = kGridSize;
-    gm._boardParent = &match.Object("GameGo/BoardParent");
-    BuildTiles(*gm._boardParent);
-    gm._fixWallParent = &match.Object("GameGo/FixWallParent");
-    gm._wallPointParent = &match.Object("GameGo/WallPointParent");
-    gm._pieceParent = &match.Object("GameGo/PieceParent");
-    WirePiece(match, "GameGo/PieceParent/Piece0", 9);
-    WirePiece(match, "GameGo/PieceParent/Piece1", 1);
-    gm._hWall = WallTemplate(WallType::HORIZONTAL);
-    gm._vWall = WallTemplate(WallType::VERTICAL);
+    gm.view._boardParent = &match.Object("GameGo/BoardParent");
+    BuildTiles(*gm.view._boardParent);
+    gm.view._fixWallParent = &match.Object("GameGo/FixWallParent");
+    gm.view._wallPointParent = &match.Object("GameGo/WallPointParent");
+    gm.view._pieceParent = &match.Object("GameGo/PieceParent");
+    WirePiece(match, "GameGo/PieceParent/Piece0");
+    WirePiece(match, "GameGo/PieceParent/Piece1");
+    gm.view._hWall = WallTemplate(WallType::HORIZONTAL);
+    gm.view._vWall = WallTemplate(WallType::VERTICAL);
     UiScreen::Template("templates/WallPoint.json");
-    gm._wallPoint = WallPointTemplate;
+    gm.view._wallPoint = WallPointTemplate;
 
     WireOfflineUi(match, gm);
-    gm._onlineUIGo = &match.Object("OnlineUIGo");
-    gm._playerWallLabel = &match.Get<Label>("OnlineUIGo/PlayerWallLabel");
-    gm._rivalWallLabel = &match.Get<Label>("OnlineUIGo/RivalWallLabel");
-    gm._lockGo = &match.Object("LockGo");
+    gm.view._onlineUIGo = &match.Object("OnlineUIGo");
+    gm.view._playerWallLabel = &match.Get<Label>("OnlineUIGo/PlayerWallLabel");
+    gm.view._rivalWallLabel = &match.Get<Label>("OnlineUIGo/RivalWallLabel");
+    gm.turns._lockGo = &match.Object("LockGo");
 
-    gm._mechanicAudioSource = &match.Add<AudioSource>("MechanicAudioSource");
+    gm.view._mechanicAudioSource = &match.Add<AudioSource>("MechanicAudioSource");
     auto& musicSource = match.Add<AudioSource>("Music");
     musicSource.clip = "match_music";
     musicSource.mixerGroup = "music";

@@ -2,12 +2,12 @@
 
 #include "avatar/AvatarModel.h"
 #include "engine/UiScreen.h"
-#include "rules/EndMatchOk.h"
-#include "rules/EndmatchManager.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
-#include "rules/MatchUIManager.h"
-#include "rules/WallHint.h"
+#include "match/EndMatchOk.h"
+#include "match/EndmatchManager.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
+#include "match/MatchUIManager.h"
+#include "match/WallHint.h"
 #include "scenes/OnlineMatchScreen.h"
 
 namespace MatchScreen {
@@ -36,8 +36,8 @@ void WireEndPanel(const UiScreen& ui, MatchUIManager& manager) {
 void Build(SceneObject& matchUIGo, GameManager& gm) {
     UiScreen ui = UiScreen::LoadInto(matchUIGo, "MatchUIGo.json");
     auto& manager = ui.Add<MatchUIManager>("");
-    gm._playerOneAvatar = &ui.Get<AvatarModel>("PlayerOneAvatar");
-    gm._playerTwoAvatar = &ui.Get<AvatarModel>("PlayerTwoAvatar");
+    gm.view._playerOneAvatar = &ui.Get<AvatarModel>("PlayerOneAvatar");
+    gm.view._playerTwoAvatar = &ui.Get<AvatarModel>("PlayerTwoAvatar");
     manager._playerAnimator = &ui.Add<Animator>("PlayerAnimator");
     manager._rivalAnimator = &ui.Add<Animator>("RivalAnimator");
     manager._playerName = &ui.Get<Label>("PlayerAnimator/PlayerName");
@@ -47,9 +47,9 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
     manager._turnNumber = &ui.Get<Label>("TurnNumber");
 
     Label* addWallLabel = &ui.Get<Label>("AddWallGo/AddWallLabel");
-    gm._addWallLabel = addWallLabel;
+    gm.view._addWallLabel = addWallLabel;
     ui.OnClick("AddWallGo", [addWallLabel] {
-        if (auto* gm = GameManager::Instance()) gm->ShowWallPoints(addWallLabel);
+        if (auto* gm = GameManager::Instance()) gm->view.ShowWallPoints(addWallLabel);
     });
     manager._addWallGo = &ui.Object("AddWallGo");
     ui.Add<WallHint>("")._hintGo = &ui.Object("WallHintGo");

@@ -11,6 +11,7 @@
 #include "engine/Preferences.h"
 #include "engine/Spin.h"
 #include "engine/UiScreen.h"
+#include "match/GameManager.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/MainManager.h"
@@ -20,15 +21,14 @@
 #include "menus/ShopManager.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
-#include "rules/GameManager.h"
 #include "scenes/AvatarEditor.h"
 #include "scenes/EconomyPanels.h"
 #include "scenes/HistoryPanel.h"
-#include "scenes/SocialPanels.h"
 #include "scenes/SettingPanel.h"
-#include "scenes/TutorialPanel.h"
 #include "scenes/ShopPanel.h"
+#include "scenes/SocialPanels.h"
 #include "scenes/StorePanel.h"
+#include "scenes/TutorialPanel.h"
 
 namespace MenuScene {
 namespace {

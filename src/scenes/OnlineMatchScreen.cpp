@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/UiScreen.h"
+#include "match/ChatObject.h"
+#include "match/GameManager.h"
+#include "match/MatchUIManager.h"
+#include "match/OnChatObject.h"
+#include "match/SpeedupReplay.h"
 #include "menus/AnalyticsManager.h"
-#include "rules/ChatObject.h"
-#include "rules/GameManager.h"
-#include "rules/MatchUIManager.h"
-#include "rules/OnChatObject.h"
-#include "rules/SpeedupReplay.h"
 
 namespace OnlineMatchScreen {
 namespace {
@@ -35,7 +35,7 @@ void ReplayControls(SceneObject& replayGo, GameManager& gm) {
     UiScreen replay = UiScreen::LoadInto(replayGo, "ReplayGo.json");
     auto& label = replay.Add<SpeedupReplay>("SpeedUp");
     label._label = &replay.Get<Label>("SpeedUp/SpeedLabel");
-    replay.OnClick("SpeedUp", [&gm] { gm.SpeedUp(); });
+    replay.OnClick("SpeedUp", [&gm] { gm.replay.SpeedUp(); });
 }
 
 }  // namespace
@@ -49,9 +49,9 @@ const std::vector<std::string>& ChatPhrases() {
 
 void Build(SceneObject& matchUIGo, GameManager& gm, MatchUIManager& ui) {
     UiScreen bubbles = UiScreen::LoadInto(matchUIGo, "ChatBubbles.json");
-    gm._playerChat = &Bubble(bubbles, "PlayerChat");
-    gm._rivalChat = &Bubble(bubbles, "RivalChat");
-    if (gm._onlineUIGo) ui._chatButtonGo = &ChatPanel(*gm._onlineUIGo);
+    gm.link._playerChat = &Bubble(bubbles, "PlayerChat");
+    gm.link._rivalChat = &Bubble(bubbles, "RivalChat");
+    if (gm.view._onlineUIGo) ui._chatButtonGo = &ChatPanel(*gm.view._onlineUIGo);
     if (ui._replayGo) ReplayControls(*ui._replayGo, gm);
     gm.onDesignEvent = [](const std::string& event) { AnalyticsManager::NewDesignEvent(event); };
     gm.onCoinSink = [](int amount, const std::string& itemType, const std::string& itemId) {

@@ -5,9 +5,9 @@
 
 #include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
+#include "match/views/WallPointAnimation.h"
 #include "menus/TutorialManager.h"
 #include "menus/WallpointTutorial.h"
-#include "rules/views/WallPointAnimation.h"
 
 namespace TutorialPanel {
 namespace {

@@ -281,10 +281,17 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
     EXPECT_EQ(second->State()["turnType"], "PLAYER");
     // The lost turn is told on both boards, briefly.
     ASSERT_TRUE(Run([&] { return first->Shown("TimeUpGo") && second->Shown("TimeUpGo"); }));
-    EXPECT_EQ(second->Text("TimeUpGo"), Localized("ui_time_out"));
+    // Each board says whose time ran out.
+    EXPECT_EQ(first->Text("TimeUpGo"), Localized("ui_time_out"));
+    EXPECT_EQ(second->Text("TimeUpGo"), Localized("ui_time_out_rival"));
 
     Move(*second, {5, 9}, {5, 8});
     ASSERT_TRUE(Run([&] { return second->State()["turnNumber"] == 3; }));
+    // The second miss in a row warns that a third loses.
+    EXPECT_TRUE(Run([&] {
+        return first->Shown("TimeUpGo") && first->Text("TimeUpGo") == Localized("ui_time_out_last") &&
+               second->Shown("TimeUpGo") && second->Text("TimeUpGo") == Localized("ui_time_out_rival_last");
+    }));
     EXPECT_TRUE(second->State()["endPanel"].is_null()) << "two time-outs do not end the match";
     Wall(*second, {4, 4}, "RIGHT", WallAt(5, 4, "HORIZONTAL"));
 

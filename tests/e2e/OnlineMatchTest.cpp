@@ -334,7 +334,7 @@ TEST(E2eOnlineRogueChannel, IllegalRelayedTicksAreLoggedAndSkipped) {
         return !ava.State()["availableTiles"].empty();
     }));
     ASSERT_TRUE(TapCell(ava, 5, 2)["ok"]);
-    ASSERT_TRUE(ava.RunUntil([&] { return ava.State()["turnNumber"] == 7; }));
+    ASSERT_TRUE(ava.RunUntil([&] { return ava.State()["turnNumber"] == 13; }));
     ava.Step(60);
 
     const json state = ava.State();

@@ -19,13 +19,13 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
 #include "rules/PathSearch.h"
 #include "rules/Placement.h"
 #include "scenes/MainScene.h"
@@ -78,7 +78,6 @@ class MatchScene {
         user.name = "Sara";
         Models::User::SetInstance(user);
         RealtimeServerManager::ROOM_NAME.clear();
-        GameManager::TurnNumber = 0;
         // The sign-in's requests go to a transport that never answers; the menu waits meanwhile.
         auto& server =
             SceneManager::Persistent().AddChild("ServerManager").AddComponent<ServerManager>(&requests_);
@@ -98,7 +97,6 @@ class MatchScene {
 
     // The online match as two players are seated in it, this device on pawn 0.
     void Seat() {
-        GameManager::ONLINE = true;
         RealtimeServerManager::MATCH_NAME = "match_2_1";
         channel_->gameObject().SetActive(true);
         Frames(1);

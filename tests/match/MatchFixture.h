@@ -19,20 +19,20 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Widgets.h"
+#include "match/EndMatchOk.h"
+#include "match/EndmatchManager.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
+#include "match/GridNormal.h"
+#include "match/MatchUIManager.h"
+#include "match/Piece.h"
+#include "match/views/Tile.h"
+#include "match/views/Wall.h"
+#include "match/views/WallPoint.h"
+#include "match/views/WallPointAnimation.h"
 #include "net/GameConstant.h"
 #include "net/models/User.h"
-#include "rules/EndMatchOk.h"
-#include "rules/EndmatchManager.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
-#include "rules/GridNormal.h"
-#include "rules/MatchUIManager.h"
-#include "rules/Piece.h"
 #include "rules/Placement.h"
-#include "rules/views/Tile.h"
-#include "rules/views/Wall.h"
-#include "rules/views/WallPoint.h"
-#include "rules/views/WallPointAnimation.h"
 
 inline void PrintTo(const Vector2Int& c, std::ostream* os) {
     *os << "(" << c.x << ", " << c.y << ")";
@@ -59,9 +59,6 @@ class MatchFixture : public ::testing::Test {
 
     void SetUp() override {
         Reset();
-        GameManager::ONLINE = false;
-        GameManager::TurnNumber = 0;
-        GameManager::TURN_TYPE = PlayerType::PLAYER;
         GameConstant::OfflineMode = false;
         GameConstant::Matches.clear();
         GameConstant::MatchName.clear();
@@ -79,7 +76,6 @@ class MatchFixture : public ::testing::Test {
 
     void TearDown() override {
         Reset();
-        GameManager::ONLINE = false;
         Application::openUrlHandler = nullptr;
     }
 
@@ -103,7 +99,7 @@ class MatchFixture : public ::testing::Test {
 
     // Opens the match part and runs the first frame, whose start routine sets the match up.
     void StartMatch() {
-        scenes->LoadMatch();
+        scenes->LoadMatch(setup);
         Step();
     }
 
@@ -118,10 +114,10 @@ class MatchFixture : public ::testing::Test {
 
         SceneObject& gmGo = match.AddChild("GameManager");
         gm = &gmGo.AddComponent<GameManager>();
-        gm->_gameGo = &gameGo;
-        gm->_boardParent = &gridGo.AddChild("BoardParent");
+        gm->view._gameGo = &gameGo;
+        gm->view._boardParent = &gridGo.AddChild("BoardParent");
         for (int k = 0; k < 81; ++k) {
-            SceneObject& t = gm->_boardParent->AddChild("Tile");
+            SceneObject& t = gm->view._boardParent->AddChild("Tile");
             auto& s = t.AddComponent<Sprite>();
             s.size = {kCell, kCell};
             s.depth = 1;
@@ -129,9 +125,9 @@ class MatchFixture : public ::testing::Test {
             t.AddComponent<Button>();
             t.AddComponent<Tile>();
         }
-        gm->_pieceParent = &gridGo.AddChild("PieceParent");
+        gm->view._pieceParent = &gridGo.AddChild("PieceParent");
         for (int i = 0; i < 2; ++i) {
-            SceneObject& p = gm->_pieceParent->AddChild("Piece" + std::to_string(i));
+            SceneObject& p = gm->view._pieceParent->AddChild("Piece" + std::to_string(i));
             auto& s = p.AddComponent<Sprite>();
             s.size = {80, 80};
             s.depth = 3;
@@ -140,12 +136,11 @@ class MatchFixture : public ::testing::Test {
             piece._picSprite = &p.AddChild("Pic").AddComponent<Sprite>();
             piece._backSprite = &p.AddChild("Back").AddComponent<Sprite>();
             piece._highLight = &p.AddChild("HighLight");
-            piece.SetGoalIndex(i == 0 ? 9 : 1);
             p.SetWorldPosition(grid->GridToWorld(5, i == 0 ? 1 : 9));
             pieces.push_back(&piece);
         }
-        gm->_wallPointParent = &gridGo.AddChild("WallPointParent");
-        gm->_fixWallParent = &gridGo.AddChild("FixWallParent");
+        gm->view._wallPointParent = &gridGo.AddChild("WallPointParent");
+        gm->view._fixWallParent = &gridGo.AddChild("FixWallParent");
         auto wallTemplate = [](const std::string& name) {
             return [name](SceneObject& parent) -> SceneObject& {
                 SceneObject& o = parent.AddChild(name);
@@ -156,9 +151,9 @@ class MatchFixture : public ::testing::Test {
                 return o;
             };
         };
-        gm->_hWall = wallTemplate("HWall");
-        gm->_vWall = wallTemplate("VWall");
-        gm->_wallPoint = [](SceneObject& parent) -> SceneObject& {
+        gm->view._hWall = wallTemplate("HWall");
+        gm->view._vWall = wallTemplate("VWall");
+        gm->view._wallPoint = [](SceneObject& parent) -> SceneObject& {
             SceneObject& o = parent.AddChild("WallPoint");
             auto& dot = o.AddComponent<Sprite>();
             dot.size = {40, 40};
@@ -180,28 +175,28 @@ class MatchFixture : public ::testing::Test {
         for (const char* name : {"match_1_1", "match_2_1"}) {
             SceneObject& a = arena.AddChild(name);
             a.SetActive(false);
-            gm->_matchArenas.push_back(&a);
+            gm->view._matchArenas.push_back(&a);
         }
-        gm->_offlineUIGo = &match.AddChild("OfflineUIGo");
-        gm->_offlineUIGo->SetActive(false);
-        gm->_onlineUIGo = &match.AddChild("OnlineUIGo");
-        gm->_playerWallCountOffline =
-            &gm->_offlineUIGo->AddChild("PlayerWallCountOffline").AddComponent<Label>();
-        gm->_rivalWallCountOffline =
-            &gm->_offlineUIGo->AddChild("RivalWallCountOffline").AddComponent<Label>();
-        gm->_playerWallLabelOffline =
-            &WallButton(*gm->_offlineUIGo, "PlayerWallButton", "PlayerWallLabelOffline", kPlayerWallButtonAt);
-        gm->_rivalWallLabelOffline =
-            &WallButton(*gm->_offlineUIGo, "RivalWallButton", "RivalWallLabelOffline", kRivalWallButtonAt);
-        gm->_addWallLabel = nullptr;
-        gm->_playerWallLabel = &gm->_onlineUIGo->AddChild("PlayerWallLabel").AddComponent<Label>();
-        gm->_rivalWallLabel = &gm->_onlineUIGo->AddChild("RivalWallLabel").AddComponent<Label>();
+        gm->view._offlineUIGo = &match.AddChild("OfflineUIGo");
+        gm->view._offlineUIGo->SetActive(false);
+        gm->view._onlineUIGo = &match.AddChild("OnlineUIGo");
+        gm->view._playerWallCountOffline =
+            &gm->view._offlineUIGo->AddChild("PlayerWallCountOffline").AddComponent<Label>();
+        gm->view._rivalWallCountOffline =
+            &gm->view._offlineUIGo->AddChild("RivalWallCountOffline").AddComponent<Label>();
+        gm->view._playerWallLabelOffline = &WallButton(*gm->view._offlineUIGo, "PlayerWallButton",
+                                                       "PlayerWallLabelOffline", kPlayerWallButtonAt);
+        gm->view._rivalWallLabelOffline = &WallButton(*gm->view._offlineUIGo, "RivalWallButton",
+                                                      "RivalWallLabelOffline", kRivalWallButtonAt);
+        gm->view._addWallLabel = nullptr;
+        gm->view._playerWallLabel = &gm->view._onlineUIGo->AddChild("PlayerWallLabel").AddComponent<Label>();
+        gm->view._rivalWallLabel = &gm->view._onlineUIGo->AddChild("RivalWallLabel").AddComponent<Label>();
         onlineAddWallLabel =
-            &WallButton(*gm->_onlineUIGo, "AddWallButton", "AddWallLabel", kOnlineWallButtonAt);
-        gm->_lockGo = &match.AddChild("LockGo");
-        gm->_lockGo->SetActive(false);
+            &WallButton(*gm->view._onlineUIGo, "AddWallButton", "AddWallLabel", kOnlineWallButtonAt);
+        gm->turns._lockGo = &match.AddChild("LockGo");
+        gm->turns._lockGo->SetActive(false);
         SceneObject& audio = match.AddChild("MechanicAudioSource");
-        gm->_mechanicAudioSource = &audio.AddComponent<AudioSource>();
+        gm->view._mechanicAudioSource = &audio.AddComponent<AudioSource>();
         gm->_music = &match.AddChild("Music");
         gm->_robotManager = &match.AddChild("RobotManager");
         gm->_robotManager->SetActive(false);
@@ -218,7 +213,7 @@ class MatchFixture : public ::testing::Test {
         auto& button = b.AddComponent<Button>();
         auto& label = b.AddChild(labelName).AddComponent<Label>();
         label.SetKey("ui_add_wall");
-        button.onClick.push_back([this, &label] { gm->ShowWallPoints(&label); });
+        button.onClick.push_back([this, &label] { gm->view.ShowWallPoints(&label); });
         return label;
     }
 
@@ -235,6 +230,9 @@ class MatchFixture : public ::testing::Test {
         ui_->_replayGo->SetActive(false);
         ui_->_addWallGo = &ui.AddChild("AddWallGo");
         ui_->_chatButtonGo = &ui.AddChild("ChatButton");
+        ui_->_timeUpGo = &ui.AddChild("TimeUpGo");
+        ui_->_timeUpGo->AddComponent<Label>();
+        ui_->_timeUpGo->SetActive(false);
         ui_->_endReplay = &ui.AddChild("EndReplay");
         ui_->_endReplay->SetActive(false);
         SceneObject& panel = ui.AddChild("EndmatchManager");
@@ -282,24 +280,32 @@ class MatchFixture : public ::testing::Test {
     }
     // Presses the add-wall button of the side whose turn it is (offline).
     void PressWallButton() const {
-        Tap(GameManager::TurnNumber % 2 == 0 ? kPlayerWallButtonAt : kRivalWallButtonAt);
+        Tap(gm->TurnNumber() % 2 == 0 ? kPlayerWallButtonAt : kRivalWallButtonAt);
+    }
+
+    // The turn as the counter gives it, announced.
+    void SetTurn(int tickNumber) const {
+        gm->Model().SetTickNumber(tickNumber);
+        gm->ChangeTurn();
     }
 
     // The board between tests: puts pawns and walls where a case wants them, without moves.
     void Place(Vector2Int pawn0, Vector2Int pawn1, std::initializer_list<W> walls = {}) {
+        gm->Board().SetPawn(0, pawn0);
+        gm->Board().SetPawn(1, pawn1);
         pieces[0]->SetCell(pawn0);
         pieces[1]->SetCell(pawn1);
         for (const W& w : walls) gm->Board().AddWall(Models::Wall{{w.x, w.y}, w.type, "Wall-IDle"});
     }
 
     WallPoint* PointAt(Vector2Int corner) const {
-        for (WallPoint* p : gm->WallPoints())
+        for (WallPoint* p : gm->view.WallPoints())
             if (p->Cell() == corner) return p;
         return nullptr;
     }
     std::vector<Vector2Int> Offered() const {
         std::vector<Vector2Int> cells;
-        for (Tile* t : gm->AvailableTiles()) cells.push_back(t->Cell);
+        for (Tile* t : gm->view.AvailableTiles()) cells.push_back(t->Cell);
         return cells;
     }
     size_t PlacedWalls() const { return gm->FixWalls().size() - 72; }
@@ -308,6 +314,8 @@ class MatchFixture : public ::testing::Test {
     static constexpr Vector2 kRivalWallButtonAt{780, 1700};
     static constexpr Vector2 kOnlineWallButtonAt{540, 250};
 
+    // The match that StartMatch opens.
+    MatchSetup setup;
     DialogBox* dialog = nullptr;
     SceneObject* menuGo = nullptr;
     SceneObject* matchGo = nullptr;

@@ -1,4 +1,5 @@
 #include "MatchFixture.h"
+#include "rules/StepRule.h"
 
 using namespace MatchTest;
 
@@ -40,16 +41,12 @@ TEST_P(MatchStepRule, OffersTheTargetsInRuleOrder) {
     pieces[0]->Set(PlayerType::PLAYER, "PLAYER", "");
     Place(c.mover, c.other);
     for (const W& w : c.walls) gm->Board().AddWall(Models::Wall{{w.x, w.y}, w.type, ""});
-    EXPECT_EQ(gm->GetNeighbours(c.mover), c.targets);
+    const Rules::NeighbourList rule = Rules::GetNeighbours(gm->Board(), c.mover);
+    EXPECT_EQ(std::vector<Vector2Int>(rule.begin(), rule.end()), c.targets);
 
-    gm->ShowAvailableTiles(*pieces[0]);
+    gm->view.ShowAvailableTiles(*pieces[0]);
     EXPECT_EQ(Offered(), c.targets);
-    for (Tile* t : gm->AvailableTiles()) EXPECT_EQ(t->GetColor(), gm->_tileSelectColor);
-
-    // The node form keeps the order and gives each cell's own node.
-    std::vector<Vector2Int> nodes;
-    for (Utils::Node* n : gm->GetNeighbours(grid->GetNode(c.mover))) nodes.push_back(n->gridPosition);
-    EXPECT_EQ(nodes, c.targets);
+    for (Tile* t : gm->view.AvailableTiles()) EXPECT_EQ(t->GetColor(), gm->view._tileSelectColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, MatchStepRule, ::testing::ValuesIn(kStepCases),
@@ -78,18 +75,18 @@ TEST_F(MatchWallTests, SidesOfACellFollowTheWallCorners) {
         SCOPED_TRACE(testing::Message()
                      << "wall type " << static_cast<int>(c.wall.type) << " at (" << c.wall.x << ", "
                      << c.wall.y << "), cell (" << c.cell.x << ", " << c.cell.y << ")");
-        EXPECT_EQ(gm->HasUpWall(c.cell), c.up);
-        EXPECT_EQ(gm->HasDownWall(c.cell), c.down);
-        EXPECT_EQ(gm->HasRightWall(c.cell), c.right);
-        EXPECT_EQ(gm->HasLeftWall(c.cell), c.left);
+        EXPECT_EQ(gm->Board().HasUpWall(c.cell), c.up);
+        EXPECT_EQ(gm->Board().HasDownWall(c.cell), c.down);
+        EXPECT_EQ(gm->Board().HasRightWall(c.cell), c.right);
+        EXPECT_EQ(gm->Board().HasLeftWall(c.cell), c.left);
     }
     gm->Board().ClearPlacedWalls();
     // The border walls close every edge.
     for (int i = 1; i <= 9; ++i) {
-        EXPECT_TRUE(gm->HasDownWall({i, 1}));
-        EXPECT_TRUE(gm->HasUpWall({i, 9}));
-        EXPECT_TRUE(gm->HasLeftWall({1, i}));
-        EXPECT_TRUE(gm->HasRightWall({9, i}));
+        EXPECT_TRUE(gm->Board().HasDownWall({i, 1}));
+        EXPECT_TRUE(gm->Board().HasUpWall({i, 9}));
+        EXPECT_TRUE(gm->Board().HasLeftWall({1, i}));
+        EXPECT_TRUE(gm->Board().HasRightWall({9, i}));
     }
 }
 
@@ -98,49 +95,51 @@ class MatchOffering : public MatchFixture {};
 // Offline the rival's pawn opens: the first turn is pawn 1's, and only its pawn answers a tap.
 TEST_F(MatchOffering, OfflineEachPawnAnswersOnItsOwnTurn) {
     StartMatch();
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
 
     TapCell(5, 1);
-    EXPECT_TRUE(gm->AvailableTiles().empty()) << "pawn 0 answered on pawn 1's turn";
+    EXPECT_TRUE(gm->view.AvailableTiles().empty()) << "pawn 0 answered on pawn 1's turn";
     TapCell(5, 9);
     EXPECT_EQ(Offered(), (std::vector<Vector2Int>{{5, 8}, {6, 9}, {4, 9}}));
 
     // A second tap takes the offer back and restores the colours.
-    std::vector<Tile*> offered = gm->AvailableTiles();
+    std::vector<Tile*> offered = gm->view.AvailableTiles();
     TapCell(5, 9);
-    EXPECT_TRUE(gm->AvailableTiles().empty());
-    for (Tile* t : offered) EXPECT_EQ(t->GetColor(), gm->_tileDefaultColor);
+    EXPECT_TRUE(gm->view.AvailableTiles().empty());
+    for (Tile* t : offered) EXPECT_EQ(t->GetColor(), gm->view._tileDefaultColor);
 }
 
 TEST_F(MatchOffering, LockedInputOffersNothing) {
     StartMatch();
-    GameManager::ONLINE = true;
+    gm->Load(MatchSetup::OnlineMatch());
     pieces[1]->Set(PlayerType::PLAYER, "device-1", "");
-    GameManager::TURN_TYPE = PlayerType::PLAYER;
+    gm->SetNumerOne(false);
+    gm->ChangeTurn();
+    ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
     gm->MovePiece({5, 8}, "device-1");  // a sent move of a side: the lock stays as it is
     EXPECT_FALSE(gm->lockGame());
     // This device's own move sets the lock: reach it through a tap on an offered tile.
     TapCell(5, 9);
-    ASSERT_FALSE(gm->AvailableTiles().empty());
+    ASSERT_FALSE(gm->view.AvailableTiles().empty());
     TapCell(5, 8);
     EXPECT_TRUE(gm->lockGame());
     TapCell(5, 9);
-    EXPECT_TRUE(gm->AvailableTiles().empty());
+    EXPECT_TRUE(gm->view.AvailableTiles().empty());
 }
 
 TEST_F(MatchOffering, OnlineOnlyOwnPawnOnOwnTurn) {
     StartMatch();
-    GameManager::ONLINE = true;
+    gm->Load(MatchSetup::OnlineMatch());
     pieces[0]->Set(PlayerType::PLAYER, "device-1", "");
     pieces[1]->Set(PlayerType::RIVAL, "device-2", "");
-    GameManager::TURN_TYPE = PlayerType::RIVAL;
+    SetTurn(1);
     TapCell(5, 9);
     TapCell(5, 1);
-    EXPECT_TRUE(gm->AvailableTiles().empty()) << "offered during the rival's turn";
-    GameManager::TURN_TYPE = PlayerType::PLAYER;
+    EXPECT_TRUE(gm->view.AvailableTiles().empty()) << "offered during the rival's turn";
+    SetTurn(0);
     TapCell(5, 9);
-    EXPECT_TRUE(gm->AvailableTiles().empty()) << "the rival's pawn answered";
+    EXPECT_TRUE(gm->view.AvailableTiles().empty()) << "the rival's pawn answered";
     TapCell(5, 1);
     EXPECT_EQ(Offered().size(), 3u);
 }
@@ -149,7 +148,7 @@ TEST_F(MatchOffering, TapOnATileNotOfferedDoesNothing) {
     StartMatch();
     TapCell(5, 9);
     TapCell(5, 7);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 9}));
     EXPECT_EQ(Offered().size(), 3u);
 }
@@ -161,10 +160,10 @@ TEST_F(MatchMoves, OfflineMoveGlidesAndPassesTheTurn) {
     StartMatch();
     TapCell(5, 9);
     TapCell(5, 8);
-    EXPECT_EQ(GameManager::TurnNumber, 2);
+    EXPECT_EQ(gm->TurnNumber(), 2);
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
-    EXPECT_TRUE(gm->AvailableTiles().empty());
-    EXPECT_EQ(gm->_mechanicAudioSource->lastPlayed(), gm->_moveClip);
+    EXPECT_TRUE(gm->view.AvailableTiles().empty());
+    EXPECT_EQ(gm->view._mechanicAudioSource->lastPlayed(), gm->view._moveClip);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 9}));
     EXPECT_TRUE(pieces[0]->_highLight->activeSelf());
     EXPECT_FALSE(pieces[1]->_highLight->activeSelf());
@@ -178,7 +177,7 @@ TEST_F(MatchMoves, OfflineMoveGlidesAndPassesTheTurn) {
     // Pawn 0 now answers and moves with the side name of its turn.
     TapCell(5, 1);
     TapCell(5, 2);
-    EXPECT_EQ(GameManager::TurnNumber, 3);
+    EXPECT_EQ(gm->TurnNumber(), 3);
     StepSeconds(0.6);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
 }
@@ -203,11 +202,11 @@ TEST_F(MatchMoves, JumpAndSideStepThroughTaps) {
 
 TEST_F(MatchMoves, MoveOfAnUnknownSideChangesNothing) {
     StartMatch();
-    int turn = GameManager::TurnNumber;
+    int turn = gm->TurnNumber();
     PlayerType owner = gm->turnType();
     gm->OnMoveReceive(MoveStruct{{5, 5}, "someone"});
     StepSeconds(1);
-    EXPECT_EQ(GameManager::TurnNumber, turn);
+    EXPECT_EQ(gm->TurnNumber(), turn);
     EXPECT_EQ(gm->turnType(), owner);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 1}));
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 9}));
@@ -217,7 +216,9 @@ TEST_F(MatchMoves, MoveOfAnUnknownSideChangesNothing) {
 TEST_F(MatchMoves, OverlappingGlidesEndOnTheLastMove) {
     StartMatch();
     gm->OnMoveReceive(MoveStruct{{5, 8}, "RIVAL"});
-    Step(5);
+    Step(2);
+    gm->OnMoveReceive(MoveStruct{{5, 2}, "PLAYER"});
+    Step(3);
     gm->OnMoveReceive(MoveStruct{{5, 7}, "RIVAL"});
     StepSeconds(1);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 7}));

@@ -40,10 +40,10 @@ TEST_F(MatchSharedPositions, TheMatchAgreesWithEveryEntry) {
     ASSERT_FALSE(positions.empty());
     for (const json& p : positions) {
         SCOPED_TRACE(p.at("name").get<std::string>());
-        gm->Board().ClearPlacedWalls();
+        gm->Model() = Rules::MatchModel();
         const json& pawns = p.at("pawns");
         Place(CellOf(pawns.at(0)), CellOf(pawns.at(1)));
-        for (int i = 0; i < 2; ++i) pieces[i]->SetGoalIndex(pawns.at(i).at("goal").get<int>());
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(pawns.at(i).at("goal").get<int>(), Rules::kGoalRow[i]);
         for (const json& w : p.at("walls"))
             gm->Board().AddWall(Models::Wall{Rules::ToModelCell(CellOf(w)),
                                              static_cast<WallType>(w.at("type").get<int>()), ""});
@@ -51,11 +51,11 @@ TEST_F(MatchSharedPositions, TheMatchAgreesWithEveryEntry) {
         for (const json& s : p.at("steps")) {
             std::vector<Vector2Int> expected;
             for (const json& t : s.at("targets")) expected.push_back(CellOf(t));
-            gm->RemoveAvailableTiles();
-            gm->ShowAvailableTiles(*pieces[s.at("pawn").get<int>()]);
+            gm->view.RemoveAvailableTiles();
+            gm->view.ShowAvailableTiles(*pieces[s.at("pawn").get<int>()]);
             EXPECT_EQ(Sorted(Offered()), Sorted(expected)) << "pawn " << s.at("pawn");
         }
-        gm->RemoveAvailableTiles();
+        gm->view.RemoveAvailableTiles();
 
         for (const json& t : p.at("wallTries")) {
             const auto type = static_cast<WallType>(t.at("type").get<int>());
@@ -65,7 +65,7 @@ TEST_F(MatchSharedPositions, TheMatchAgreesWithEveryEntry) {
             bool legal = false;
             if (WallPointsOffer(type, m)) {
                 const size_t before = PlacedWalls();
-                gm->AddWall(type, m, "PLAYER");
+                gm->AddWall(type, m, gm->DeviceIdOf(gm->Model().TurnOwner()));
                 legal = PlacedWalls() == before + 1;
                 if (legal) gm->Board().RemoveLastWall();
             }
@@ -73,7 +73,7 @@ TEST_F(MatchSharedPositions, TheMatchAgreesWithEveryEntry) {
         }
 
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(gm->IsWayToReachTheGoal(i, pieces[i]->GoalIndex()), p.at("hasWay").at(i).get<bool>())
+            EXPECT_EQ(gm->IsWayToReachTheGoal(i, Rules::kGoalRow[i]), p.at("hasWay").at(i).get<bool>())
                 << "pawn " << i;
     }
 }

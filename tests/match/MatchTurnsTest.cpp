@@ -8,20 +8,20 @@ class MatchTurns : public MatchFixture {
   protected:
     // An online match seen from this device, pawn 0's side when numerOne.
     void StartOnline(bool numerOne) {
-        GameManager::ONLINE = true;
+        setup = MatchSetup::OnlineMatch();
         StartMatch();
         gm->SetNumerOne(numerOne);
         pieces[0]->Set(numerOne ? PlayerType::PLAYER : PlayerType::RIVAL, numerOne ? "device-1" : "device-2",
                        "");
         pieces[1]->Set(numerOne ? PlayerType::RIVAL : PlayerType::PLAYER, numerOne ? "device-2" : "device-1",
                        "");
-        gm->sendEndMatch = [this](const std::string& winner) { claims.push_back(winner); };
+        gm->link.sendEndMatch = [this](const std::string& winner) { claims.push_back(winner); };
         gm->onDesignEvent = [this](const std::string& event) { events.push_back(event); };
-        gm->sendMove = [this](const MoveStruct& m) { sentMoves.push_back(m); };
-        gm->sendWall = [this](const WallStruct& w) { sentWalls.push_back(w); };
+        gm->link.sendMove = [this](const MoveStruct& m) { sentMoves.push_back(m); };
+        gm->link.sendWall = [this](const WallStruct& w) { sentWalls.push_back(w); };
     }
-    // The server's tick: the channel stores the counter, then hands the event over.
-    void Tick(int turnNumber) { GameManager::TurnNumber = turnNumber; }
+    // The counter as the server's ticks have left it.
+    void Tick(int turnNumber) { gm->Model().SetTickNumber(turnNumber); }
 
     std::vector<std::string> claims;
     std::vector<std::string> events;
@@ -46,7 +46,7 @@ TEST_F(MatchTurns, TurnOwnerFollowsTheCounter) {
         Tick(c.turnNumber);
         gm->ChangeTurn(false);
         EXPECT_EQ(gm->turnType(), c.owner);
-        EXPECT_EQ(GameManager::TURN_TYPE, c.owner);
+        EXPECT_EQ(gm->turnType(), c.owner);
         EXPECT_EQ(ui_->turnType(), c.owner);
         EXPECT_EQ(ui_->_turnNumber->text, std::to_string(c.turnNumber));
         EXPECT_EQ(ui_->_playerAnimator->GetBool("turn"), c.owner == PlayerType::PLAYER);
@@ -59,17 +59,19 @@ TEST_F(MatchTurns, TurnOwnerFollowsTheCounter) {
 
 TEST_F(MatchTurns, OfflineStartsWithPawnOne) {
     StartMatch();
-    EXPECT_EQ(GameManager::TurnNumber, 1);
-    EXPECT_EQ(GameManager::TURN_TYPE, PlayerType::RIVAL);
-    EXPECT_TRUE(gm->_offlineUIGo->activeSelf());
-    EXPECT_FALSE(gm->_onlineUIGo->activeSelf());
-    EXPECT_TRUE(gm->_matchArenas[1]->activeSelf());
-    EXPECT_EQ(ui_->_playerName->text, "Sara");
-    EXPECT_EQ(ui_->_rivalName->text, "Sara");
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
+    EXPECT_TRUE(gm->view._offlineUIGo->activeSelf());
+    EXPECT_FALSE(gm->view._onlineUIGo->activeSelf());
+    EXPECT_TRUE(gm->view._matchArenas[1]->activeSelf());
+    // One device, two people: each plate names its side by its pawn's colour, not the account twice.
+    EXPECT_EQ(ui_->_playerName->key, "ui_offline_player_one");
+    EXPECT_EQ(ui_->_rivalName->key, "ui_offline_player_two");
+    EXPECT_NE(ui_->_playerName->text, ui_->_rivalName->text);
     TapCell(5, 9);
     TapCell(5, 8);
-    EXPECT_EQ(GameManager::TurnNumber, 2);
-    EXPECT_EQ(GameManager::TURN_TYPE, PlayerType::PLAYER);
+    EXPECT_EQ(gm->TurnNumber(), 2);
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
 }
 
 // Only rival time-outs in a row count, and only a live online match claims the win at the third.
@@ -121,18 +123,15 @@ TEST_F(MatchTurns, TimeoutsInARow) {
         StartOnline(true);
         Tick(0);
         gm->ChangeTurn(false);
-        int turn = 0;
         // Each side steps sideways and back along its start row.
         int myMoves = 0, rivalMoves = 0;
         for (char e : c.events) {
             if (e == 'm' || e == 'p') {
                 ASSERT_EQ(gm->turnType(), e == 'm' ? PlayerType::RIVAL : PlayerType::PLAYER) << c.name;
-                Tick(++turn);
                 const int x = (e == 'm' ? rivalMoves++ : myMoves++) % 2 == 0 ? 4 : 5;
                 ASSERT_TRUE(
                     gm->OnMoveReceive(MoveStruct{{x, e == 'm' ? 9 : 1}, e == 'm' ? "device-2" : "device-1"}));
             } else {
-                Tick(++turn);
                 gm->OnTimeout();
             }
         }
@@ -145,23 +144,48 @@ TEST_F(MatchTurns, TimeoutsInARow) {
     }
 }
 
+// The notice of a lost turn says whose it was, and at the second in a row that a third loses.
+TEST_F(MatchTurns, TimeOutNoticeNamesTheSideAndWarnsBeforeTheThird) {
+    StartOnline(true);
+    Label* notice = ui_->_timeUpGo->GetComponent<Label>();
+    // From this side's turn: t is a time-out of the side on turn, p this side's move, m the rival's.
+    const struct {
+        char event;
+        const char* key;  // the notice after a time-out
+    } steps[] = {{'t', "ui_time_out"},
+                 {'t', "ui_time_out_rival"},
+                 {'t', "ui_time_out_last"},
+                 {'t', "ui_time_out_rival_last"},
+                 {'p', nullptr},
+                 {'m', nullptr},
+                 {'t', "ui_time_out"},
+                 {'t', "ui_time_out_rival"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key ? s.key : "a move");
+        if (s.event == 't') {
+            gm->OnTimeout();
+            EXPECT_TRUE(ui_->_timeUpGo->activeSelf());
+            EXPECT_EQ(notice->key, s.key);
+        } else {
+            const bool mine = s.event == 'p';
+            ASSERT_TRUE(gm->OnMoveReceive(MoveStruct{{4, mine ? 1 : 9}, mine ? "device-1" : "device-2"}));
+        }
+    }
+}
+
 TEST_F(MatchTurns, TimeoutsClaimNothingOfflineOrInAReplay) {
     StartMatch();
     std::vector<std::string> ended;
     gm->onEndMatch = [&](const EndMatchStruct& r) { ended.push_back(r.deviceId); };
     for (int i = 0; i < 4; ++i) {
-        ++GameManager::TurnNumber;
         gm->OnTimeout();
-        ++GameManager::TurnNumber;
         gm->OnTimeout();
     }
     EXPECT_TRUE(ended.empty());
 
-    GameManager::ONLINE = true;
-    gm->SetReplay(true);
-    gm->sendEndMatch = [&](const std::string& w) { ended.push_back(w); };
+    gm->Load(MatchSetup::ReplayOf({}));
+    gm->link.sendEndMatch = [&](const std::string& w) { ended.push_back(w); };
     for (int i = 0; i < 6; ++i) {
-        ++GameManager::TurnNumber;
         gm->OnTimeout();
     }
     EXPECT_TRUE(ended.empty());
@@ -180,10 +204,10 @@ TEST_F(MatchTurns, ClockRunOut) {
     StepSeconds(20);
     EXPECT_FLOAT_EQ(ui_->_rivalProgressBar->value, 0);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
-    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
     TapCell(5, 9);
-    EXPECT_FALSE(gm->AvailableTiles().empty()) << "the offline turn ended with its clock";
+    EXPECT_FALSE(gm->view.AvailableTiles().empty()) << "the offline turn ended with its clock";
 }
 
 TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
@@ -191,26 +215,25 @@ TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
     Tick(0);
     gm->ChangeTurn(false);
     TapCell(5, 1);
-    ASSERT_FALSE(gm->AvailableTiles().empty());
+    ASSERT_FALSE(gm->view.AvailableTiles().empty());
     StepSeconds(26.9);
-    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
     StepSeconds(0.2);
-    EXPECT_TRUE(gm->_lockGo->activeSelf());
-    EXPECT_TRUE(gm->AvailableTiles().empty());
-    gm->ShowWallPoints(onlineAddWallLabel);
+    EXPECT_TRUE(gm->turns._lockGo->activeSelf());
+    EXPECT_TRUE(gm->view.AvailableTiles().empty());
+    gm->view.ShowWallPoints(onlineAddWallLabel);
     Step();
-    EXPECT_FALSE(gm->selectWallPoint()) << "wall points stay up under the overlay";
+    EXPECT_FALSE(gm->view.selectWallPoint()) << "wall points stay up under the overlay";
 
     // The server's time-out passes the turn: overlay gone, both clocks full.
-    Tick(1);
     gm->OnTimeout();
-    EXPECT_FALSE(gm->_lockGo->activeSelf());
+    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
     EXPECT_FLOAT_EQ(ui_->playerTimer(), 27);
     EXPECT_FLOAT_EQ(ui_->rivalTimer(), 27);
     EXPECT_FLOAT_EQ(ui_->_playerProgressBar->value, 1);
     // The rival's clock running out covers the board too.
     StepSeconds(27.1);
-    EXPECT_TRUE(gm->_lockGo->activeSelf());
+    EXPECT_TRUE(gm->turns._lockGo->activeSelf());
 }
 
 // The input lock set by sending clears at the end of a 2-second wait started by a turn change.
@@ -229,7 +252,6 @@ TEST_F(MatchTurns, LockClearsTwoSecondsAfterATurnChange) {
     StepSeconds(5);
     EXPECT_TRUE(gm->lockGame()) << "no turn change, yet the lock cleared";
 
-    Tick(1);
     gm->OnMoveReceive(sentMoves[0]);
     StepSeconds(1.9);
     EXPECT_TRUE(gm->lockGame());
@@ -244,14 +266,14 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     gm->ChangeTurn(false);
     StepSeconds(3);
     Place({5, 1}, {5, 9}, {{H, 4, 8}, {H, 6, 8}, {V, 3, 8}});
-    gm->ShowWallPoints(onlineAddWallLabel);
+    gm->view.ShowWallPoints(onlineAddWallLabel);
     EXPECT_EQ(onlineAddWallLabel->key, "ui_cancel_wall");
     Step();
     DragWall({7, 7}, Arrow::UP);  // would close pawn 1 in: not sent
     EXPECT_TRUE(sentWalls.empty());
     EXPECT_FALSE(gm->lockGame());
     EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
-    gm->ShowWallPoints(onlineAddWallLabel);
+    gm->view.ShowWallPoints(onlineAddWallLabel);
     Step();
     DragWall({2, 2}, Arrow::RIGHT);
     ASSERT_EQ(sentWalls.size(), 1u);
@@ -260,16 +282,15 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     EXPECT_EQ(sentWalls[0].wallType, H);
     EXPECT_TRUE(gm->lockGame());
     EXPECT_EQ(PlacedWalls(), 3u) << "the trial wall stayed on the list";
-    EXPECT_EQ(gm->_fixWallParent->childCount(), 72u);
+    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u);
 
     // Relayed: counted for this side.
-    Tick(1);
     gm->OnAddWallReceive(sentWalls[0]);
     EXPECT_EQ(PlacedWalls(), 4u);
     EXPECT_EQ(gm->PlayerWallCount(), 1);
-    EXPECT_EQ(gm->_playerWallLabel->text, Localization::Format("ui_wall_count", 1, 10));
+    EXPECT_EQ(gm->view._playerWallLabel->text, Localization::Format("ui_wall_count", 1, 10));
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
-    EXPECT_EQ(GameManager::TurnNumber, 1) << "the board counted an online turn";
+    EXPECT_EQ(gm->TurnNumber(), 1) << "the board counted an online turn";
 }
 
 // Online the add-wall button takes presses on this side's turn only; after this side's 10th relayed wall
@@ -278,15 +299,12 @@ TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
     StartOnline(true);
     Tick(0);
     gm->ChangeTurn(false);
-    gm->ShowWallPoints(onlineAddWallLabel);  // the button becomes known with its first press
+    gm->view.ShowWallPoints(onlineAddWallLabel);  // the button becomes known with its first press
     Button* button = onlineAddWallLabel->gameObject().parent()->GetComponent<Button>();
-    int turn = 0;
     for (int i = 0; i < 10; ++i) {
-        Tick(++turn);
         gm->OnAddWallReceive(WallStruct{{1 + 2 * (i % 4), 2 + 2 * (i / 4)}, "device-1", "", H});
         ASSERT_EQ(gm->PlayerWallCount(), i + 1);
         EXPECT_FALSE(button->isEnabled) << "the rival's turn";
-        Tick(++turn);
         gm->OnMoveReceive(MoveStruct{{i % 2 == 0 ? 4 : 5, 9}, "device-2"});
         EXPECT_EQ(button->isEnabled, i < 9) << "this side's turn";
     }
@@ -294,7 +312,7 @@ TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
     EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
     TapCell(5, 1);  // a pawn tap puts the wall points away
     EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
-    EXPECT_EQ(gm->_playerWallLabel->text, Localization::Format("ui_wall_count", 10, 10));
+    EXPECT_EQ(gm->view._playerWallLabel->text, Localization::Format("ui_wall_count", 10, 10));
 }
 
 struct GoalCase {
@@ -314,7 +332,7 @@ TEST_P(MatchEnd, GoalRowOpensTheEndPanel) {
     StartMatch();
     if (c.pawn == 0) {
         Place({5, 8}, {1, 5});
-        GameManager::TurnNumber = 2;
+        gm->Model().SetTickNumber(2);
         gm->ChangeTurn(false);
         TapCell(5, 8);
         TapCell(5, 9);
@@ -363,7 +381,7 @@ class MatchEndPanel : public MatchFixture {
 
 TEST_F(MatchEndPanel, OnlineShowsTheArenaRewards) {
     StartMatch();
-    GameManager::ONLINE = true;
+    gm->Load(MatchSetup::OnlineMatch());
     GameConstant::MatchName = "match_1_1";
     GameConstant::Matches = {{"match_2_1", 0, 1, 1, 1, 1}, {"match_1_1", 50, 80, 5, 30, 10}};
     ui_->OnEndMatchReceive(Result("device-1"));
@@ -432,10 +450,10 @@ TEST_F(MatchScenes, OfflineModeSurrenderGoesToTheFirstScene) {
 }
 
 TEST_F(MatchScenes, OnlineSurrenderGoesThroughTheChannel) {
-    GameManager::ONLINE = true;
+    setup = MatchSetup::OnlineMatch();
     StartMatch();
     int surrendered = 0;
-    gm->surrenderOnline = [&] { surrendered++; };
+    gm->link.surrenderOnline = [&] { surrendered++; };
     gm->Surrender();
     dialog->yesButton->OnClick();
     Step();
@@ -458,7 +476,7 @@ TEST_F(MatchScenes, BackKeyInTheMenuAsksToQuit) {
 
 TEST_F(MatchScenes, LoadMatchAndRefresh) {
     EXPECT_TRUE(menuGo->activeSelf());
-    scenes->LoadMatch();
+    scenes->LoadMatch(MatchSetup::OfflineMatch());
     EXPECT_FALSE(menuGo->activeSelf());
     EXPECT_TRUE(matchGo->activeSelf());
     EXPECT_TRUE(matchUIGo->activeSelf());

@@ -8,7 +8,7 @@ class MatchWallPoints : public MatchFixture {};
 
 TEST_F(MatchWallPoints, NinetySixPointsNoneOnTheOuterCorners) {
     StartMatch();
-    ASSERT_EQ(gm->WallPoints().size(), 96u);
+    ASSERT_EQ(gm->view.WallPoints().size(), 96u);
     for (int x = 0; x <= 9; ++x) {
         for (int y = 0; y <= 9; ++y) {
             const bool outer = (x == 0 || x == 9) && (y == 0 || y == 9);
@@ -98,29 +98,28 @@ TEST_F(MatchWallDrag, EachDirectionPlacesItsWall) {
         Input::Reset();
         pieces.clear();
         Build();
-        GameManager::TurnNumber = 0;
         StartMatch();
         PressWallButton();
         Step();
-        ASSERT_TRUE(gm->selectWallPoint());
+        ASSERT_TRUE(gm->view.selectWallPoint());
         DragWall({4, 4}, c.arrow);
         ASSERT_EQ(PlacedWalls(), 1u);
         const Models::Wall& w = gm->FixWalls().back();
         EXPECT_EQ(w.WallType, c.type);
         EXPECT_EQ(Rules::ToVector(w.Cell), c.midpoint);
         EXPECT_EQ(w.wallName, "");  // the signed-in user owns no wall skin here
-        EXPECT_EQ(GameManager::TurnNumber, 2);
+        EXPECT_EQ(gm->TurnNumber(), 2);
         EXPECT_EQ(gm->RivalWallCount(), 1);
         EXPECT_EQ(gm->PlayerWallCount(), 0);
-        EXPECT_EQ(gm->_rivalWallCountOffline->text, Localization::Format("ui_wall_count", 1, 10));
-        EXPECT_FALSE(gm->selectWallPoint());
+        EXPECT_EQ(gm->view._rivalWallCountOffline->text, Localization::Format("ui_wall_count", 1, 10));
+        EXPECT_FALSE(gm->view.selectWallPoint());
         EXPECT_FALSE(PointAt({4, 4})->gameObject().activeSelf());
         // The wall's view shows under the wall parent.
-        auto views = gm->_fixWallParent->GetComponentsInChildren<Views::GamePlay::Wall>(true);
+        auto views = gm->view._fixWallParent->GetComponentsInChildren<Views::GamePlay::Wall>(true);
         ASSERT_EQ(views.size(), 73u);
         EXPECT_TRUE(views.back()->State());
         EXPECT_EQ(views.back()->Cell(), c.midpoint);
-        EXPECT_EQ(gm->_mechanicAudioSource->lastPlayed(), gm->_addWallClip);
+        EXPECT_EQ(gm->view._mechanicAudioSource->lastPlayed(), gm->view._addWallClip);
     }
 }
 
@@ -162,7 +161,7 @@ TEST_F(MatchWallDrag, DirectionTrackingAndCancelRadius) {
     Step();
     EXPECT_EQ(PlacedWalls(), 0u);
     EXPECT_TRUE(p->selected());
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
 }
 
 // A drag toward a refused direction places nothing; the point stays open.
@@ -196,8 +195,8 @@ TEST_F(MatchWallDrag, ReleaseWithoutAFrameInBetween) {
 // shows above the point.
 TEST_F(MatchWallDrag, TurnedBoardFollowsTheScreen) {
     StartMatch();
-    gm->_gameGo->transform.localPosition = {1080, 1920};
-    gm->_gameGo->transform.localRotation = 180;
+    gm->view._gameGo->transform.localPosition = {1080, 1920};
+    gm->view._gameGo->transform.localRotation = 180;
     PressWallButton();
     Step();
     const Vector2 at = grid->NodeToWorld({4, 4}).xy();
@@ -216,26 +215,26 @@ class MatchWallMode : public MatchFixture {};
 TEST_F(MatchWallMode, ButtonTogglesTheMode) {
     StartMatch();
     TapCell(5, 9);
-    ASSERT_FALSE(gm->AvailableTiles().empty());
-    Label* label = gm->_rivalWallLabelOffline;
+    ASSERT_FALSE(gm->view.AvailableTiles().empty());
+    Label* label = gm->view._rivalWallLabelOffline;
 
     PressWallButton();
-    EXPECT_TRUE(gm->selectWallPoint());
+    EXPECT_TRUE(gm->view.selectWallPoint());
     EXPECT_EQ(label->key, "ui_cancel_wall");
-    EXPECT_TRUE(gm->AvailableTiles().empty()) << "entering the mode withdraws the offer";
-    for (WallPoint* p : gm->WallPoints()) ASSERT_TRUE(p->gameObject().activeSelf());
+    EXPECT_TRUE(gm->view.AvailableTiles().empty()) << "entering the mode withdraws the offer";
+    for (WallPoint* p : gm->view.WallPoints()) ASSERT_TRUE(p->gameObject().activeSelf());
     EXPECT_FALSE(pieces[1]->gameObject().GetComponent<BoxCollider>()->enabled());
     Step();
     TapCell(5, 9);
-    EXPECT_TRUE(gm->AvailableTiles().empty()) << "a pawn answered while wall points are up";
+    EXPECT_TRUE(gm->view.AvailableTiles().empty()) << "a pawn answered while wall points are up";
 
     PressWallButton();
-    EXPECT_FALSE(gm->selectWallPoint());
+    EXPECT_FALSE(gm->view.selectWallPoint());
     EXPECT_EQ(label->key, "ui_add_wall");
-    for (WallPoint* p : gm->WallPoints()) ASSERT_FALSE(p->gameObject().activeSelf());
+    for (WallPoint* p : gm->view.WallPoints()) ASSERT_FALSE(p->gameObject().activeSelf());
     EXPECT_TRUE(pieces[1]->gameObject().GetComponent<BoxCollider>()->enabled());
     TapCell(5, 9);
-    EXPECT_FALSE(gm->AvailableTiles().empty());
+    EXPECT_FALSE(gm->view.AvailableTiles().empty());
 }
 
 // Only one wall point is open at a time; opening one clears the mode flag, so the button turns the mode
@@ -247,7 +246,7 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
     Input::PointerDown(grid->NodeToWorld({2, 2}).xy());
     Input::PointerUp(grid->NodeToWorld({2, 2}).xy());
     ASSERT_TRUE(PointAt({2, 2})->selected());
-    EXPECT_FALSE(gm->selectWallPoint());
+    EXPECT_FALSE(gm->view.selectWallPoint());
     Input::PointerDown(grid->NodeToWorld({6, 6}).xy());
     EXPECT_TRUE(PointAt({6, 6})->selected());
     EXPECT_FALSE(PointAt({2, 2})->selected());
@@ -255,8 +254,8 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
     Input::PointerUp(grid->NodeToWorld({6, 6}).xy());
 
     PressWallButton();
-    EXPECT_TRUE(gm->selectWallPoint());
-    EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_cancel_wall");
+    EXPECT_TRUE(gm->view.selectWallPoint());
+    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_cancel_wall");
 }
 
 // Offline, the button that opened the mode reads "add wall" again once its wall is placed, while the
@@ -264,40 +263,40 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
 TEST_F(MatchWallMode, OfflineButtonGetsItsTextBackAfterTheWall) {
     StartMatch();
     PressWallButton();
-    ASSERT_EQ(gm->_rivalWallLabelOffline->key, "ui_cancel_wall");
+    ASSERT_EQ(gm->view._rivalWallLabelOffline->key, "ui_cancel_wall");
     DragWall({4, 4}, Arrow::RIGHT);
     ASSERT_EQ(gm->RivalWallCount(), 1);
-    EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_add_wall");
-    EXPECT_EQ(gm->_playerWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(gm->view._playerWallLabelOffline->key, "ui_add_wall");
 }
 
 TEST_F(MatchWallMode, LockedButtonDoesNothing) {
-    GameManager::ONLINE = true;
+    setup = MatchSetup::OnlineMatch();
     StartMatch();
     pieces[0]->Set(PlayerType::PLAYER, "device-1", "");
     pieces[1]->Set(PlayerType::RIVAL, "device-2", "");
-    GameManager::TurnNumber = 0;
+    gm->Model().SetTickNumber(0);
     gm->ChangeTurn(false);
     StepSeconds(3);
     ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
     TapCell(5, 1);
     TapCell(5, 2);  // this device's move, sent: the input locks
     ASSERT_TRUE(gm->lockGame());
-    gm->ShowWallPoints(onlineAddWallLabel);
-    EXPECT_FALSE(gm->selectWallPoint());
+    gm->view.ShowWallPoints(onlineAddWallLabel);
+    EXPECT_FALSE(gm->view.selectWallPoint());
     EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
-    for (WallPoint* p : gm->WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
+    for (WallPoint* p : gm->view.WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
 }
 
 // Online, the rival's turn leaves the button without effect.
 TEST_F(MatchWallMode, OnlineButtonOnlyOnOwnTurn) {
-    GameManager::ONLINE = true;
+    setup = MatchSetup::OnlineMatch();
     StartMatch();
-    GameManager::TurnNumber = 1;
+    gm->Model().SetTickNumber(1);
     gm->ChangeTurn(false);
     StepSeconds(3);
-    gm->ShowWallPoints(onlineAddWallLabel);
-    EXPECT_FALSE(gm->selectWallPoint());
+    gm->view.ShowWallPoints(onlineAddWallLabel);
+    EXPECT_FALSE(gm->view.selectWallPoint());
     EXPECT_EQ(onlineAddWallLabel->key, "ui_add_wall");
 }
 
@@ -313,10 +312,10 @@ TEST_F(MatchWallPath, WallCuttingTheLastPathIsTakenBack) {
     Step();
     DragWall({7, 7}, Arrow::UP);
     EXPECT_EQ(PlacedWalls(), 3u);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_EQ(gm->RivalWallCount(), 0);
-    EXPECT_EQ(gm->_fixWallParent->childCount(), 72u) << "the refused wall's view is left on the board";
+    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u) << "the refused wall's view is left on the board";
     EXPECT_TRUE(gm->HasWay());
     EXPECT_TRUE(gm->IsWayToReachTheGoal(1, 1));
 
@@ -325,7 +324,7 @@ TEST_F(MatchWallPath, WallCuttingTheLastPathIsTakenBack) {
     Step();
     DragWall({7, 7}, Arrow::LEFT);
     EXPECT_EQ(PlacedWalls(), 4u);
-    EXPECT_EQ(GameManager::TurnNumber, 2);
+    EXPECT_EQ(gm->TurnNumber(), 2);
     EXPECT_EQ(gm->RivalWallCount(), 1);
 }
 
@@ -348,8 +347,8 @@ TEST_F(MatchWallPath, UnknownWallTypeIsIgnored) {
     StartMatch();
     gm->OnAddWallReceive(WallStruct{{4, 4}, "RIVAL", "", static_cast<WallType>(7)});
     EXPECT_EQ(PlacedWalls(), 0u);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
-    EXPECT_EQ(gm->_fixWallParent->childCount(), 72u);
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u);
 }
 
 class MatchWallCount : public MatchFixture {};
@@ -367,7 +366,8 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
         gm->MovePiece({rivalColumn, 9}, "RIVAL");
         StepSeconds(0.6);
         ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
-        EXPECT_TRUE(gm->_playerWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
+        EXPECT_TRUE(
+            gm->view._playerWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
         if (i < 9) {
             gm->OnWallPointAddWall(walls[i].type, {walls[i].x, walls[i].y});
         } else {
@@ -378,19 +378,27 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
         ASSERT_EQ(gm->PlayerWallCount(), i + 1);
     }
     EXPECT_EQ(Rules::ToVector(gm->FixWalls().back().Cell), (Vector2Int{4, 6}));
-    EXPECT_EQ(gm->_playerWallCountOffline->text, Localization::Format("ui_wall_count", 10, 10));
+    EXPECT_EQ(gm->view._playerWallCountOffline->text, Localization::Format("ui_wall_count", 10, 10));
     gm->MovePiece({rivalColumn == 5 ? 4 : 5, 9}, "RIVAL");
     StepSeconds(0.6);
     ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
-    Label* label = gm->_playerWallLabelOffline;
+    Label* label = gm->view._playerWallLabelOffline;
     EXPECT_EQ(label->key, "ui_end_wall");
     EXPECT_EQ(label->text, Localization::Get("ui_end_wall"));
     EXPECT_FALSE(label->gameObject().parent()->GetComponent<Button>()->isEnabled);
     PressWallButton();
-    EXPECT_FALSE(gm->selectWallPoint());
-    for (WallPoint* p : gm->WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
-    // The other side's button is untouched.
-    EXPECT_TRUE(gm->_rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
+    EXPECT_FALSE(gm->view.selectWallPoint());
+    for (WallPoint* p : gm->view.WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
+    // The other side's button waits for its own turn, and an eleventh wall cannot go in through it.
+    Label* other = gm->view._rivalWallLabelOffline;
+    EXPECT_FALSE(other->gameObject().parent()->GetComponent<Button>()->isEnabled);
+    EXPECT_EQ(other->key, "ui_add_wall");
+    gm->view.ShowWallPoints(other);
+    EXPECT_FALSE(gm->view.selectWallPoint());
+    gm->OnWallPointAddWall(H, {1, 8});
+    EXPECT_EQ(gm->PlayerWallCount(), 10);
+    EXPECT_EQ(PlacedWalls(), 10u);
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
 }
 
 // Each side's button follows its own count, at its own turn.
@@ -403,12 +411,16 @@ TEST_F(MatchWallCount, PawnOnesTenthWallDisablesOnlyItsButton) {
         gm->MovePiece({i % 2 == 0 ? 6 : 5, 1}, "PLAYER");
         StepSeconds(0.6);
     }
-    Button* rivalButton = gm->_rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>();
-    Button* playerButton = gm->_playerWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    Button* rivalButton = gm->view._rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    Button* playerButton = gm->view._playerWallLabelOffline->gameObject().parent()->GetComponent<Button>();
     EXPECT_FALSE(rivalButton->isEnabled);
-    EXPECT_EQ(gm->_rivalWallLabelOffline->key, "ui_end_wall");
+    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_end_wall");
+    // Pawn 0's button waits for its side's turn, then takes presses: it has all its walls.
+    EXPECT_FALSE(playerButton->isEnabled);
+    EXPECT_EQ(gm->view._playerWallLabelOffline->key, "ui_add_wall");
+    gm->MovePiece({4, 9}, "RIVAL");
     EXPECT_TRUE(playerButton->isEnabled);
-    EXPECT_EQ(gm->_playerWallLabelOffline->key, "ui_add_wall");
+    EXPECT_FALSE(rivalButton->isEnabled);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "MenuFixture.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "match/GameManager.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/MatchPanelManager.h"
 #include "menus/RequestMatchFriend.h"
-#include "rules/GameManager.h"
 
 namespace {
 
@@ -95,7 +95,6 @@ TEST_F(MenusPanels, GoldEqualToTheFeeSearchesOneLessAsksForTheShop) {
     EXPECT_FALSE(Dialog().IsOpen());
     EXPECT_TRUE(Shown("SearchMatchGo"));
     EXPECT_TRUE(Channel().activeSelf());
-    EXPECT_TRUE(GameManager::ONLINE);
     EXPECT_EQ(GameConstant::MatchName, "match_2_1");
     EXPECT_EQ(RealtimeServerManager::MATCH_NAME, "match_2_1");
 }
@@ -204,7 +203,7 @@ TEST_F(MenusPanels, OfflineModeRefusesPanelsButChangeGoAndTheOfflineMatchWork) {
     main->ChangeGo(Find("SettingPanel"), Find("MainMenuGo"));
     EXPECT_TRUE(Shown("SettingPanel"));
     main->OfflineMatch();
-    EXPECT_FALSE(GameManager::ONLINE);
+    EXPECT_FALSE(GameManager::Instance()->Setup().Online());
     EXPECT_TRUE(Shown("MatchGo"));
     EXPECT_FALSE(Shown("MainGo"));
 }

@@ -4,8 +4,8 @@
 
 #include "MenuFixture.h"
 #include "engine/Settings.h"
+#include "match/GameManager.h"
 #include "platform/UserSettingsFile.h"
-#include "rules/GameManager.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -139,7 +139,7 @@ TEST_F(MenusPreload, TheServerPanelOpensTheMatchOnThisDevice) {
     Frames(3);
     EXPECT_EQ(SceneManager::ActiveScene(), "Main");
     EXPECT_TRUE(GameConstant::OfflineMode);
-    EXPECT_FALSE(GameManager::ONLINE);
+    EXPECT_FALSE(GameManager::Instance()->Setup().Online());
     EXPECT_TRUE(Shown("MatchGo"));
     EXPECT_FALSE(Shown("RegisterPanel"));
     EXPECT_FALSE(Preferences::HasKey("user"));

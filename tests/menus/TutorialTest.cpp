@@ -3,10 +3,10 @@
 #include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "engine/Input.h"
+#include "match/views/WallPointAnimation.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/TutorialManager.h"
 #include "menus/WallpointTutorial.h"
-#include "rules/views/WallPointAnimation.h"
 
 namespace {
 

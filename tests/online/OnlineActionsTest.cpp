@@ -34,7 +34,7 @@ TEST_F(OnlineActions, TapOnAnOfferedTileSendsTheSignedMoveAndTheRelayMovesThePaw
     Relay(1, Models::TickType::MOVE, MoveBody(5, 2, kMe));
     Seconds(1);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
 }
 
@@ -90,7 +90,7 @@ TEST_F(OnlineActions, AWallWithWaysLeftIsSentAndItsTrialIsTakenBack) {
     EXPECT_TRUE(gm->lockGame());
     EXPECT_EQ(PlacedWalls(), 0u);
     Frame();
-    EXPECT_EQ(gm->_fixWallParent->children().size(), 72u) << "the trial wall's view is gone";
+    EXPECT_EQ(gm->view._fixWallParent->children().size(), 72u) << "the trial wall's view is gone";
 
     Relay(1, Models::TickType::ADD_WALL, WallBody(4, 4, kMe, WallType::HORIZONTAL));
     ASSERT_EQ(PlacedWalls(), 1u);
@@ -108,7 +108,7 @@ TEST_F(OnlineActions, AWallThatWouldCutTheLastWayIsNotSent) {
     EXPECT_FALSE(gm->lockGame()) << "the turn stays for another choice";
     EXPECT_EQ(gm->FixWalls().size(), before);
     Frame();
-    EXPECT_EQ(gm->_fixWallParent->children().size(), 72u);
+    EXPECT_EQ(gm->view._fixWallParent->children().size(), 72u);
 
     // A type that is neither horizontal nor vertical sends nothing either.
     gm->AddWall(static_cast<WallType>(7), "Wall-Stone", {6, 6}, kMe);
@@ -126,7 +126,7 @@ TEST_F(OnlineActions, AWallDraggedFromAWallPointGoesOutWithTheUsersSkin) {
     EXPECT_EQ(sent[0].name, "addWall");
     EXPECT_EQ(sent[0].argument.at("data").at("wallName"), "Wall-Stone");
     EXPECT_EQ(sent[0].argument.at("data").at("deviceId"), kMe);
-    EXPECT_FALSE(gm->selectWallPoint());
+    EXPECT_FALSE(gm->view.selectWallPoint());
 }
 
 struct EndCase {
@@ -191,8 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Seats, OnlineSurrender, ::testing::Bool(),
 
 TEST_F(OnlineActions, ThirdRivalTimeOutSendsThisDevicesWin) {
     StartOnline(true);
-    // Pawn 0 (this device) opens; each time-out passes the turn, so the rival misses ticks 2, 4 and 6.
-    for (int tick = 1; tick <= 6; ++tick) Relay(tick, Models::TickType::TIME_OUT, Json::object());
+    // Pawn 0 (this device) opens and steps up the board; the rival lets ticks 2, 4 and 6 run out.
+    for (int tick = 1; tick <= 6; ++tick) {
+        if (tick % 2 == 1)
+            Relay(tick, Models::TickType::MOVE, MoveBody(5, 2 + tick / 2, kMe));
+        else
+            Relay(tick, Models::TickType::TIME_OUT, Json::object());
+    }
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, "endMatch");

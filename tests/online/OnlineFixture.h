@@ -13,9 +13,9 @@
 #include "MatchFixture.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "match/OnChatObject.h"
 #include "net/RealtimeServerManager.h"
 #include "net/socketio/Json.h"
-#include "rules/OnChatObject.h"
 #include "scenes/OnlineMatchScreen.h"
 
 namespace OnlineTest {
@@ -87,10 +87,10 @@ class OnlineFixture : public MatchTest::MatchFixture {
         user.wallId = 11;
         Models::User::SetInstance(user);
 
-        gm->_cam1Transform = &matchGo->AddChild("Cam1Transform");
-        gm->_cam2Transform = &matchGo->AddChild("Cam2Transform");
-        gm->_cam2Transform->transform.localPosition = {1080, 1920, 0};
-        gm->_cam2Transform->transform.localRotation = 180;
+        gm->view._cam1Transform = &matchGo->AddChild("Cam1Transform");
+        gm->view._cam2Transform = &matchGo->AddChild("Cam2Transform");
+        gm->view._cam2Transform->transform.localPosition = {1080, 1920, 0};
+        gm->view._cam2Transform->transform.localRotation = 180;
         OnlineMatchScreen::Build(*matchUIGo, *gm, *ui_);
         gm->onDesignEvent = [this](const std::string& e) { events.push_back(e); };
         gm->onCoinSink = [this](int amount, const std::string& type, const std::string& id) {
@@ -110,7 +110,6 @@ class OnlineFixture : public MatchTest::MatchFixture {
     }
 
     void TearDown() override {
-        RealtimeServerManager::SetTurnCounter(nullptr);
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME.clear();
         GameConstant::Matches.clear();
@@ -153,7 +152,7 @@ class OnlineFixture : public MatchTest::MatchFixture {
     // Seats the players and opens the online match; its first frame runs the set-up.
     void StartOnline(bool meFirst, bool botRival = false) {
         Join(meFirst, botRival);
-        GameManager::ONLINE = true;
+        setup = MatchSetup::OnlineMatch();
         StartMatch();
         Frame();
         link->TakeSent();

@@ -185,7 +185,7 @@ TEST_F(OnlineHistory, APressOnARowReplaysThatMatch) {
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     Tap(rows[0]->gameObject().WorldPosition().xy());
-    EXPECT_TRUE(GameManager::ONLINE);
+    EXPECT_TRUE(gm->Setup().Online());
     EXPECT_FALSE(menuGo->activeSelf());
     EXPECT_TRUE(matchGo->activeSelf());
     EXPECT_EQ(events, Strings{"match:replay"});

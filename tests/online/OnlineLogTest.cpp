@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "OnlineFixture.h"
+#include "match/SpeedupReplay.h"
 #include "rules/BoardTypes.h"
-#include "rules/SpeedupReplay.h"
 
 namespace OnlineTest {
 namespace {
@@ -45,7 +45,7 @@ class OnlineLog : public OnlineFixture {
                 << w.wallName << " ";
         }
         out << "walls " << gm->PlayerWallCount() << "/" << gm->RivalWallCount() << " turn "
-            << GameManager::TurnNumber << (gm->turnType() == PlayerType::PLAYER ? " PLAYER" : " RIVAL");
+            << gm->TurnNumber() << (gm->turnType() == PlayerType::PLAYER ? " PLAYER" : " RIVAL");
         return out.str();
     }
     // Where the pawns are drawn, once their glides are over.
@@ -115,7 +115,7 @@ TEST_F(OnlineLog, RejoinDuringAGlideDropsTheGlide) {
     Seconds(1);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 1}));
     EXPECT_EQ(Drawn(), "5,1 5,9 ");
-    EXPECT_EQ(GameManager::TurnNumber, 0);
+    EXPECT_EQ(gm->TurnNumber(), 0);
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
 }
 
@@ -157,8 +157,8 @@ TEST_P(OnlineRejoinAcrossTimeOuts, RebuildsTheWholeStateOfAStraightPlay) {
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineRejoinAcrossTimeOuts, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PawnZero" : "PawnOne"; });
 
-// A relayed tick that the rules refuse, after the ticks that set up its position. The follow-up is a
-// legal step of the side that had the turn.
+// A relayed tick of the rival's that the rules refuse, after the ticks that set up its position. The
+// follow-up is a legal step of this side, whose turn the server's numbering gives next.
 struct RefusedCase {
     const char* name;
     std::vector<Json> setUp;
@@ -185,15 +185,33 @@ std::vector<Json> TenRivalWalls() {
 
 class OnlineRefusedTick : public OnlineLog, public ::testing::WithParamInterface<RefusedCase> {
   protected:
-    // The set-up, the refused tick and a step of pawn 0, numbered in order from 1.
-    Json Ticks() const {
+    // The set-up, the refused tick and a step of pawn 0, numbered in order from 1, each on its side's
+    // turn: where a side would play twice in a row, the other side steps to and fro in between (pawn 0
+    // along column 5, pawn 1 along row 9). `followUp` is where that last step takes pawn 0.
+    Json Ticks() {
         Json ticks = Json::array();
-        for (const Json& t : GetParam().setUp) ticks.push_back(t);
-        ticks.push_back(GetParam().refused);
-        ticks.push_back(MoveTick(6, 1, kMe));
+        bool pawnZeroUp = false, pawnOneLeft = false;
+        auto play = [&](const Json& tick) {
+            const bool mine = tick.at("data").value("deviceId", "") == kMe;
+            if (mine != (ticks.size() % 2 == 0)) {
+                if (mine) {
+                    pawnOneLeft = !pawnOneLeft;
+                    ticks.push_back(MoveTick(pawnOneLeft ? 4 : 5, 9, kRival));
+                } else {
+                    pawnZeroUp = !pawnZeroUp;
+                    ticks.push_back(MoveTick(5, pawnZeroUp ? 2 : 1, kMe));
+                }
+            }
+            ticks.push_back(tick);
+        };
+        for (const Json& t : GetParam().setUp) play(t);
+        play(GetParam().refused);
+        followUp = {6, pawnZeroUp ? 2 : 1};
+        ticks.push_back(MoveTick(followUp.x, followUp.y, kMe));
         for (size_t i = 0; i < ticks.size(); ++i) ticks[i]["tickNumber"] = static_cast<int>(i + 1);
         return ticks;
     }
+    Vector2Int followUp;
     void RelayAll(const Json& ticks, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             const Json& t = ticks[i];
@@ -226,7 +244,7 @@ TEST_P(OnlineRefusedTick, IsLoggedAndSkippedLiveAndInARejoin) {
     StartOnline(true);
     RelayAll(ticks, ticks.size());
     const std::string straight = Board();
-    EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{6, 1})) << "the step after the refused tick";
+    EXPECT_EQ(pieces[0]->Cell(), followUp) << "the step after the refused tick";
 
     log.clear();
     Emit("reJoin", Json::array({ticks}));
@@ -264,7 +282,7 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     const int speedUps = GetParam();
     const float delays[] = {0.75f, 0.75f * 0.6f, 0.27f};
     scenes->ShowReplay(ReplayLog(MatchTicks()));
-    EXPECT_TRUE(GameManager::ONLINE);
+    EXPECT_TRUE(gm->Setup().Online());
     EXPECT_FALSE(menuGo->activeSelf());
     EXPECT_EQ(events, Strings{"match:replay"});
     Frame();
@@ -273,9 +291,9 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     EXPECT_FALSE(ui_->_addWallGo->activeSelf());
     EXPECT_FALSE(ui_->_chatButtonGo->activeSelf());
     EXPECT_EQ(ui_->_playerName->text, "Sara");
-    for (int i = 0; i < speedUps; ++i) gm->SpeedUp();
+    for (int i = 0; i < speedUps; ++i) gm->replay.SpeedUp();
     const double step = delays[speedUps];
-    EXPECT_FLOAT_EQ(gm->replaySpeed(), delays[speedUps]);
+    EXPECT_FLOAT_EQ(gm->replay.replaySpeed(), delays[speedUps]);
 
     // The first step waits the starting delay; every later one the delay chosen since.
     double elapsed = 0;
@@ -284,7 +302,7 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     };
     for (int k = 1; k <= 6; ++k) {
         runTo(0.75 + (k - 1) * step + step / 2);
-        EXPECT_EQ(GameManager::TurnNumber, k) << "step " << k;
+        EXPECT_EQ(gm->TurnNumber(), k) << "step " << k;
         EXPECT_FALSE(ui_->_endReplay->activeSelf());
     }
     runTo(0.75 + 6 * step + 0.1);
@@ -306,10 +324,10 @@ TEST_F(OnlineLog, ReplayTimeOutsPassTheTurnAndNeverClaimAWin) {
     Frame();
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
     Seconds(0.75 + 0.375);
-    EXPECT_EQ(GameManager::TurnNumber, 1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     Seconds(7 * 0.75);
-    EXPECT_EQ(GameManager::TurnNumber, 7);
+    EXPECT_EQ(gm->TurnNumber(), 7);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_GE(gm->rivalMissTurn(), 3);
     EXPECT_TRUE(ui_->_endReplay->activeSelf());
@@ -324,7 +342,7 @@ TEST_F(OnlineLog, AReplayOfTheSecondPlayersMatchIsShownTurned) {
     scenes->ShowReplay(ReplayLog(MatchTicks(), false));
     Frame();
     EXPECT_FALSE(gm->numerOne());
-    EXPECT_EQ(gm->_gameGo->transform.localRotation, 180);
+    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 180);
     EXPECT_EQ(pieces[0]->DeviceId(), kRival);
     EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Green");
     EXPECT_EQ(pieces[1]->DeviceId(), kMe);
@@ -341,7 +359,7 @@ TEST_P(OnlineReplayWithoutTicks, EndsAtOnce) {
     EXPECT_FALSE(ui_->_endReplay->activeSelf()) << "after one more frame";
     Frame();
     EXPECT_TRUE(ui_->_endReplay->activeSelf());
-    EXPECT_EQ(GameManager::TurnNumber, 0);
+    EXPECT_EQ(gm->TurnNumber(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, OnlineReplayWithoutTicks,
@@ -364,7 +382,7 @@ TEST_F(OnlineLog, SpeedButtonCyclesItsLabelWithTheThreeDelays) {
         SCOPED_TRACE(i);
         if (i > 0) Tap(button->WorldPosition().xy());
         EXPECT_EQ(label->_label->text, Localization::Format("ui_replay_speed", steps[i].speed));
-        EXPECT_FLOAT_EQ(gm->replaySpeed(), steps[i].delay);
+        EXPECT_FLOAT_EQ(gm->replay.replaySpeed(), steps[i].delay);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "OnlineFixture.h"
 #include "avatar/AvatarModel.h"
 #include "avatar/AvatarView.h"
-#include "rules/ChatObject.h"
+#include "match/ChatObject.h"
 
 namespace OnlineTest {
 namespace {
@@ -12,14 +12,14 @@ class OnlineSetUp : public OnlineFixture {
   protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        SceneObject& arena = gm->_matchArenas.front()->parent()->AddChild("match_3_1");
+        SceneObject& arena = gm->view._matchArenas.front()->parent()->AddChild("match_3_1");
         arena.SetActive(false);
-        gm->_matchArenas.push_back(&arena);
+        gm->view._matchArenas.push_back(&arena);
         GameConstant::Matches.push_back({"match_3_1", 500, 1000, 0, 30, 6});
     }
     SceneObject* ActiveArena() const {
         SceneObject* shown = nullptr;
-        for (SceneObject* a : gm->_matchArenas)
+        for (SceneObject* a : gm->view._matchArenas)
             if (a->activeSelf()) {
                 EXPECT_EQ(shown, nullptr) << "one arena only";
                 shown = a;
@@ -38,14 +38,14 @@ TEST_F(OnlineSetUp, FirstUserPlaysPawnZeroFromTheFirstAnchorAndOpens) {
     EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Green");
     EXPECT_TRUE(gm->numerOne());
     EXPECT_EQ(pieces[0]->gameObject().transform.localRotation, 0);
-    EXPECT_EQ(gm->_gameGo->transform.localRotation, 0);
+    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 0);
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
     EXPECT_EQ(ui_->_playerName->text, "Sara");
     EXPECT_EQ(ui_->_rivalName->text, "Nima");
     EXPECT_TRUE(ui_->_addWallGo->activeSelf());
     EXPECT_TRUE(ui_->_chatButtonGo->activeSelf());
-    EXPECT_TRUE(gm->_onlineUIGo->activeSelf());
-    EXPECT_FALSE(gm->_offlineUIGo->activeSelf());
+    EXPECT_TRUE(gm->view._onlineUIGo->activeSelf());
+    EXPECT_FALSE(gm->view._offlineUIGo->activeSelf());
     EXPECT_FALSE(gm->_robotManager->activeSelf());
 }
 
@@ -59,8 +59,8 @@ TEST_F(OnlineSetUp, SecondUserSeesTheBoardTurnedAndPlaysPawnOne) {
     EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Blue");
     EXPECT_FALSE(gm->numerOne());
     for (Piece* p : pieces) EXPECT_EQ(p->gameObject().transform.localRotation, 180);
-    EXPECT_EQ(gm->_gameGo->transform.localRotation, 180);
-    EXPECT_EQ(gm->_gameGo->WorldPosition().xy(), (Vector2{1080, 1920}));
+    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 180);
+    EXPECT_EQ(gm->view._gameGo->WorldPosition().xy(), (Vector2{1080, 1920}));
     // Seen from here, this device's pawn starts at the bottom of the screen.
     EXPECT_LT(pieces[1]->gameObject().WorldPosition().y, pieces[0]->gameObject().WorldPosition().y);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL) << "pawn 0's side opens";
@@ -101,9 +101,9 @@ TEST_F(OnlineSetUp, ArenaAndAnalyticsFollowTheChosenMatch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.matchName);
         GameConstant::MatchName = c.matchName;
-        for (SceneObject* a : gm->_matchArenas) a->SetActive(false);
+        for (SceneObject* a : gm->view._matchArenas) a->SetActive(false);
         events.clear();
-        GameManager::ONLINE = true;
+        gm->Load(MatchSetup::OnlineMatch());
         Join(true);
         gm->MakeGame();
         ASSERT_NE(ActiveArena(), nullptr);
@@ -129,10 +129,10 @@ class OnlineAvatars : public OnlineFixture, public ::testing::WithParamInterface
 // a readable colour are drawn, and an empty list leaves a portrait as it was.
 TEST_P(OnlineAvatars, EachPortraitShowsItsUsersWornItems) {
     const bool meFirst = GetParam();
-    gm->_playerOneAvatar = &BuildAvatarView(*matchUIGo, "PlayerOneAvatar", {120, 130}, 180);
-    gm->_playerTwoAvatar = &BuildAvatarView(*matchUIGo, "PlayerTwoAvatar", {960, 1790}, 180);
-    gm->_playerTwoAvatar->Build("hat_01", AvatarContentType::HAT, Color::White());
-    const auto before = gm->_playerTwoAvatar->GetProperty();
+    gm->view._playerOneAvatar = &BuildAvatarView(*matchUIGo, "PlayerOneAvatar", {120, 130}, 180);
+    gm->view._playerTwoAvatar = &BuildAvatarView(*matchUIGo, "PlayerTwoAvatar", {960, 1790}, 180);
+    gm->view._playerTwoAvatar->Build("hat_01", AvatarContentType::HAT, Color::White());
+    const auto before = gm->view._playerTwoAvatar->GetProperty();
     Json me = User(kMe, "Sara", 1);
     me["userAvatars"] = Json::array({
         Json{{"ID", 1}, {"contentType", 0}, {"name", "hair_02"}, {"color", "00FF00"}, {"use", true}},
@@ -141,14 +141,14 @@ TEST_P(OnlineAvatars, EachPortraitShowsItsUsersWornItems) {
     });
     Json rival = User(kRival, "Nima", 2);
     Emit("join", Json::array({meFirst ? Json::array({me, rival}) : Json::array({rival, me})}));
-    GameManager::ONLINE = true;
+    setup = MatchSetup::OnlineMatch();
     StartMatch();
     Frame();
-    const auto mine = gm->_playerOneAvatar->GetProperty();
+    const auto mine = gm->view._playerOneAvatar->GetProperty();
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0].name, "hair_02");
     EXPECT_EQ(mine[0].color, "00FF00");
-    EXPECT_EQ(gm->_playerTwoAvatar->GetProperty(), before);
+    EXPECT_EQ(gm->view._playerTwoAvatar->GetProperty(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineAvatars, ::testing::Bool(),
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Seats, OnlineAvatars, ::testing::Bool(),
 class OnlineChat : public OnlineFixture {
   protected:
     ChatObject* Phrase(const std::string& key) const {
-        SceneObject* o = gm->_onlineUIGo->Find("ChatPanel/" + key);
+        SceneObject* o = gm->view._onlineUIGo->Find("ChatPanel/" + key);
         return o ? o->GetComponent<ChatObject>() : nullptr;
     }
     Json ChatEnvelope(const std::string& deviceId, const std::string& key) const {
@@ -167,7 +167,7 @@ class OnlineChat : public OnlineFixture {
 
 TEST_F(OnlineChat, APhraseIsSentUnsignedAndShowsOnlyWhenRelayed) {
     StartOnline(true);
-    SceneObject* panel = gm->_onlineUIGo->Find("ChatPanel");
+    SceneObject* panel = gm->view._onlineUIGo->Find("ChatPanel");
     ASSERT_NE(panel, nullptr);
     panel->SetActive(true);
     Frame();
@@ -180,29 +180,29 @@ TEST_F(OnlineChat, APhraseIsSentUnsignedAndShowsOnlyWhenRelayed) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, "chat");
     EXPECT_EQ(sent[0].argument, ChatEnvelope(kMe, "chat_good_luck"));
-    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf()) << "the bubble waits for the relay";
+    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf()) << "the bubble waits for the relay";
 
     Emit("chat", Json::array({ChatEnvelope(kMe, "chat_good_luck")}));
-    EXPECT_TRUE(gm->_playerChat->gameObject().activeSelf());
-    EXPECT_EQ(gm->_playerChat->_chatLabel->key, "chat_good_luck");
-    EXPECT_FALSE(gm->_rivalChat->gameObject().activeSelf());
+    EXPECT_TRUE(gm->link._playerChat->gameObject().activeSelf());
+    EXPECT_EQ(gm->link._playerChat->_chatLabel->key, "chat_good_luck");
+    EXPECT_FALSE(gm->link._rivalChat->gameObject().activeSelf());
 }
 
 TEST_F(OnlineChat, EachSidesPhraseGoesToItsOwnBubbleAndANewOneReplacesIt) {
     StartOnline(false);
     Emit("chat", Json::array({ChatEnvelope(kRival, "chat_hello")}));
-    EXPECT_TRUE(gm->_rivalChat->gameObject().activeSelf());
-    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_hello");
-    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf());
+    EXPECT_TRUE(gm->link._rivalChat->gameObject().activeSelf());
+    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_hello");
+    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf());
 
     Emit("chat", Json::array({ChatEnvelope(kRival, "chat_thanks")}));
-    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_thanks");
-    EXPECT_EQ(gm->_rivalChat->_chatLabel->text, Localization::Get("chat_thanks"));
+    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_thanks");
+    EXPECT_EQ(gm->link._rivalChat->_chatLabel->text, Localization::Get("chat_thanks"));
 
     // A message whose data is no chat phrase is dropped without touching the bubbles.
     Emit("chat", Json::array({Json{{"roomName", "R"}, {"data", 42}, {"hash", nullptr}}}));
-    EXPECT_EQ(gm->_rivalChat->_chatLabel->key, "chat_thanks");
-    EXPECT_FALSE(gm->_playerChat->gameObject().activeSelf());
+    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_thanks");
+    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf());
 }
 
 }  // namespace

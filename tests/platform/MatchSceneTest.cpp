@@ -7,15 +7,15 @@
 #include "engine/Preferences.h"
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
+#include "match/GameManager.h"
+#include "match/GameSceneManager.h"
+#include "match/Piece.h"
+#include "match/views/Tile.h"
+#include "match/views/WallPoint.h"
 #include "net/GameConstant.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/TextLayout.h"
-#include "rules/GameManager.h"
-#include "rules/GameSceneManager.h"
-#include "rules/Piece.h"
-#include "rules/views/Tile.h"
-#include "rules/views/WallPoint.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -43,12 +43,11 @@ class FrontEndMatchScene : public ::testing::Test {
         Settings::Current().assetsDir = std::string(PW_SOURCE_DIR) + "/assets";
         Localization::Load(Settings::Current().assetsDir + "/i18n");
         Localization::SetLanguage("Persian");
-        GameManager::ONLINE = false;
         // Played without the server: the walls take the default skin "Wall-IDle".
         GameConstant::OfflineMode = true;
         Scenes::RegisterAll();
         SceneManager::LoadSceneNow("Main");
-        GameSceneManager::Instance()->LoadMatch();
+        GameSceneManager::Instance()->LoadMatch(MatchSetup::OfflineMatch());
         for (int i = 0; i < 3; ++i) SceneManager::Frame(1 / 60.0f);
 
         FrontEnd::Options o;
@@ -96,10 +95,10 @@ class FrontEndMatchScene : public ::testing::Test {
     // Drags from the wall point at a corner to the right, which places a horizontal wall there.
     void DragWallFrom(Vector2Int corner) {
         GameManager* gm = GameManager::Instance();
-        gm->ShowWallPoints(nullptr);
+        gm->view.ShowWallPoints(nullptr);
         Frames(1);
         Views::GamePlay::WallPoint* point = nullptr;
-        for (auto* p : gm->WallPoints())
+        for (auto* p : gm->view.WallPoints())
             if (p->Cell() == corner) point = p;
         ASSERT_TRUE(point);
         ASSERT_TRUE(point->gameObject().activeInHierarchy());
@@ -201,17 +200,17 @@ TEST_F(FrontEndMatchScene, MouseClicksOnAPawnAndAnOfferedTileMoveThePawn) {
     ASSERT_TRUE(gm);
     Piece* pawn = gm->Pieces().at(1);
     ASSERT_EQ(pawn->Cell(), (Vector2Int{5, 9}));
-    const int turn = GameManager::TurnNumber;
+    const int turn = gm->TurnNumber();
     Click(CellOf(5, 9));
     std::vector<Vector2Int> offered;
-    for (auto* tile : gm->AvailableTiles()) offered.push_back(tile->Cell);
+    for (auto* tile : gm->view.AvailableTiles()) offered.push_back(tile->Cell);
     EXPECT_NE(std::find(offered.begin(), offered.end(), Vector2Int{5, 8}), offered.end());
     Click(CellOf(5, 8));
     Frames(60);
     EXPECT_EQ(pawn->Cell(), (Vector2Int{5, 8}));
     EXPECT_NEAR(pawn->gameObject().WorldPosition().x, CellOf(5, 8).x, 1);
     EXPECT_NEAR(pawn->gameObject().WorldPosition().y, CellOf(5, 8).y, 1);
-    EXPECT_EQ(GameManager::TurnNumber, turn + 1);
+    EXPECT_EQ(gm->TurnNumber(), turn + 1);
 }
 
 TEST_F(FrontEndMatchScene, ADragFromAWallPointPlacesAWall) {

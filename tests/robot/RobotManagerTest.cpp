@@ -124,6 +124,7 @@ TEST_F(RobotManagerTest, ReadsTheBoardAndEachSidesWallCount) {
     gm->AddWall(WallType::HORIZONTAL, {1, 3}, "PLAYER");
     gm->AddWall(WallType::HORIZONTAL, {3, 3}, RobotManager::kDeviceId);
     gm->AddWall(WallType::HORIZONTAL, {5, 3}, "PLAYER");
+    gm->MovePiece({4, 8}, RobotManager::kDeviceId);
     gm->AddWall(WallType::VERTICAL, {7, 5}, "PLAYER");
     ASSERT_EQ(PlacedWalls(), 4u);
     const RobotPosition p = robot->ReadPosition(*gm);
@@ -131,8 +132,8 @@ TEST_F(RobotManagerTest, ReadsTheBoardAndEachSidesWallCount) {
     EXPECT_EQ(p.robotPawn, 1);
     EXPECT_EQ(p.goalRows, (std::array<int, 2>{9, 1}));
     EXPECT_EQ(p.board.Walls(), gm->FixWalls());
-    EXPECT_EQ(p.board.Pawn(0), pieces[0]->Cell());
-    EXPECT_EQ(p.board.Pawn(1), pieces[1]->Cell());
+    EXPECT_EQ(p.board.Pawn(0), gm->Board().Pawn(0));
+    EXPECT_EQ(p.board.Pawn(1), gm->Board().Pawn(1));
 }
 
 // Draws stay in [lo, hi), reach every value there, give lo for an empty range and follow the seed.

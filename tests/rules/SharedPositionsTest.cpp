@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BoardFixtures.h"
+#include "rules/MatchModel.h"
 #include "rules/PathSearch.h"
 #include "rules/Placement.h"
 #include "rules/StepRule.h"
@@ -69,11 +70,11 @@ std::string Reason(const std::vector<W>& walls, WallType type, Vector2Int m) {
         return std::any_of(walls.begin(), walls.end(),
                            [&](const W& w) { return w.type == t && w.x == c.x && w.y == c.y; });
     };
-    if (has(type, m)) return "repeat";
-    if (has(Rules::Other(type), m)) return "cross";
+    if (has(type, m)) return "taken";
+    if (has(Rules::Other(type), m)) return "crossing";
     const Vector2Int along = type == WallType::HORIZONTAL ? Vector2Int{1, 0} : Vector2Int{0, 1};
-    if (has(type, m + along) || has(type, m - along)) return "overlap";
-    return "path";
+    if (has(type, m + along) || has(type, m - along)) return "overlapping";
+    return "cutsPath";
 }
 
 }  // namespace
@@ -113,7 +114,8 @@ TEST(RulesSharedPositions, EveryEntryAgreesWithTheCore) {
                 << "a refused wall names its reason, a legal one none";
             if (!why.empty()) {
                 EXPECT_EQ(Reason(walls, type, m), why);
-                EXPECT_EQ(offered, why == "path");
+                EXPECT_EQ(Rules::RefusalName(Rules::CheckPlacement(b, type, m)), why);
+                EXPECT_EQ(offered, why == "cutsPath");
             }
         }
 

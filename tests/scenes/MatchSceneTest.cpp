@@ -3,10 +3,10 @@
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
-#include "rules/GameManager.h"
-#include "rules/GridNormal.h"
-#include "rules/Piece.h"
-#include "rules/views/Tile.h"
+#include "match/GameManager.h"
+#include "match/GridNormal.h"
+#include "match/Piece.h"
+#include "match/views/Tile.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -17,7 +17,6 @@ class MatchSceneTest : public ::testing::Test {
         Preferences::OpenInMemory();
         Localization::Load(std::string(PW_SOURCE_DIR) + "/assets/i18n");
         Scenes::RegisterAll();
-        GameManager::ONLINE = false;
         SceneManager::LoadSceneNow("Main");
         SceneManager::Find("MainGo")->SetActive(false);
         SceneManager::Find("MatchGo")->SetActive(true);
@@ -30,7 +29,9 @@ class MatchSceneTest : public ::testing::Test {
     void TearDown() override { SceneManager::Shutdown(); }
 
     Vector2Int CellOfChild(int k) {
-        return gm->_boardParent->child(static_cast<size_t>(k)).GetComponent<Views::GamePlay::Tile>()->Cell;
+        return gm->view._boardParent->child(static_cast<size_t>(k))
+            .GetComponent<Views::GamePlay::Tile>()
+            ->Cell;
     }
 
     GameManager* gm = nullptr;
@@ -44,7 +45,7 @@ TEST_F(MatchSceneTest, TilesRunRowByRowFromTheTopLeft) {
     };
     for (auto [child, cell] : {Case{0, {1, 9}}, Case{8, {9, 9}}, Case{9, {1, 8}}, Case{80, {9, 1}}}) {
         EXPECT_EQ(CellOfChild(child), cell) << "child " << child;
-        Vector3 at = gm->_boardParent->child(static_cast<size_t>(child)).WorldPosition();
+        Vector3 at = gm->view._boardParent->child(static_cast<size_t>(child)).WorldPosition();
         EXPECT_EQ(grid->WorldToGrid(at), cell) << "child " << child;
     }
 }
@@ -63,16 +64,16 @@ TEST_F(MatchSceneTest, WorldToGridInvertsGridToWorldAndEdgesBelongLeftAndBelow) 
 }
 
 TEST_F(MatchSceneTest, GetArenaFallsBackToTheFirstArena) {
-    ASSERT_FALSE(gm->_matchArenas.empty());
-    EXPECT_EQ(gm->GetArena("match_3_1")->name, "match_3_1");
-    EXPECT_EQ(gm->GetArena("no such arena"), gm->_matchArenas.front());
+    ASSERT_FALSE(gm->view._matchArenas.empty());
+    EXPECT_EQ(gm->view.GetArena("match_3_1")->name, "match_3_1");
+    EXPECT_EQ(gm->view.GetArena("no such arena"), gm->view._matchArenas.front());
 }
 
 TEST_F(MatchSceneTest, RestartLaysTheBoardAfresh) {
-    GameManager::TurnNumber = 7;
+    gm->Model().SetTickNumber(7);
     gm->Restart();
     EXPECT_EQ(gm->FixWalls().size(), 72u);
-    EXPECT_EQ(GameManager::TurnNumber, 0);
+    EXPECT_EQ(gm->TurnNumber(), 0);
     EXPECT_EQ(gm->Pieces()[0]->Cell(), (Vector2Int{5, 1}));
     EXPECT_EQ(gm->Pieces()[1]->Cell(), (Vector2Int{5, 9}));
     EXPECT_EQ(gm->PlayerWallCount(), 0);
@@ -80,8 +81,8 @@ TEST_F(MatchSceneTest, RestartLaysTheBoardAfresh) {
 }
 
 TEST_F(MatchSceneTest, TheTurnedBoardKeepsCellsUnderTheirTiles) {
-    gm->Rotate();
-    EXPECT_EQ(gm->_gameGo->WorldRotation(), 180);
+    gm->view.Rotate();
+    EXPECT_EQ(gm->view._gameGo->WorldRotation(), 180);
     EXPECT_EQ(gm->Pieces()[0]->gameObject().transform.localRotation, 180);
     // Cell (1, 9) is now shown at the bottom right, and the geometry follows the turned board.
     Vector3 topLeft = grid->GridToWorld(1, 9);
@@ -91,8 +92,8 @@ TEST_F(MatchSceneTest, TheTurnedBoardKeepsCellsUnderTheirTiles) {
     for (int x = 1; x <= 9; ++x)
         for (int y = 1; y <= 9; ++y)
             EXPECT_EQ(grid->WorldToGrid(grid->GridToWorld(x, y)), (Vector2Int{x, y}));
-    EXPECT_EQ(gm->p1Color, Color::Red());
-    EXPECT_EQ(gm->p2Color, Color::Blue());
+    EXPECT_EQ(gm->view.p1Color, Color::Red());
+    EXPECT_EQ(gm->view.p2Color, Color::Blue());
 }
 
 }  // namespace

@@ -22,16 +22,15 @@ class RealtimeMatchChannel : public ChannelFixture<RealtimeServerManager> {
         ChannelFixture::SetUp();
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME.clear();
-        RealtimeServerManager::SetTurnCounter(&turnNumber);
         GameConstant::MatchName = "match_2_1";
         channel->deviceId = "D";
-        channel->onMoveReceive = [this](const MoveStruct& m) {
-            seen.push_back("move " + Models::Write(m) + " @" + std::to_string(turnNumber));
+        channel->onTick = [this](const Models::Tick& t) {
+            const char* kind = t.tickType == TickType::MOVE       ? "move "
+                               : t.tickType == TickType::ADD_WALL ? "wall "
+                                                                  : "timeOut";
+            seen.push_back(kind + (t.tickType == TickType::TIME_OUT ? std::string() : Models::Dump(t.data)) +
+                           " @" + std::to_string(t.tickNumber));
         };
-        channel->onWallReceive = [this](const WallStruct& w) {
-            seen.push_back("wall " + Models::Write(w) + " @" + std::to_string(turnNumber));
-        };
-        channel->onTimeoutReceive = [this] { seen.push_back("timeOut @" + std::to_string(turnNumber)); };
         channel->OnJoinRecieve = [this] { seen.push_back("join"); };
         channel->onEndMatchReceive = [this](const EndMatchStruct& e) { seen.push_back("end " + e.deviceId); };
         channel->onReject = [this] { seen.push_back("reject"); };
@@ -42,7 +41,6 @@ class RealtimeMatchChannel : public ChannelFixture<RealtimeServerManager> {
         channel->onDesignEvent = [this](const std::string& e) { seen.push_back("design " + e); };
     }
     void TearDown() override {
-        RealtimeServerManager::SetTurnCounter(nullptr);
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME.clear();
         GameConstant::MatchName.clear();
@@ -50,7 +48,6 @@ class RealtimeMatchChannel : public ChannelFixture<RealtimeServerManager> {
         ChannelFixture::TearDown();
     }
 
-    int turnNumber = 0;
     Strings seen;
 };
 
@@ -162,7 +159,8 @@ TEST_F(RealtimeMatchChannel, JoinSetsPlayersAndRoomAndStartsOnlyWithTwoDifferent
     EXPECT_EQ(channel->TinyUsers()[0].deviceId, "D");
 }
 
-TEST_F(RealtimeMatchChannel, TickFilterDropsARepeatAndSetsTheCounterBeforeTheHandler) {
+// The channel hands every tick on with its number; what to do with a repeat or a gap is the match's call.
+TEST_F(RealtimeMatchChannel, TicksAreHandedOnWithTheirNumbersAndTheirBodiesAsObjects) {
     auto& link = Connect();
     Emit(link, "move", R"([{"tickNumber":1,"tickType":0,"data":{"cell":{"x":5,"y":2},"deviceId":"D"}}])");
     Emit(link, "move", R"([{"tickNumber":1,"tickType":0,"data":{"cell":{"x":5,"y":2},"deviceId":"D"}}])");
@@ -171,13 +169,12 @@ TEST_F(RealtimeMatchChannel, TickFilterDropsARepeatAndSetsTheCounterBeforeTheHan
         link, "addWall",
         R"([{"tickNumber":2,"tickType":1,"data":"{\"cell\":{\"x\":3,\"y\":4},\"deviceId\":\"E\",\"wallName\":\"W\",\"wallType\":1}"}])");
     Emit(link, "timeOut", R"([{"tickNumber":3,"tickType":2,"data":{"deviceId":"D"}}])");
-    Emit(link, "timeOut", R"([{"tickNumber":3,"tickType":2}])");
-    // Not ordered: any other number is taken, also a lower one.
-    Emit(link, "move", R"([{"tickNumber":2,"tickType":0,"data":{"cell":{"x":5,"y":3},"deviceId":"E"}}])");
+    // The event names the kind of tick, whatever its tickType says.
+    Emit(link, "move", R"([{"tickNumber":5,"tickType":2,"data":{"cell":{"x":5,"y":3},"deviceId":"E"}}])");
     EXPECT_EQ(seen, (Strings{R"(move {"cell":{"x":5,"y":2},"deviceId":"D"} @1)",
+                             R"(move {"cell":{"x":5,"y":2},"deviceId":"D"} @1)",
                              R"(wall {"cell":{"x":3,"y":4},"deviceId":"E","wallName":"W","wallType":1} @2)",
-                             "timeOut @3", R"(move {"cell":{"x":5,"y":3},"deviceId":"E"} @2)"}));
-    EXPECT_EQ(turnNumber, 2);
+                             "timeOut @3", R"(move {"cell":{"x":5,"y":3},"deviceId":"E"} @5)"}));
 }
 
 TEST_F(RealtimeMatchChannel, RobotDrawsServeOnlyTheTurnAndRoomTheyWereSentFor) {
@@ -193,15 +190,20 @@ TEST_F(RealtimeMatchChannel, RobotDrawsServeOnlyTheTurnAndRoomTheyWereSentFor) {
     EXPECT_FALSE(channel->RobotDraws(5)) << "another room";
 }
 
-TEST_F(RealtimeMatchChannel, TickFilterUsesItsOwnCounterUntilOneIsInstalled) {
-    RealtimeServerManager::SetTurnCounter(nullptr);
-    RealtimeServerManager::TurnCounter() = 0;
+// A match that has missed ticks asks for its log again, as a reconnection does.
+TEST_F(RealtimeMatchChannel, AskingForTheMatchLogSendsForceJoinOnlyWhenARoomIsKnown) {
     auto& link = Connect();
-    Emit(link, "timeOut", R"([{"tickNumber":4,"tickType":2}])");
-    EXPECT_EQ(RealtimeServerManager::TurnCounter(), 4);
-    EXPECT_EQ(turnNumber, 0);
-    RealtimeServerManager::SetTurnCounter(&turnNumber);
-    EXPECT_EQ(&RealtimeServerManager::TurnCounter(), &turnNumber);
+    channel->AskForMatchLog();
+    Frame();
+    EXPECT_TRUE(Events(link).empty());
+    Emit(link, "join", kJoin);
+    RealtimeServerManager::MATCH_NAME = "match_2_1";
+    channel->AskForMatchLog();
+    Frame();
+    EXPECT_EQ(Events(link), Strings{R"(forceJoin {"deviceId":"D","matchName":"match_2_1","matchId":"R"})"});
+    // Its answer is the room's log.
+    Emit(link, "reJoin", R"([[{"tickNumber":1,"tickType":2,"data":{}}]])");
+    EXPECT_EQ(seen.back(), R"(logs [{"tickNumber":1,"tickType":2,"data":{}}])");
 }
 
 TEST_F(RealtimeMatchChannel, BadServerDataIsLoggedAndDroppedAndTheChannelGoesOn) {
@@ -232,7 +234,6 @@ TEST_F(RealtimeMatchChannel, BadServerDataIsLoggedAndDroppedAndTheChannelGoesOn)
         EXPECT_GT(log.size(), logged);
     }
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(turnNumber, 0);
     EXPECT_EQ(RealtimeServerManager::ROOM_NAME, "R");
     EXPECT_EQ(channel->TinyUsers().size(), 2u);
 

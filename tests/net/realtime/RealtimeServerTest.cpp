@@ -105,14 +105,12 @@ class RealtimeAgainstServer : public ::testing::Test {
         offMainThread = 0;
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME = "match_2_1";
-        RealtimeServerManager::SetTurnCounter(&turnNumber);
         GameConstant::MatchName = "match_2_1";
     }
     void TearDown() override {
         peers_.clear();
         SceneManager::Shutdown();
         Dispatcher::Drain();
-        RealtimeServerManager::SetTurnCounter(nullptr);
         RealtimeServerManager::ROOM_NAME.clear();
         RealtimeServerManager::MATCH_NAME.clear();
         GameConstant::MatchName.clear();
@@ -162,9 +160,14 @@ class RealtimeAgainstServer : public ::testing::Test {
             events.push_back(text + " @" + std::to_string(turnNumber));
         };
         channel.OnJoinRecieve = [record] { record("join"); };
-        channel.onMoveReceive = [record](const MoveStruct& m) { record("move " + m.deviceId); };
-        channel.onWallReceive = [record](const WallStruct& w) { record("addWall " + w.deviceId); };
-        channel.onTimeoutReceive = [record] { record("timeOut"); };
+        channel.onTick = [this, record](const Models::Tick& t) {
+            // The number a match would hold once it has applied the tick.
+            turnNumber = t.tickNumber;
+            if (t.tickType == TickType::TIME_OUT)
+                record("timeOut");
+            else
+                record((t.tickType == TickType::MOVE ? "move " : "addWall ") + t.data.value("deviceId", ""));
+        };
         channel.onEndMatchReceive = [record](const EndMatchStruct& e) { record("endMatch " + e.deviceId); };
         channel.onLastLogs = [this, record](const std::vector<Models::Tick>& t) {
             lastLogs = t;
@@ -292,7 +295,8 @@ TEST_F(RealtimeAgainstServer, PairedDevicesJoinPlaySignedActionsAndEndTheMatch) 
     EXPECT_EQ(turnNumber, peer.Last("timeOut")->at("tickNumber").get<int>());
 
     // A surrender: the rival is named as the winner, under the pseudonym this side knows it by.
-    const std::string rival = players[0].deviceId == mine.deviceId ? players[1].deviceId : players[0].deviceId;
+    const std::string rival =
+        players[0].deviceId == mine.deviceId ? players[1].deviceId : players[0].deviceId;
     EXPECT_NE(rival, theirs.deviceId);
     channel.SendEndMatch(channel.MakeEndMatch(rival));
     ASSERT_TRUE(PumpUntil([&] { return Count("endMatch") == 1 && peer.Count("endMatch") == 1; }));
@@ -302,7 +306,7 @@ TEST_F(RealtimeAgainstServer, PairedDevicesJoinPlaySignedActionsAndEndTheMatch) 
     EXPECT_EQ(offMainThread, 0);
 }
 
-TEST_F(RealtimeAgainstServer, ATickDeliveredTwiceInOneProcessIsAppliedOnce) {
+TEST_F(RealtimeAgainstServer, EachChannelHandsOnEveryTickWithItsNumber) {
     const auto first = SignUp("Dara");
     const auto second = SignUp("Elham");
     auto& one = MatchChannel(first.deviceId);
@@ -312,8 +316,8 @@ TEST_F(RealtimeAgainstServer, ATickDeliveredTwiceInOneProcessIsAppliedOnce) {
     two.StartMatch(second.deviceId, "match_2_1");
     ASSERT_TRUE(PumpUntil([&] { return Count("join") == 2; }));
 
-    // Both channels share the process's turn counter, as both views of one device would; every tick
-    // reaches the process twice.
+    // Both players' channels in one process: every tick reaches both, each with the server's number (a
+    // match drops a number it has applied already).
     int deliveries = 0;
     for (auto* channel : {&one, &two})
         channel->socketIoComponent->On("move", [&](const Json&) { ++deliveries; });
@@ -323,7 +327,8 @@ TEST_F(RealtimeAgainstServer, ATickDeliveredTwiceInOneProcessIsAppliedOnce) {
     ASSERT_TRUE(PumpUntil([&] { return deliveries == 2; }));
     (firstOpens ? two : one).SendMove(MoveStruct{{5, 8}, firstOpens ? second.deviceId : first.deviceId});
     ASSERT_TRUE(PumpUntil([&] { return deliveries == 4; }));
-    EXPECT_EQ(WithoutIds(events), (Strings{"join @0", "join @0", "move @1", "move @2"}));
+    EXPECT_EQ(WithoutIds(events),
+              (Strings{"join @0", "join @0", "move @1", "move @1", "move @2", "move @2"}));
     EXPECT_EQ(offMainThread, 0);
 }
 

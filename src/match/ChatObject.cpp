@@ -1,0 +1,20 @@
+#include "match/ChatObject.h"
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "net/RealtimeServerManager.h"
+#include "net/models/User.h"
+
+void ChatObject::Start() {
+    if (_label) _label->SetKey(_key);
+}
+
+void ChatObject::OnClick() {
+    if (_chatPanel) _chatPanel->SetActive(false);
+    auto* channel = RealtimeServerManager::Instance();
+    if (!channel) {
+        Log::Warning("chat phrase without an in-match channel, not sent");
+        return;
+    }
+    channel->SendChat(ChatStruct{Models::User::Instance().deviceId, _key});
+}

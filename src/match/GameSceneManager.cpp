@@ -1,0 +1,79 @@
+#include "match/GameSceneManager.h"
+
+#include "engine/Application.h"
+#include "engine/DialogBox.h"
+#include "engine/Input.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "match/GameManager.h"
+
+void GameSceneManager::OnEnable() {
+    if (!backAction) backAction = [this] { CloseGame(); };
+    _backHandler = Input::OnBack().Add([self = WeakRef<GameSceneManager>()] {
+        // A copy: the action may replace itself.
+        if (!self || !self->backAction) return;
+        auto action = self->backAction;
+        action();
+    });
+}
+
+void GameSceneManager::OnDisable() {
+    Input::OnBack().Remove(_backHandler);
+    _backHandler = 0;
+}
+
+void GameSceneManager::LoadMatch(const MatchSetup& setup) {
+    backAction = [this] { CloseGame(); };
+    if (_mainGo) _mainGo->SetActive(false);
+    if (_matchGo) _matchGo->SetActive(true);
+    if (_matchUIGo) _matchUIGo->SetActive(true);
+    // The controller's start runs on the next frame and plays the setup it was handed.
+    if (auto* gm = GameManager::Instance())
+        gm->Load(setup);
+    else
+        Log::Warning("match asked without a match controller");
+}
+
+void GameSceneManager::LoadMain() {
+    backAction = [this] { CloseGame(); };
+    SceneManager::LoadScene(kMainScene);
+}
+
+void GameSceneManager::CloseGame() {
+    if (_matchGo && _matchGo->activeInHierarchy()) {
+        auto* gm = GameManager::Instance();
+        // Nothing is left to give up in a replay or a match that is over: leave as the end panel's OK does.
+        if (gm && (gm->IsReplay() || gm->MatchOver())) {
+            LoadMain();
+            return;
+        }
+        if (gm) gm->Surrender();
+        return;
+    }
+    auto* dialog = DialogBox::Instance();
+    if (!dialog) {
+        Log::Warning("back key without a dialog box");
+        return;
+    }
+    dialog->ShowYesDialog(
+        Localization::Get("dialog_exit_game"),
+        [dialog] {
+            dialog->Close();
+            Application::Quit();
+        },
+        [dialog] { dialog->Close(); });
+}
+
+void GameSceneManager::Refresh() {
+    if (!_mainGo) return;
+    _mainGo->SetActive(false);
+    _mainGo->SetActive(true);
+}
+
+void GameSceneManager::ShowReplay(const Models::Log& log) {
+    LoadMatch(MatchSetup::ReplayOf(log));
+    auto* gm = GameManager::Instance();
+    if (gm && gm->onDesignEvent) gm->onDesignEvent("match:replay");
+}

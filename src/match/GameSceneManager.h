@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+
+#include "engine/SceneSingleton.h"
+#include "match/MatchSetup.h"
+#include "net/models/Log.h"
+
+// Switches the main scene between the menu part and the match part, leaves a match by reloading the
+// scene, and runs the device's back key through `backAction` (panels of the menu may take it while
+// they are open).
+class GameSceneManager : public SceneSingleton<GameSceneManager> {
+  public:
+    static constexpr const char* kMainScene = "Main";
+
+    // Opens the match part to play the setup.
+    void LoadMatch(const MatchSetup& setup);
+    void LoadMain();
+    void CloseGame();
+    void Refresh();
+    // Opens the match part for a replay of the log.
+    void ShowReplay(const Models::Log& log);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Scene wiring.
+    SceneObject* _mainGo = nullptr;
+    SceneObject* _matchGo = nullptr;
+    SceneObject* _matchUIGo = nullptr;
+    std::function<void()> backAction;
+
+  private:
+    int _backHandler = 0;
+};

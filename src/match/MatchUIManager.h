@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/Widgets.h"
+#include "match/EndMatchStruct.h"
+#include "net/models/Board.h"
+
+class EndmatchManager;
+
+// The match screen: the name plates and whose turn it is, the turn counter, both turn clocks and the end
+// panel. It takes the controller's turn announcements as soon as it is switched on, so that it has them
+// before the controller's start announces the first turn, whatever order the two start in.
+class MatchUIManager : public Behaviour {
+  public:
+    void OnEnable() override;
+    void Start() override;
+    void Update(float dt) override;
+    void ResetTimer();
+    void ChangeTurn(PlayerType turnType);
+    void OnEndMatchReceive(const EndMatchStruct& endMatchStruct);
+    void ShowEndReplay();
+    // The replay's controls: back to the menu, or the same replay again from its start.
+    void LeaveReplay();
+    void WatchReplayAgain();
+    // A short notice on the board that a side's turn was lost to the clock.
+    void ShowTimeUp(PlayerType missed, int missesInARow);
+
+    float playerTimer() const { return _playerTimer; }
+    float rivalTimer() const { return _rivalTimer; }
+    PlayerType turnType() const { return _turnType; }
+
+    // Scene wiring.
+    Animator* _playerAnimator = nullptr;
+    Animator* _rivalAnimator = nullptr;
+    Label* _playerName = nullptr;
+    Label* _rivalName = nullptr;
+    Label* _turnNumber = nullptr;
+    EndmatchManager* _endmatchManager = nullptr;
+    SceneObject* _replayGo = nullptr;
+    SceneObject* _addWallGo = nullptr;
+    SceneObject* _chatButtonGo = nullptr;  // live matches only: a replay has no room to talk to
+    SceneObject* _endReplay = nullptr;
+    SceneObject* _timeUpGo = nullptr;
+    float _timeUpSeconds = 2;
+    ProgressBar* _playerProgressBar = nullptr;
+    ProgressBar* _rivalProgressBar = nullptr;
+    float _fixTimer = 27;
+    Color _playerColor = Color::Blue();
+    Color _rivalColor = Color::Red();
+
+  private:
+    void TakeTurnAnnouncements();
+    // Names from the room's two players, the add-wall button, and the server's result to the end panel.
+    void StartLiveOnline();
+    Routine HideTimeUpLater();
+
+    float _playerTimer = 27;
+    float _rivalTimer = 27;
+    PlayerType _turnType = PlayerType::PLAYER;
+    bool _tookTurns = false;
+    int _timeUpRoutine = 0;
+};

@@ -1,0 +1,22 @@
+#include "match/OnChatObject.h"
+
+#include "engine/SceneObject.h"
+
+void OnChatObject::Show(const std::string& key) {
+    // Off and on again restarts the bubble's show animation; the last phrase's time ends with it.
+    StopRoutine(_hide);
+    gameObject().SetActive(false);
+    gameObject().SetActive(true);
+    if (_chatLabel) _chatLabel->SetKey(key);
+    _hide = StartRoutine(HideLater());
+}
+
+void OnChatObject::Hide() {
+    StopRoutine(_hide);
+    gameObject().SetActive(false);
+}
+
+Routine OnChatObject::HideLater() {
+    co_await WaitSeconds{kShowSeconds};
+    Hide();
+}

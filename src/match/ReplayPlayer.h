@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+#include "engine/Routine.h"
+#include "net/models/Log.h"
+
+class GameManager;
+
+// Plays a finished match's log on the board, one tick per step, at one of three speeds.
+class ReplayPlayer {
+  public:
+    explicit ReplayPlayer(GameManager& gm) : _gm(gm) {}
+
+    // Seats the log's players, turns the board for the viewer's side and starts the steps.
+    void MakeReplay();
+    Routine ShowReplay();
+    void SpeedUp();
+    // Watches the replay again from its first tick, on the same board.
+    void ReplayAgain();
+    float replaySpeed() const { return _replaySpeed; }
+    // Whether a replay of the log is watched from player one's side: the board is turned otherwise.
+    static bool SeenFromPlayerOne(const Models::Log& log);
+
+    std::function<void()> _onEndReplay;
+
+  private:
+    GameManager& _gm;
+    float _replaySpeed = 1;
+};

@@ -1,0 +1,42 @@
+#include "match/WallHint.h"
+
+#include "engine/Input.h"
+#include "engine/Preferences.h"
+#include "engine/SceneObject.h"
+#include "match/GameManager.h"
+
+void WallHint::Start() {
+    if (auto* gm = GameManager::Instance())
+        gm->onWallModeOpened = [self = WeakRef<WallHint>()] {
+            if (self) self->OnWallModeOpened();
+        };
+}
+
+void WallHint::OnDisable() {
+    Hide();
+}
+
+void WallHint::OnWallModeOpened() {
+    if (!_hintGo || Preferences::HasKey(kPreference)) return;
+    Preferences::SetInt(kPreference, 1);
+    _hintGo->SetActive(true);
+    _pressHandler = Input::OnPress().Add([self = WeakRef<WallHint>()](SceneObject*, bool pressed) {
+        if (pressed && self) self->Hide();
+    });
+    _hideRoutine = StartRoutine(HideLater());
+}
+
+void WallHint::Hide() {
+    SetShown(_hintGo, false);
+    if (_pressHandler != 0) {
+        Input::OnPress().Remove(_pressHandler);
+        _pressHandler = 0;
+    }
+    StopRoutine(_hideRoutine);
+    _hideRoutine = 0;
+}
+
+Routine WallHint::HideLater() {
+    co_await WaitSeconds{_showSeconds};
+    Hide();
+}
