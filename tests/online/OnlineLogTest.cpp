@@ -386,5 +386,44 @@ TEST_F(OnlineLog, SpeedButtonCyclesItsLabelWithTheThreeDelays) {
     }
 }
 
+// The link applies only the next tick: a repeat is dropped, and a tick that skips a number means some
+// were lost, so the device asks for the match again and waits for its log instead of applying it.
+TEST_F(OnlineLog, ARepeatIsDroppedAndAGapAsksForTheMatchsLog) {
+    StartOnline(true);
+    Relay(1, TickType::MOVE, MoveBody(5, 2, kMe));
+    Relay(1, TickType::MOVE, MoveBody(5, 2, kMe));
+    Seconds(1);
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_EQ(gm->Board().Pawn(0), (Vector2Int{5, 2}));
+    link->TakeSent();
+
+    // Tick 2 (the rival's move) never came.
+    Relay(3, TickType::MOVE, MoveBody(5, 3, kMe));
+    const std::vector<SentEvent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "forceJoin");
+    EXPECT_EQ(sent[0].argument.at("matchId"), "R");
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_EQ(gm->Board().Pawn(0), (Vector2Int{5, 2})) << "the tick after the gap was applied";
+    // Further ticks wait for the log, which holds them.
+    Relay(4, TickType::MOVE, MoveBody(5, 8, kRival));
+    EXPECT_EQ(gm->TurnNumber(), 1);
+    EXPECT_TRUE(Sent().empty()) << "asked twice";
+
+    Json ticks = Json::array({TickJson(1, TickType::MOVE, MoveBody(5, 2, kMe)),
+                              TickJson(2, TickType::MOVE, MoveBody(5, 8, kRival)),
+                              TickJson(3, TickType::MOVE, MoveBody(5, 3, kMe)),
+                              TickJson(4, TickType::MOVE, MoveBody(5, 7, kRival))});
+    Emit("reJoin", Json::array({ticks}));
+    EXPECT_EQ(gm->TurnNumber(), 4);
+    EXPECT_EQ(gm->Board().Pawn(0), (Vector2Int{5, 3}));
+    EXPECT_EQ(gm->Board().Pawn(1), (Vector2Int{5, 7}));
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
+    // Play goes on with the next tick.
+    Relay(5, TickType::MOVE, MoveBody(5, 4, kMe));
+    EXPECT_EQ(gm->TurnNumber(), 5);
+    EXPECT_EQ(gm->Board().Pawn(0), (Vector2Int{5, 4}));
+}
+
 }  // namespace
 }  // namespace OnlineTest
