@@ -1,7 +1,9 @@
 'use strict';
 // A stand-in for the web payment gateway: "/pg/send" opens a payment, "/pg/<token>" is the page
 // where the player pays or cancels (each a POST from the page), and the payment-result page shows how
-// it ended. Paying calls onPaid with the user token taken from the payment's redirect address.
+// it ended. Paying calls onPaid with the user token taken from the payment's redirect address, in the
+// same transaction that closes the payment, so a payment is never closed without its credit. A
+// payment returns the browser only to the configured payment-result page.
 const express = require('express');
 const { shape, isInt, text } = require('./validate');
 const { sameText } = require('./signing');
@@ -24,8 +26,26 @@ function userTokenOf(redirect) {
   }
 }
 
+// Whether uri is the payment-result page with a user token. `host` is where that page is served: the
+// configured host, or, for a page that this server's REST listener serves, the host the client reached
+// it by (its port is bound at start, and a LAN player knows it by another name).
+function isResultAddress(uri, want, host) {
+  let url;
+  try {
+    url = new URL(uri);
+  } catch {
+    return false;
+  }
+  const keys = [...url.searchParams.keys()];
+  return url.protocol === want.protocol && url.host === host && url.pathname === want.pathname
+    && url.username === '' && url.password === '' && keys.length === 1 && keys[0] === 'user_token' && url.hash === '';
+}
+
 function gatewayRoutes(app, { store, settings, onPaid }) {
   const gateway = express.Router();
+  const result = new URL(settings.gatewayRedirectUri);
+  const followsRest = result.origin === new URL(settings.serverUri).origin;
+  const resultHost = (req) => (followsRest ? req.get('host') : result.host);
 
   gateway.post('/pg/send', (req, res) => {
     let request = null;
@@ -48,6 +68,12 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
       req.refusal = 'wrong api key';
       res.status(403).type('application/json')
         .send(JSON.stringify({ status: 0, errorCode: -2, errorMessage: 'wrong api key' }));
+      return;
+    }
+    if (!isResultAddress(request.redirect, result, resultHost(req))) {
+      req.refusal = 'redirect elsewhere than the payment-result page';
+      res.status(400).type('application/json')
+        .send(JSON.stringify({ status: 0, errorCode: -3, errorMessage: 'redirect not allowed' }));
       return;
     }
     const token = store.createGatewayPayment(request.amount, request.redirect);
@@ -80,22 +106,30 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
       res.status(404).type('text/html').send(page('Payment not found', []));
       return;
     }
-    if (outcome === 'pay' && store.closeGatewayPayment(payment.token)) {
-      const userToken = userTokenOf(payment.redirect);
-      const result = userToken === null ? 'unknown' : onPaid(userToken, payment.amount);
+    const userToken = userTokenOf(payment.redirect) || '';
+    if (outcome === 'pay') {
+      const result = store.transaction(() => {
+        if (!store.closeGatewayPayment(payment.token)) return 'closed';
+        const credited = userToken === '' ? 'unknown' : onPaid(userToken, payment.amount);
+        // A payment the shop refused (its amount, its token) is not taken.
+        if (credited !== 'paid') failPayment.run(payment.token);
+        return credited;
+      });
       req.refusal = result === 'paid' ? undefined : `payment ${result}`;
     } else if (outcome === 'cancel') {
       cancelPayment.run(payment.token);
     }
-    res.redirect(303, payment.redirect);
+    const back = isResultAddress(payment.redirect, result, resultHost(req)) ? payment.redirect
+      : `${result.pathname}?user_token=${encodeURIComponent(userToken)}`;
+    res.redirect(303, back);
   };
   const cancelPayment = store.db.prepare("UPDATE gateway_payments SET state = 'cancelled' WHERE token = ? AND state = 'open'");
+  const failPayment = store.db.prepare("UPDATE gateway_payments SET state = 'failed' WHERE token = ?");
   gateway.post('/pg/:token/pay', finish('pay'));
   gateway.post('/pg/:token/cancel', finish('cancel'));
 
   app.use(pathOf(settings.gatewayUri) || '/', gateway);
 
-  const result = new URL(settings.gatewayRedirectUri);
   app.get(result.pathname, (req, res) => {
     const userToken = typeof req.query.user_token === 'string' ? req.query.user_token : '';
     const payment = userToken ? store.webPayment(userToken) : undefined;

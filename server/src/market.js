@@ -1,7 +1,8 @@
 'use strict';
 // The dev server acting as the phone markets' billing service: it issues a purchase token for a product
-// and a device, consumes it on request, and tells the game server whether a token is one it issued for
-// that product and device and has consumed, as a real server checks a market's receipt. The setting
+// and a device, consumes it on request, lists the device's purchases not yet consumed (the inventory
+// query of the billing libraries), and tells the game server whether a token is one it issued for that
+// product and device and has consumed, as a real server checks a market's receipt. The setting
 // server.marketFail ('purchase' or 'consume') makes that step fail, for tests and people.
 const crypto = require('crypto');
 
@@ -18,6 +19,7 @@ class Market {
       insert: db.prepare('INSERT INTO market_tokens (token, user_id, sku) VALUES (?, ?, ?)'),
       get: db.prepare('SELECT * FROM market_tokens WHERE token = ?'),
       consume: db.prepare('UPDATE market_tokens SET consumed = 1 WHERE token = ?'),
+      unconsumed: db.prepare('SELECT sku, token FROM market_tokens WHERE user_id = ? AND consumed = 0 ORDER BY rowid'),
     };
   }
 
@@ -36,6 +38,11 @@ class Market {
     if (!row || row.user_id !== userId) return null;
     this.q.consume.run(token);
     return { sku: row.sku, token };
+  }
+
+  // Purchases of this user that were charged and never consumed, oldest first.
+  inventory(userId) {
+    return this.q.unconsumed.all(userId).map((r) => ({ sku: r.sku, token: r.token }));
   }
 
   accepts(userId, token, sku) {
@@ -59,6 +66,10 @@ function marketRoutes(route, { market, currentUser, body, text, sendJson, HttpEr
     const consumed = market.consume(user.id, b.token);
     if (consumed === null) throw new HttpError(409, 'the market could not consume the purchase');
     sendJson(res, 200, consumed);
+  });
+
+  route('post', '/market/inventory', (req, res) => {
+    sendJson(res, 200, { purchases: market.inventory(currentUser(req).id) });
   });
 }
 

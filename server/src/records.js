@@ -40,6 +40,8 @@ function userRecord(store, user, nowSeconds) {
     pieceId: user.piece_id,
     wallId: user.wall_id,
     avatarId: 0,
+    // Wheel spins bought and not yet spun: the wheel offers them whatever its countdown says.
+    paidSpins: user.wheel_credits,
   };
 }
 

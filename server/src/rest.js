@@ -8,6 +8,7 @@ const { shape, isUint, isInt, text, withinDepth } = require('./validate');
 const { gatewayRoutes } = require('./gateway');
 const { ROBOT_ID } = require('./pseudonyms');
 const { leaderboardRows } = require('./leaderboard');
+const crypto = require('crypto');
 const { adNetworkRoutes } = require('./adNetwork');
 const { Market, marketRoutes } = require('./market');
 const { nameRefusal, isReservedDeviceId } = require('./names');
@@ -57,12 +58,30 @@ function creditPurchase(store, userId, coin) {
   else store.addGold(userId, coin.amount);
 }
 
+// What a credit changed, as the client checks it: the gold this purchase added, and the player's
+// balance and unspent paid spins as they are now (also when the purchase was credited before).
+function creditRecord(store, userId, coin) {
+  const user = store.userById(userId);
+  return {
+    shopName: coin.name,
+    amount: coin.shop_type === catalog.ShopType.FORTUNE ? 0 : coin.amount,
+    gold: records.int32(user.gold),
+    paidSpins: user.wheel_credits,
+  };
+}
+
+// The wheel's draw from a uniform r in 0..99: 0-50 prize 2, 51-75 prize 0, 76-90 prize 1, 91-99 prize 3.
+function wheelPrize(r) {
+  if (r <= 50) return 2;
+  if (r <= 75) return 0;
+  if (r <= 90) return 1;
+  return 3;
+}
+
 function isPaidOffer(coin) {
   return coin && (coin.shop_type === catalog.ShopType.DEFAULT || coin.shop_type === catalog.ShopType.FORTUNE);
 }
 
-// Whether an avatar entry names a catalogue item of its content type: the exact name, or for hair
-// the name with one "-d" (the hair as drawn under a hat), which costs what the hair costs.
 // A hair drawn under a hat is its hair with "-d" after the name: the same item, priced and owned as one.
 function itemName(contentType, name) {
   return contentType === catalog.AvatarContentType.HAIR && name.endsWith('-d') ? name.slice(0, -2) : name;
@@ -101,7 +120,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
 
   // The stand-in gateway and the payment-result page are browser pages, not signed requests.
   gatewayRoutes(app, { store, settings, onPaid: (userToken, amount) => completeWebPayment(userToken, amount) });
-  adNetworkRoutes(app, settings);
+  const adNetwork = adNetworkRoutes(app, settings, { db: store.db, now });
 
   const api = express.Router();
 
@@ -225,6 +244,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     const b = body(req, { avatars: (v) => Array.isArray(v) && v.length <= MAX_AVATAR_ENTRIES });
     const owned = new Set(store.userAvatars(user.id).map((a) => itemName(a.contentType, a.name)));
     const seen = new Set();
+    const charged = new Set();
     const wear = [];
     let price = 0;
     for (const entry of b.avatars) {
@@ -236,11 +256,12 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       if (!a) throw new HttpError(400, 'bad avatar entry');
       if (seen.has(a.name)) continue;
       seen.add(a.name);
-      if (!owned.has(itemName(a.contentType, a.name))) {
-        const itemPrice = avatarItemPrice(store, a.contentType, a.name);
-        if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
-        price += Math.max(0, itemPrice);
-      }
+      const item = itemName(a.contentType, a.name);
+      const itemPrice = avatarItemPrice(store, a.contentType, a.name);
+      if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
+      // A hair and its picture under a hat are one item: charged once, in the same save too.
+      if (!owned.has(item) && !charged.has(item)) price += Math.max(0, itemPrice);
+      charged.add(item);
       wear.push({ contentType: a.contentType, name: a.name, color: a.color.toUpperCase() });
     }
     if (!store.saveAvatar(user.id, wear, price)) throw new HttpError(403, 'not enough gold');
@@ -276,6 +297,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     const b = body(req, { shopName: text(128), token: text(4096) });
     const coin = store.shopCoin(b.shopName);
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
+    // 403 and 409 are final for the token: not a purchase of this player's, or credited to another one.
     if (!market.accepts(user.id, b.token, coin.name)) throw new HttpError(403, 'not a consumed purchase of this pack');
     const outcome = store.transaction(() => {
       const use = store.useMarketToken(user.id, b.token, coin.name);
@@ -283,7 +305,7 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       return use;
     });
     if (outcome === 'taken') throw new HttpError(409, 'token used for another purchase');
-    sendJson(res, 200, {});
+    sendJson(res, 200, { ...creditRecord(store, user.id, coin), token: b.token });
   });
 
   marketRoutes(route, { market, currentUser, body, text, sendJson, HttpError });
@@ -307,30 +329,39 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     const b = body(req, { shopName: text(64), token: text(128), amount: isInt });
     if (b.shopName !== 'fortuneWheel') throw new HttpError(400, 'wrong offer');
     if (!catalog.WHEEL_PRIZES.includes(b.amount)) throw new HttpError(400, 'not a prize of the wheel');
-    sendJson(res, 200, claimOnce(user, 'fortuneWheel', b.token, () => {
+    // The client's amount is its own draw; the prize paid is drawn here and named in the answer.
+    const answer = claimOnce(user, 'fortuneWheel', b.token, () => {
       const t = nowSeconds();
       const free = user.wheel_at === null || t >= user.wheel_at;
       if (!free && !store.useWheelCredit(user.id)) throw new HttpError(403, 'countdown running');
-      store.addGold(user.id, b.amount);
+      const prize = wheelPrize(crypto.randomInt(0, 100));
+      const amount = catalog.WHEEL_PRIZES[prize];
+      store.addGold(user.id, amount);
       if (free) store.setWheelAt(user.id, t + server.wheelSeconds);
       const availableAt = free ? t + server.wheelSeconds : user.wheel_at;
-      return { key: 'fortuneWheel', value: Math.ceil(availableAt - t) };
-    }));
+      return { key: 'fortuneWheel', value: Math.ceil(availableAt - t), prize, amount };
+    });
+    sendJson(res, 200, withBalance(user.id, answer));
   });
 
   route('post', '/user/watchAd', (req, res) => {
     const user = currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128) });
     if (b.shopName !== 'watchAd') throw new HttpError(400, 'wrong offer');
-    sendJson(res, 200, claimOnce(user, 'watchAd', b.token, () => {
+    // The token is the ad network's reward token of an advert watched to its end; a repeat of a paid
+    // claim gets its first answer.
+    const answer = claimOnce(user, 'watchAd', b.token, () => {
       const t = nowSeconds();
       const { claimed, renewAt } = records.adState(user, t);
       if (claimed >= catalog.AD_REWARDS.length) throw new HttpError(403, 'every slot claimed');
+      if (!adNetwork.redeem(b.token)) throw new HttpError(403, 'not a reward of a watched advert');
       const renew = renewAt === null ? t + server.adSeconds : renewAt;
-      store.addGold(user.id, catalog.AD_REWARDS[claimed]);
+      const amount = catalog.AD_REWARDS[claimed];
+      store.addGold(user.id, amount);
       store.setAds(user.id, claimed + 1, renew);
-      return { key: 'watchAd', value: Math.ceil(renew - t) };
-    }));
+      return { key: 'watchAd', value: Math.ceil(renew - t), amount };
+    });
+    sendJson(res, 200, withBalance(user.id, answer));
   });
 
   route('post', '/shop/payIr', (req, res) => {
@@ -340,6 +371,22 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
     res.status(200).type('text/plain').send(store.createWebPayment(user.id, coin.name));
   });
+
+  // How a web payment of this player's ended: 'paid', 'open' (not paid yet) or 'failed', with what
+  // the credit changed.
+  route('post', '/shop/payIrState', (req, res) => {
+    const user = currentUser(req);
+    const b = body(req, { token: text(128) });
+    const payment = store.webPayment(b.token);
+    if (!payment || payment.user_id !== user.id) throw new HttpError(404, 'no such payment');
+    const coin = store.shopCoin(payment.sku);
+    sendJson(res, 200, { state: payment.state, ...creditRecord(store, user.id, coin) });
+  });
+
+  // A claim's answer with the player's balance as it is now, also for a repeated claim.
+  function withBalance(userId, answer) {
+    return { ...answer, gold: records.int32(store.userById(userId).gold) };
+  }
 
   // A claim token is taken once: its first answer is kept, and a repeat of the same claim by the
   // same player gets that answer again without a second credit.
@@ -362,10 +409,13 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       const payment = store.webPayment(userToken);
       if (!payment || payment.state !== 'open') return 'unknown';
       const coin = store.shopCoin(payment.sku);
-      if (!coin || amount !== coin.price * 10) {
+      // A payment of another amount on this token is refused alone: the owner's own payment of the
+      // right amount still goes through.
+      if (!coin) {
         store.closeWebPayment(userToken, 'failed');
         return 'failed';
       }
+      if (amount !== coin.price * 10) return 'wrong amount';
       store.closeWebPayment(userToken, 'paid');
       creditPurchase(store, payment.user_id, coin);
       log('gateway', `payment for ${coin.name} credited to user ${payment.user_id}`);

@@ -1,9 +1,10 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('crypto');
 const fs = require('fs');
 const {
-  startServer, restClient, manualClock, authorization, sha256, SETTINGS_FILE,
+  startServer, restClient, manualClock, authorization, sha256, watchAdvert, SETTINGS_FILE,
 } = require('../testing/helpers');
 
 describe('REST API', () => {
@@ -71,7 +72,8 @@ describe('REST API', () => {
       assert.equal(res.status, 200);
       const u = res.json;
       assert.deepEqual(Object.keys(u), ['ID', 'deviceId', 'name', 'gold', 'trophy', 'win', 'lose', 'xp', 'tag',
-        'userAssets', 'freeCoinVideoList', 'userFriends', 'avatarItems', 'pieceId', 'wallId', 'avatarId']);
+        'userAssets', 'freeCoinVideoList', 'userFriends', 'avatarItems', 'pieceId', 'wallId', 'avatarId', 'paidSpins']);
+      assert.equal(u.paidSpins, 0);
       assert.equal(u.deviceId, 'fresh');
       assert.equal(u.name, 'Zuz');
       assert.match(u.tag, /^#[A-Z0-9]+$/);
@@ -221,6 +223,10 @@ describe('REST API', () => {
       assert.equal((await api.post('/avatar/set', 'av-d', wear([[0, 'hair_03']]))).status, 200);
       assert.equal((await api.post('/avatar/set', 'av-d', wear([[0, 'hair_03-d'], [6, 'cap_01']]))).status, 200);
       assert.equal((await api.login('av-d')).gold, u.gold - 300 - 350);
+      // Both pictures of an unowned hair in one save are still one hair.
+      const v = await api.register('av-e');
+      assert.equal((await api.post('/avatar/set', 'av-e', wear([[0, 'hair_03'], [0, 'hair_03-d']]))).status, 200);
+      assert.equal((await api.login('av-e')).gold, v.gold - 300);
     });
 
     it('refuses a save the gold does not cover, unknown items and malformed entries, changing nothing', async () => {
@@ -286,8 +292,10 @@ describe('REST API', () => {
       const u = await api.register('buy-a');
       const pack = `${prefix}.goldpack2`;
       const body = { shopName: pack, token: await marketToken('buy-a', pack) };
-      assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 200);
-      assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', body)).status, 200);
+      const first = await api.post('/shop/purchaseCoin', 'buy-a', body);
+      assert.equal(first.status, 200);
+      assert.deepEqual(first.json, { shopName: pack, amount: 2500, gold: u.gold + 2500, paidSpins: 0, token: body.token });
+      assert.deepEqual((await api.post('/shop/purchaseCoin', 'buy-a', body)).json, first.json);
       await api.register('buy-b');
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-b', body)).status, 403);
       assert.equal((await api.post('/shop/purchaseCoin', 'buy-a', { shopName: 'free_coin', token: 't2' })).status, 404);
@@ -316,6 +324,20 @@ describe('REST API', () => {
       assert.equal((await api.login('rcpt-a')).gold, u.gold);
     });
 
+    it('lists the purchases charged and not yet consumed, to their own device only', async () => {
+      await api.register('inv-a');
+      await api.register('inv-b');
+      const pack = `${prefix}.goldpack1`;
+      const open = (await api.post('/market/purchase', 'inv-a', { sku: pack })).json.token;
+      await marketToken('inv-a', pack);
+      assert.deepEqual((await api.post('/market/inventory', 'inv-a', {})).json, { purchases: [{ sku: pack, token: open }] });
+      assert.deepEqual((await api.post('/market/inventory', 'inv-b', {})).json, { purchases: [] });
+      // Consuming again what is consumed already answers as the first time.
+      assert.equal((await api.post('/market/consume', 'inv-a', { token: open })).status, 200);
+      assert.equal((await api.post('/market/consume', 'inv-a', { token: open })).status, 200);
+      assert.deepEqual((await api.post('/market/inventory', 'inv-a', {})).json, { purchases: [] });
+    });
+
     it('gives free gold once per countdown and reports the countdown in the shop list', async () => {
       const u = await api.register('free-a');
       let n = 0;
@@ -340,32 +362,57 @@ describe('REST API', () => {
       let n = 0;
       const spin = (amount) => api.post('/shop/claimFortuneWheel', 'wheel-a',
         { shopName: 'fortuneWheel', token: `spin-${n += 1}`, amount });
+      const prizes = [100, 250, 50, 500];
       assert.equal((await spin(777)).status, 400);
-      const first = await spin(250);
+      const first = await spin(500);
       assert.equal(first.status, 200);
       assert.equal(first.json.value, server.settings.server.wheelSeconds);
+      assert.equal(first.json.amount, prizes[first.json.prize], 'the server draws and names the prize');
+      assert.equal(first.json.gold, u.gold + first.json.amount);
       assert.equal((await spin(250)).status, 403);
       const wheelSku = `${prefix}.fortuneWheel`;
-      assert.equal((await api.post('/shop/purchaseCoin', 'wheel-a',
-        { shopName: wheelSku, token: await marketToken('wheel-a', wheelSku) })).status, 200);
-      assert.equal((await spin(500)).status, 200);
+      const bought = await api.post('/shop/purchaseCoin', 'wheel-a',
+        { shopName: wheelSku, token: await marketToken('wheel-a', wheelSku) });
+      assert.equal(bought.json.paidSpins, 1);
+      assert.equal(bought.json.amount, 0);
+      assert.equal((await api.login('wheel-a')).paidSpins, 1, 'the paid spin waits in the player record');
+      const paid = await spin(100);
+      assert.equal(paid.status, 200);
       assert.equal((await spin(500)).status, 403);
       const wheel = (await api.get('/shop/coins', 'wheel-a')).json.find((c) => c.shopType === 1);
       assert.equal(wheel.hasPurchased, true);
-      assert.equal((await api.login('wheel-a')).gold, u.gold + 750);
+      const after = await api.login('wheel-a');
+      assert.equal(after.gold, u.gold + first.json.amount + paid.json.amount);
+      assert.equal(after.paidSpins, 0);
+    });
+
+    it('draws every prize of the wheel at about its share', async () => {
+      const counts = [0, 0, 0, 0];
+      for (let i = 0; i < 400; i += 1) {
+        const device = `draw-${i}`;
+        await api.register(device);
+        const res = await api.post('/shop/claimFortuneWheel', device, { shopName: 'fortuneWheel', token: `d-${i}`, amount: 50 });
+        counts[res.json.prize] += 1;
+      }
+      // Shares 25, 15, 51 and 9 in a hundred; the bounds are far outside what chance makes of 400 draws.
+      assert.ok(counts[2] > counts[0] && counts[0] > counts[1] && counts[3] > 0, JSON.stringify(counts));
     });
 
     it('pays the advert slots in order, starts the countdown on the first and refuses when all are claimed', async () => {
       const u = await api.register('ad-a');
       let n = 0;
-      const watch = () => api.post('/user/watchAd', 'ad-a', { shopName: 'watchAd', token: `ad-${n += 1}` });
+      const watch = async () => api.post('/user/watchAd', 'ad-a', { shopName: 'watchAd', token: await watchAdvert(server, clock) });
       const adSeconds = server.settings.server.adSeconds;
-      assert.equal((await watch()).json.value, adSeconds);
+      const first = (await watch()).json;
+      const firstAt = clock();
+      assert.equal(first.value, adSeconds);
+      assert.equal(first.gold, u.gold + first.amount, 'the answer carries the balance');
       clock.advance(10);
-      assert.equal((await watch()).json.value, adSeconds - 10);
+      const second = (await watch()).json;
+      assert.equal(second.value, adSeconds - (clock() - firstAt) / 1000);
       let list = (await api.login('ad-a')).freeCoinVideoList;
       assert.deepEqual(list.freeCoinVideos.map((v) => v.isClaim), [true, true, false]);
-      assert.equal(list.remainingTime, adSeconds - 10);
+      assert.equal(list.remainingTime, second.value);
       assert.equal((await watch()).status, 200);
       assert.equal((await watch()).status, 403);
       const rewards = list.freeCoinVideos.reduce((sum, v) => sum + v.amount, 0);
@@ -375,6 +422,25 @@ describe('REST API', () => {
       assert.deepEqual(list.freeCoinVideos.map((v) => v.isClaim), [false, false, false]);
       assert.ok(list.remainingTime < 0);
       assert.equal((await watch()).status, 200);
+    });
+
+    it('pays an advert only for a reward token of the network, once, and only for one played to its end', async () => {
+      await api.register('ad-b');
+      const claim = (token) => api.post('/user/watchAd', 'ad-b', { shopName: 'watchAd', token });
+      const base = server.settings.serverUri;
+      const served = await (await fetch(`${base}/ads/rewarded?${new URLSearchParams({
+        zone: server.settings.adZoneId, key: server.settings.adAppKey })}`)).json();
+      const complete = () => fetch(`${base}/ads/complete`, { method: 'POST', body: JSON.stringify({ adId: served.adId }) });
+      assert.equal((await complete()).status, 403, 'closed before its end');
+      clock.advance(served.seconds);
+      const reward = (await (await complete()).json()).rewardToken;
+      assert.equal((await (await complete()).json()).rewardToken, reward, 'a repeated report gets the same token');
+      assert.equal((await claim('a-guid-made-up')).status, 403);
+      assert.equal((await claim(reward)).status, 200);
+      assert.equal((await claim(reward)).status, 200, 'a repeat gets the first answer');
+      assert.equal((await api.login('ad-b')).freeCoinVideoList.freeCoinVideos.filter((v) => v.isClaim).length, 1);
+      const unknown = await fetch(`${base}/ads/complete`, { method: 'POST', body: JSON.stringify({ adId: crypto.randomUUID() }) });
+      assert.equal(unknown.status, 404);
     });
 
     it('refuses claims with the wrong offer name', async () => {
@@ -412,12 +478,17 @@ describe('REST API', () => {
       assert.equal(shown.status, 200);
       assert.match(await shown.text(), /method="post" action="[0-9a-f]+\/pay"/);
       assert.equal((await api.login('pay-a')).gold, u.gold, 'looking at the page pays nothing');
+      const state = () => api.post('/shop/payIrState', 'pay-a', { token: token.text });
+      assert.equal((await state()).json.state, 'open');
       for (let i = 0; i < 2; i += 1) {
         const paid = await gateway(`/pg/${pgToken}/pay`, { method: 'POST', redirect: 'manual' });
         assert.equal(paid.status, 303);
         assert.equal(paid.headers.get('location'), server.settings.gatewayRedirectUri + token.text);
       }
       assert.equal((await api.login('pay-a')).gold, u.gold + 1000);
+      assert.deepEqual((await state()).json, { state: 'paid', shopName: sku, amount: 1000, gold: u.gold + 1000, paidSpins: 0 });
+      await api.register('pay-other');
+      assert.equal((await api.post('/shop/payIrState', 'pay-other', { token: token.text })).status, 404);
       const result = await fetch(server.settings.gatewayRedirectUri + token.text);
       assert.match(await result.text(), /Payment received/);
     });
@@ -444,7 +515,27 @@ describe('REST API', () => {
       assert.equal((await gateway(`/pg/${right.token}/cancel`, { method: 'POST', redirect: 'manual' })).status, 303);
       await gateway(`/pg/${right.token}/pay`, { method: 'POST', redirect: 'manual' });
       assert.equal((await api.login('pay-b')).gold, u.gold);
+      // The cheap payment did not spoil the token: the owner's payment of the right amount is credited.
+      const owners = await (await send({
+        api: server.settings.gatewayApiKey, amount: price * 10, redirect: server.settings.gatewayRedirectUri + token,
+      })).json();
+      await gateway(`/pg/${owners.token}/pay`, { method: 'POST', redirect: 'manual' });
+      assert.equal((await api.login('pay-b')).gold, u.gold + 1000);
       assert.equal((await api.post('/shop/payIr', 'pay-b', { sku: 'free_coin' })).status, 404);
+    });
+
+    it('opens payments that return only to the configured payment-result page', async () => {
+      const result = server.settings.gatewayRedirectUri;
+      const cases = [
+        ['another site', 'http://elsewhere.test/payment/result?user_token=t', 400],
+        ['another path', result.replace('/payment/result', '/other') + 't', 400],
+        ['another query key', `${result}t&next=http://elsewhere.test`, 400],
+        ['not an address', 'javascript:alert(1)', 400],
+        ['the result page', `${result}t`, 200],
+      ];
+      for (const [what, redirect, status] of cases) {
+        assert.equal((await send({ api: server.settings.gatewayApiKey, amount: 10, redirect })).status, status, what);
+      }
     });
   });
 

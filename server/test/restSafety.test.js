@@ -2,14 +2,16 @@
 // The REST API's handling of credentials, claim tokens, counters and item names.
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, restClient, authorization } = require('../testing/helpers');
+const {
+  startServer, restClient, authorization, watchAdvert,
+} = require('../testing/helpers');
 
 describe('REST safety', () => {
   let server;
   let api;
 
   before(async () => {
-    server = await startServer();
+    server = await startServer({ server: { adPlaySeconds: 0.05 } });
     api = restClient(server);
   });
   after(() => server.close());
@@ -23,22 +25,26 @@ describe('REST safety', () => {
 
   it('credits each claim token once; a repeat gets the first answer again', async () => {
     const u = await api.register('tok-a');
+    const reward = await watchAdvert(server);
     const claims = [
-      ['/user/watchAd', { shopName: 'watchAd', token: 'ad-guid-1' }],
+      ['/user/watchAd', { shopName: 'watchAd', token: reward }],
       ['/shop/claimFreeCoin', { shopName: 'freeCoin', token: 'free-guid-1' }],
       ['/shop/claimFortuneWheel', { shopName: 'fortuneWheel', token: 'wheel-guid-1', amount: 500 }],
     ];
+    let paid = 0;
     for (const [path, body] of claims) {
       const first = await api.post(path, 'tok-a', body);
       assert.equal(first.status, 200, path);
+      paid += first.json.amount ?? 100;
       for (let i = 0; i < 2; i += 1) assert.deepEqual(await api.post(path, 'tok-a', body), first, path);
     }
-    assert.equal((await api.login('tok-a')).gold, u.gold + 50 + 100 + 500);
+    assert.equal((await api.login('tok-a')).gold, u.gold + paid);
     // The same token for another claim, or by another player, is refused.
     assert.equal((await api.post('/user/watchAd', 'tok-a', { shopName: 'watchAd', token: 'free-guid-1' })).status, 409);
     await api.register('tok-b');
-    assert.equal((await api.post('/user/watchAd', 'tok-b', { shopName: 'watchAd', token: 'ad-guid-1' })).status, 409);
-    assert.equal((await api.post('/user/watchAd', 'tok-a', { shopName: 'watchAd', token: 'ad-guid-2' })).status, 200);
+    assert.equal((await api.post('/user/watchAd', 'tok-b', { shopName: 'watchAd', token: reward })).status, 409);
+    assert.equal((await api.post('/user/watchAd', 'tok-a', { shopName: 'watchAd', token: await watchAdvert(server) }))
+      .status, 200);
   });
 
   it('never lets gold, experience or trophies pass the largest signed 32-bit integer', async () => {
@@ -74,7 +80,7 @@ describe('REST safety', () => {
     await api.post('/user/watchAd', deviceId, { shopName: 'watchAd', token: 'log-token-55aa' });
     await api.post('/user/login', deviceId, '', { auth: authorization(deviceId, 'x', server.settings.hashSalt) });
     const pay = await api.post('/pg/send', deviceId, {
-      api: server.settings.gatewayApiKey, amount: 50000, redirect: 'http://127.0.0.1/r?user_token=pay-user-token-1',
+      api: server.settings.gatewayApiKey, amount: 50000, redirect: `${server.settings.gatewayRedirectUri}pay-user-token-1`,
     });
     const gatewayToken = pay.json.token;
     await fetch(`${server.settings.serverUri}/pg/${gatewayToken}`);
@@ -85,7 +91,7 @@ describe('REST safety', () => {
     }
     assert.ok(!/Basic [A-Za-z0-9+/=]{8,}/.test(text));
     // Lines still tell this device's requests apart from others', by a short tag.
-    const tags = new Set(server.logLines.slice(from).filter((l) => l.includes('device=')).map((l) => l.split('device=')[1]));
+    const tags = new Set(server.logLines.slice(from).filter((l) => l.includes('device=')).map((l) => l.split('device=')[1].split(' ')[0]));
     assert.equal(tags.size, 1);
     assert.match([...tags][0], /^#[0-9a-f]{8}$/);
   });

@@ -199,7 +199,23 @@ function signed(server, roomName, data, salt = server.settings.matchSalt) {
   return { roomName, data, hash: sha256(salt + roomName + text) };
 }
 
+// Plays one advert of the network stand-in to its end and returns the reward token it hands out. With a
+// manual clock the advert's seconds are moved on by hand; otherwise they are waited for.
+async function watchAdvert(server, clock) {
+  const zone = server.settings.adZoneId;
+  const served = await (await fetch(`${server.settings.serverUri}/ads/rewarded?${new URLSearchParams({
+    zone, key: server.settings.adAppKey,
+  })}`)).json();
+  if (clock) clock.advance(served.seconds);
+  else await new Promise((resolve) => { setTimeout(resolve, served.seconds * 1000 + 150); });
+  const done = await fetch(`${server.settings.serverUri}/ads/complete`, {
+    method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ adId: served.adId }),
+  });
+  return (await done.json()).rewardToken;
+}
+
 module.exports = {
-  sha256, manualClock, startServer, adminClient, lobbyPlayer, inviteToFriendRoom, waitForLog, searchStarted, restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
+  watchAdvert, sha256, manualClock, startServer, adminClient, lobbyPlayer, inviteToFriendRoom, waitForLog, searchStarted,
+  restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
   SETTINGS_FILE,
 };
