@@ -11,6 +11,9 @@ CREATE TABLE IF NOT EXISTS market_tokens (
   token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, sku TEXT NOT NULL, consumed INTEGER NOT NULL DEFAULT 0
 );`;
 
+// The market's order number of a purchase, as receipts carry one.
+const orderId = (rowid) => `order-${rowid}`;
+
 class Market {
   constructor(db, failAt) {
     db.exec(SCHEMA);
@@ -19,16 +22,15 @@ class Market {
       insert: db.prepare('INSERT INTO market_tokens (token, user_id, sku) VALUES (?, ?, ?)'),
       get: db.prepare('SELECT * FROM market_tokens WHERE token = ?'),
       consume: db.prepare('UPDATE market_tokens SET consumed = 1 WHERE token = ?'),
-      unconsumed: db.prepare('SELECT sku, token FROM market_tokens WHERE user_id = ? AND consumed = 0 ORDER BY rowid'),
+      unconsumed: db.prepare('SELECT rowid, sku, token FROM market_tokens WHERE user_id = ? AND consumed = 0 ORDER BY rowid'),
     };
   }
 
-  // A new token for this user's purchase of sku; null when the market is set to fail here.
+  // A new purchase of sku by this user, {token, orderId}; null when the market is set to fail here.
   issue(userId, sku) {
     if (this.failAt === 'purchase') return null;
     const token = crypto.randomBytes(16).toString('hex');
-    this.q.insert.run(token, userId, sku);
-    return token;
+    return { token, orderId: orderId(this.q.insert.run(token, userId, sku).lastInsertRowid) };
   }
 
   // The consumed purchase, or null: unknown token, another user's, or the market set to fail here.
@@ -42,7 +44,7 @@ class Market {
 
   // Purchases of this user that were charged and never consumed, oldest first.
   inventory(userId) {
-    return this.q.unconsumed.all(userId).map((r) => ({ sku: r.sku, token: r.token }));
+    return this.q.unconsumed.all(userId).map((r) => ({ sku: r.sku, token: r.token, orderId: orderId(r.rowid) }));
   }
 
   accepts(userId, token, sku) {
@@ -55,9 +57,9 @@ function marketRoutes(route, { market, currentUser, body, text, sendJson, HttpEr
   route('post', '/market/purchase', (req, res) => {
     const user = currentUser(req);
     const b = body(req, { sku: text(128) });
-    const token = market.issue(user.id, b.sku);
-    if (token === null) throw new HttpError(402, 'the market refused the purchase');
-    sendJson(res, 200, { sku: b.sku, token });
+    const issued = market.issue(user.id, b.sku);
+    if (issued === null) throw new HttpError(402, 'the market refused the purchase');
+    sendJson(res, 200, { sku: b.sku, ...issued });
   });
 
   route('post', '/market/consume', (req, res) => {

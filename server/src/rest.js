@@ -383,9 +383,10 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     sendJson(res, 200, { state: payment.state, ...creditRecord(store, user.id, coin) });
   });
 
-  // A claim's answer with the player's balance as it is now, also for a repeated claim.
+  // A claim's answer with the player's balance and paid spins as they are now, also for a repeated claim.
   function withBalance(userId, answer) {
-    return { ...answer, gold: records.int32(store.userById(userId).gold) };
+    const user = store.userById(userId);
+    return { ...answer, gold: records.int32(user.gold), paidSpins: user.wheel_credits };
   }
 
   // A claim token is taken once: its first answer is kept, and a repeat of the same claim by the

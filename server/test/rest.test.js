@@ -328,9 +328,11 @@ describe('REST API', () => {
       await api.register('inv-a');
       await api.register('inv-b');
       const pack = `${prefix}.goldpack1`;
-      const open = (await api.post('/market/purchase', 'inv-a', { sku: pack })).json.token;
+      const issued = (await api.post('/market/purchase', 'inv-a', { sku: pack })).json;
+      const open = issued.token;
+      assert.match(issued.orderId, /^order-\d+$/);
       await marketToken('inv-a', pack);
-      assert.deepEqual((await api.post('/market/inventory', 'inv-a', {})).json, { purchases: [{ sku: pack, token: open }] });
+      assert.deepEqual((await api.post('/market/inventory', 'inv-a', {})).json, { purchases: [{ sku: pack, token: open, orderId: issued.orderId }] });
       assert.deepEqual((await api.post('/market/inventory', 'inv-b', {})).json, { purchases: [] });
       // Consuming again what is consumed already answers as the first time.
       assert.equal((await api.post('/market/consume', 'inv-a', { token: open })).status, 200);

@@ -8,7 +8,7 @@
 #include "app/FrameLoop.h"
 #include "app/SaveNotice.h"
 #include "app/WindowMemory.h"
-#include "economy/PendingPurchases.h"
+#include "economy/PurchaseJournal.h"
 #include "engine/Application.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
@@ -67,12 +67,14 @@ bool App::SetUp() {
     } else {
         Preferences::Open(settings.dataDir + "/preferences.json");
         AnalyticsManager::SetFile(settings.dataDir + "/analytics.jsonl");
-        PendingPurchases::SetFile(settings.dataDir + "/pending-purchases.json");
     }
     if (auto market = GameConstant::MarketFromName(settings.market))
         GameConstant::Market = *market;
     else
         Log::Warning("unknown market \"" + settings.market + "\"; selling through the web gateway");
+    if (!settings.dataDir.empty())
+        PurchaseJournal::SetFile(settings.dataDir + "/purchase-journal.json",
+                                 static_cast<std::int32_t>(GameConstant::Market));
     Localization::Load(settings.assetsDir + "/i18n");
     RequestManager::AttachToFrameLoop();
     frontEnd_ = std::make_unique<FrontEnd>();

@@ -37,3 +37,8 @@ void AdManager::ShowAd(const Advert& ad, OnAdResult onAdReuslt) {
     }
     _player->Play(ad, std::move(onAdReuslt));
 }
+
+void AdManager::ReportCompleted(const std::string& adId, AdvertNetwork::OnCompleted done) {
+    Start();
+    _network->Complete(adId, std::move(done));
+}

@@ -25,6 +25,8 @@ class AdManager : public SceneSingleton<AdManager> {
     void Start() override;
     void RequestAd(const std::string& zoneId, OnAdAvailable onAdAvailable, OnError onError);
     void ShowAd(const Advert& ad, OnAdResult onAdReuslt);
+    // Tells the network the advert was played to its end; see AdvertNetwork::Complete.
+    void ReportCompleted(const std::string& adId, AdvertNetwork::OnCompleted done);
 
     // Scene wiring: the application key, the network's address and request layer (the game server's when
     // unset) and the panel that plays adverts.

@@ -57,3 +57,16 @@ void AdvertNetwork::Answer(std::int64_t status, const std::string& body, const O
     ad.seconds = static_cast<float>(std::min<double>(length, MaxAdvertSeconds));
     onAvailable(std::move(ad));
 }
+
+void AdvertNetwork::Complete(const std::string& adId, OnCompleted done) {
+    _requests.Send(
+        RequestMethod::POST, _networkUri + "/ads/complete",
+        [done = std::move(done)](std::int64_t status, std::string body) {
+            const auto answer = nlohmann::json::parse(body, nullptr, false);
+            auto it = answer.is_object() ? answer.find("rewardToken") : answer.end();
+            const bool read =
+                status == 200 && it != answer.end() && it->is_string() && !it->get<std::string>().empty();
+            if (done) done(read || status != 200 ? status : 0, read ? it->get<std::string>() : std::string());
+        },
+        "", nlohmann::json{{"adId", adId}}.dump());
+}

@@ -1,7 +1,6 @@
 #include "economy/DevMarket.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "economy/StoreSheet.h"
 #include "engine/Localization.h"
@@ -31,16 +30,12 @@ std::string PriceOf(const std::string& sku) {
     return coin ? Localization::Format("ui_main_shop_coin_price", NumberFormat::Grouped(coin->price)) : "";
 }
 
-void Ask(const std::string& sku, StoreBackend::Done done) {
-    auto shared = std::make_shared<StoreBackend::Done>(std::move(done));
-    ServerManager::Instance()->MarketPurchase(
-        sku,
-        [shared](Models::MarketReceipt r) {
-            (*shared)(true, {r.sku, r.token}, "");
-        },
-        [shared, sku] {
-            (*shared)(false, {sku, ""}, "the market refused the purchase");
-        });
+// The callback, kept for one answer, that runs only while the market lives.
+template <class F>
+auto WhileAlive(const std::shared_ptr<int>& alive, F done) {
+    return [alive = std::weak_ptr<int>(alive), done = std::make_shared<F>(std::move(done))](auto&&... args) {
+        if (!alive.expired()) (*done)(std::forward<decltype(args)>(args)...);
+    };
 }
 
 }  // namespace
@@ -48,23 +43,44 @@ void Ask(const std::string& sku, StoreBackend::Done done) {
 void DevMarket::Buy(const std::string& sku, Done done) {
     auto* sheet = StoreSheet::Instance();
     if (!sheet) {
-        done(false, {sku, ""}, "the market is not available");
+        done(false, {sku, "", ""}, "the market is not available");
         return;
     }
-    auto shared = std::make_shared<Done>(std::move(done));
+    auto answer = WhileAlive(_alive, std::move(done));
     sheet->Open(
-        NameOf(sku), PriceOf(sku), [sku, shared] { Ask(sku, std::move(*shared)); },
-        [sku, shared] {
-            (*shared)(false, {sku, ""}, "cancelled");
+        NameOf(sku), PriceOf(sku),
+        [sku, answer] {
+            ServerManager::Instance()->MarketPurchase(
+                sku,
+                [answer](Models::MarketReceipt r) {
+                    answer(true, Receipt{r.sku, r.token, r.orderId}, "");
+                },
+                [answer, sku] {
+                    answer(false, Receipt{sku, "", ""}, "the market refused the purchase");
+                });
+        },
+        [sku, answer] {
+            answer(false, Receipt{sku, "", ""}, "cancelled");
         });
 }
 
 void DevMarket::Consume(const std::string& token, Done done) {
-    auto shared = std::make_shared<Done>(std::move(done));
+    auto answer = WhileAlive(_alive, std::move(done));
     ServerManager::Instance()->MarketConsume(
         token,
-        [shared](Models::MarketReceipt r) {
-            (*shared)(true, {r.sku, r.token}, "");
+        [answer](Models::MarketReceipt r) {
+            answer(true, Receipt{r.sku, r.token, r.orderId}, "");
         },
-        [shared] { (*shared)(false, {}, "the market could not consume the purchase"); });
+        [answer] { answer(false, Receipt{}, "the market could not consume the purchase"); });
+}
+
+void DevMarket::Inventory(InventoryDone done) {
+    auto answer = WhileAlive(_alive, std::move(done));
+    ServerManager::Instance()->MarketInventory(
+        [answer](Models::MarketInventory inventory) {
+            std::vector<Receipt> unconsumed;
+            for (const auto& r : inventory.purchases) unconsumed.push_back({r.sku, r.token, r.orderId});
+            answer(true, unconsumed);
+        },
+        [answer] { answer(false, std::vector<Receipt>{}); });
 }

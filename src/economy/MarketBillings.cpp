@@ -21,19 +21,24 @@ void CafeBazaarBridge::Purchase(const std::string& sku) {
         Raise(purchaseFailedEvent, "product not registered: " + sku);
         return;
     }
-    _backend.Buy(sku, [this](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
+    _backend.Buy(sku, [this](bool ok, const Receipt& r, const std::string& error) {
         if (!ok) return Raise(purchaseFailedEvent, error);
-        _lastToken = r.token;
-        Raise(purchaseSucceededEvent, r.sku, r.token);
+        Raise(purchaseSucceededEvent, r);
     });
 }
 
-void CafeBazaarBridge::ConsumeProduct() {
-    if (_lastToken.empty()) return Raise(consumeFailedEvent, "no purchase to consume");
-    const std::string token = std::exchange(_lastToken, "");
-    _backend.Consume(token, [this](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
+void CafeBazaarBridge::ConsumeProduct(const std::string& token) {
+    if (token.empty()) return Raise(consumeFailedEvent, "no purchase to consume");
+    _backend.Consume(token, [this](bool ok, const Receipt& r, const std::string& error) {
         if (!ok) return Raise(consumeFailedEvent, error);
-        Raise(consumeSucceededEvent, r.sku, r.token);
+        Raise(consumeSucceededEvent, r);
+    });
+}
+
+void CafeBazaarBridge::GetPurchases() {
+    _backend.Inventory([this](bool ok, const std::vector<Receipt>& unconsumed) {
+        if (!ok) return Raise(purchasesFailedEvent, "the market could not list the purchases");
+        Raise(purchasesEvent, unconsumed);
     });
 }
 
@@ -44,16 +49,24 @@ void IranAppsBilling::SetUpBilling() {
 void IranAppsBilling::Buy(const std::string& sku, const std::string&, bool consumable) {
     if (!_ready || !consumable)
         return Raise(buyFailed, _ready ? "only consumables are sold" : "billing not set up");
-    _backend.Buy(sku, [this](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
+    _backend.Buy(sku, [this](bool ok, const Receipt& r, const std::string& error) {
         if (!ok) return Raise(buyFailed, error);
-        Raise(buySucceeded, r.sku, r.token);
+        Raise(buySucceeded, r);
     });
 }
 
 void IranAppsBilling::Consume(const std::string& token) {
-    _backend.Consume(token, [this](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
+    _backend.Consume(token, [this](bool ok, const Receipt& r, const std::string& error) {
         if (!ok) return Raise(consumeFailed, error);
-        Raise(consumeSucceeded, r.sku, r.token);
+        Raise(consumeSucceeded, r);
+    });
+}
+
+void IranAppsBilling::GetPurchases() {
+    if (!_ready) return Raise(purchasesFailed, "billing not set up");
+    _backend.Inventory([this](bool ok, const std::vector<Receipt>& unconsumed) {
+        if (!ok) return Raise(purchasesFailed, "the market could not list the purchases");
+        Raise(purchasesReceived, unconsumed);
     });
 }
 
@@ -61,18 +74,26 @@ void CharkhonehBilling::Init(const std::string& publicKey) {
     _ready = !publicKey.empty();
 }
 
-void CharkhonehBilling::QueryInventory() {}
+void CharkhonehBilling::QueryInventory() {
+    if (!_ready)
+        return Raise(queryInventoryFinished, Result{false, "billing not initialised"},
+                     std::vector<Purchase>{});
+    _backend.Inventory([this](bool ok, const std::vector<Purchase>& unconsumed) {
+        Raise(queryInventoryFinished, Result{ok, ok ? "" : "the market could not list the purchases"},
+              unconsumed);
+    });
+}
 
 void CharkhonehBilling::LaunchPurchaseFlow(const std::string& sku, const std::string&) {
-    if (!_ready) return Raise(purchaseFinished, Result{false, "billing not initialised"}, Purchase{sku, ""});
-    _backend.Buy(sku, [this](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
-        Raise(purchaseFinished, Result{ok, error}, Purchase{r.sku, r.token});
+    if (!_ready)
+        return Raise(purchaseFinished, Result{false, "billing not initialised"}, Purchase{sku, "", ""});
+    _backend.Buy(sku, [this](bool ok, const Purchase& r, const std::string& error) {
+        Raise(purchaseFinished, Result{ok, error}, r);
     });
 }
 
 void CharkhonehBilling::Consume(const Purchase& purchase) {
-    _backend.Consume(purchase.token,
-                     [this, purchase](bool ok, const StoreBackend::Receipt& r, const std::string& error) {
-                         Raise(consumeFinished, Result{ok, error}, ok ? Purchase{r.sku, r.token} : purchase);
-                     });
+    _backend.Consume(purchase.token, [this, purchase](bool ok, const Purchase& r, const std::string& error) {
+        Raise(consumeFinished, Result{ok, error}, ok ? r : purchase);
+    });
 }

@@ -63,18 +63,38 @@ void FortuneWheelManager::Setup() {
         SetShown(_timerGo, false);
         _startTimer = false;
         _spinAction = [this] { Spin(); };
+    } else if (Models::User::Instance().paidSpins > 0) {
+        // A spin already paid for: the server spends it.
+        SetShown(_timerGo, true);
+        _startTimer = true;
+        SetText(_timeLabel, OfferCountdown::Text(remaining));
+        SetFormat(_spinLabel, "ui_main_fortune_paid_spin");
+        _spinAction = [this] { Spin(); };
     } else {
         SetShown(_timerGo, true);
         _startTimer = true;
         SetText(_timeLabel, OfferCountdown::Text(remaining));
         SetFormat(_spinLabel, "ui_main_fortune_purchase", {NumberFormat::Grouped(_shopCoin->price)});
         const std::string sku = _shopCoin->name;
-        // A failed sale or a web payment calls back nothing, and the wheel stays as it is.
         _spinAction = [this, sku] {
             if (!purchase) return;
-            purchase(sku, [self = WeakRef<FortuneWheelManager>()] {
-                if (auto* m = self.get()) m->Spin();
-            });
+            _busy = true;
+            SetSpinEnabled(false);
+            auto self = WeakRef<FortuneWheelManager>();
+            purchase(
+                sku,
+                [self] {
+                    auto* m = self.get();
+                    if (!m) return;
+                    m->_busy = false;
+                    m->Spin();
+                },
+                [self] {
+                    auto* m = self.get();
+                    if (!m) return;
+                    m->_busy = false;
+                    m->Setup();
+                });
         };
     }
     if (_spinButton) {
@@ -89,23 +109,28 @@ void FortuneWheelManager::Spin() {
     if (!_shopCoin || _startSpine || _busy || _fortuneAmount.size() < FortunePrize::PrizeCount) return;
     if (shopObject)
         if (auto* view = shopObject()) view->ClaimForce();
-    const std::int32_t k = FortunePrize::ForDraw(Random::Range(0, 100));
-    _chooseGift = k;
-    t = FortunePrize::OutwardSectors(k);
+    const std::int32_t drawn = FortunePrize::ForDraw(Random::Range(0, 100));
     SetSpinEnabled(false);
     _onEndRotate = [this] { EndSpin(); };
     _busy = true;
-    const std::int32_t amount = _fortuneAmount[k];
     const std::string name = _shopCoin->name;
     auto self = WeakRef<FortuneWheelManager>();
     ServerManager::Instance()->ClaimFortuneWheel(
-        "fortuneWheel", DeviceId::NewUuid(), amount,
-        [self, amount, name](Models::Config config) {
+        "fortuneWheel", DeviceId::NewUuid(), _fortuneAmount[drawn],
+        [self, drawn, name](Models::RewardClaim claim) {
             auto* m = self.get();
             if (!m) return;
             m->_busy = false;
+            const bool named = claim.prize >= 0 && claim.prize < FortunePrize::PrizeCount;
+            const std::int32_t k = named ? claim.prize : drawn;
+            m->_chooseGift = k;
+            m->t = FortunePrize::OutwardSectors(k);
+            const std::int32_t amount = claim.amount >= 0 ? claim.amount : m->_fortuneAmount[k];
+            m->_prizeAmount = amount;
+            m->_goldAfter = claim.gold;
+            if (claim.paidSpins >= 0) Models::User::Instance().paidSpins = claim.paidSpins;
             if (auto* time = TimeManager::Instance())
-                time->ChangeShopRemainingTime(name, static_cast<float>(config.value));
+                time->ChangeShopRemainingTime(name, static_cast<float>(claim.value));
             m->_startTimer = true;
             m->_target += m->_constantDistance * static_cast<float>(m->t);
             m->_startSpine = true;
@@ -152,8 +177,9 @@ void FortuneWheelManager::EndSpin() {
 }
 
 Routine FortuneWheelManager::ResetDelay() {
-    const std::int32_t amount = _fortuneAmount[_chooseGift];
-    if (auto* main = MainManager::Instance()) main->SetGold(AddGold(Models::User::Instance().gold, amount));
+    const std::int32_t amount = _prizeAmount;
+    if (auto* main = MainManager::Instance())
+        main->SetGold(_goldAfter >= 0 ? _goldAfter : AddGold(Models::User::Instance().gold, amount));
     if (auto* particles = ParticleManager::Instance())
         particles->SetCoin(gameObject().WorldPosition(), amount);
     co_await WaitSeconds{PauseSeconds};

@@ -10,10 +10,13 @@
 class CircleGrid;
 class ShopCoinObject;
 
-// The fortune wheel's panel. Once per waiting period a spin is free; while the period runs a spin is
-// sold through the market. A spin draws the prize, has the server agree to it, turns the wheel so the
-// prize stops under the pointer, credits its gold when that turn ends, and after a pause turns the wheel
-// back home. The wheel's shop entry (type FORTUNE) carries its price and its countdown.
+// The fortune wheel's panel. Once per waiting period a spin is free; while the period runs, a paid spin
+// the server holds for the player (bought here, on the web page, on another device, or in a run that
+// ended) is offered first, and otherwise a spin is sold through the market, one purchase at a time. A
+// spin asks the server, which draws the prize and names it (a server that names none keeps the draw
+// made here), turns the wheel so the prize stops under the pointer, shows the gold when that turn ends,
+// and after a pause turns the wheel back home. The wheel's shop entry (type FORTUNE) carries its price
+// and its countdown.
 class FortuneWheelManager : public Behaviour {
   public:
     static constexpr float PauseSeconds = 1;
@@ -36,8 +39,10 @@ class FortuneWheelManager : public Behaviour {
     float target() const { return _target; }
     std::int32_t chosenGift() const { return _chooseGift; }
 
-    // The purchase of a paid spin: the sku, then what to do once the server holds the paid spin.
-    std::function<void(const std::string& sku, std::function<void()> onPaid)> purchase;
+    // The purchase of a paid spin: the sku, then what to do once the server holds the paid spin, or once
+    // the purchase ended without one.
+    std::function<void(const std::string& sku, std::function<void()> onPaid, std::function<void()> onFailed)>
+        purchase;
     // The shop's view of the wheel entry, for its claimed marker.
     std::function<ShopCoinObject*()> shopObject;
 
@@ -63,10 +68,14 @@ class FortuneWheelManager : public Behaviour {
     float _currentTarget = 0;
     std::int32_t t = 0;
     std::int32_t _chooseGift = 0;
+    // What the server's answer to the spin says: the gold won and the balance after it (-1: not said).
+    std::int32_t _prizeAmount = 0;
+    std::int32_t _goldAfter = -1;
     std::function<void()> _onEndRotate;
     const Models::ShopCoin* _shopCoin = nullptr;
     bool _startTimer = false;
-    // Waiting for the server's answer to a spin or for a paid spin's purchase.
+    // Waiting for the server's answer to a spin, or for a paid spin's purchase until its sheet or page
+    // is done.
     bool _busy = false;
     std::function<void()> _spinAction;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "economy/AdManager.h"
+#include "economy/AdvertReward.h"
 #include "economy/GoldMath.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
@@ -14,7 +15,6 @@
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
 #include "net/ServerManager.h"
-#include "platform/DeviceId.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void FreeCoinVideoManager::OnClick() {
                 if (!m) return;
                 m->_busy = false;
                 if (result.completed)
-                    if (auto* v = view.get()) m->AddGold(*v);
+                    if (auto* v = view.get()) m->AddGold(*v, result.adId);
             });
         },
         [self](std::string text) {
@@ -114,30 +114,34 @@ void FreeCoinVideoManager::OnClick() {
         });
 }
 
-void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view) {
+void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view, const std::string& adId) {
     Log::Debug("ADD GOLD");
+    auto* reward = AdvertReward::Instance();
+    if (!reward) return;
     ShowLoading(true);
     _busy = true;
     auto self = WeakRef<FreeCoinVideoManager>();
     auto viewRef = view.WeakRef<Views::FreeCoinVideo>();
-    ServerManager::Instance()->WatchAd(
-        "watchAd", DeviceId::NewUuid(),
-        [self, viewRef](Models::Config config) {
+    reward->Claim(
+        adId,
+        [self, viewRef](const Models::RewardClaim& claim) {
             ShowLoading(false);
             auto* m = self.get();
             auto* v = viewRef.get();
             if (m) m->_busy = false;
-            if (!m || !v || !v->Record()) return;
-            const std::int32_t amount = v->Record()->amount;
+            const Models::FreeCoinVideo* record = v ? v->Record() : nullptr;
+            const std::int32_t amount = claim.amount >= 0 ? claim.amount : record ? record->amount : 0;
+            if (auto* main = MainManager::Instance())
+                main->SetGold(claim.gold >= 0 ? claim.gold
+                                              : ::AddGold(Models::User::Instance().gold, amount));
+            if (!m || !v || !record) return;
             if (auto* particles = ParticleManager::Instance())
                 particles->SetCoin(v->gameObject().WorldPosition(), amount);
-            if (auto* main = MainManager::Instance())
-                main->SetGold(::AddGold(Models::User::Instance().gold, amount));
             auto& list = Models::User::Instance().freeCoinVideoList;
             const bool first = std::none_of(list.freeCoinVideos.begin(), list.freeCoinVideos.end(),
                                             [](const Models::FreeCoinVideo& r) { return r.isClaim; });
             if (first) {
-                list.remainingTime = static_cast<float>(config.value);
+                list.remainingTime = static_cast<float>(claim.value);
                 if (auto* time = TimeManager::Instance()) time->Setup();
                 m->_startTimer = true;
                 // The panel may have opened with no countdown running; show the one that starts now.
@@ -150,5 +154,7 @@ void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view) {
         [self] {
             ShowLoading(false);
             if (auto* m = self.get()) m->_busy = false;
-        });
+        },
+        // The claim goes on in the background; the game is not held up meanwhile.
+        [] { ShowLoading(false); });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Widgets.h"
@@ -14,7 +15,9 @@ class FreeCoinVideoManager : public Behaviour {
 
     // The watch button.
     void OnClick();
-    void AddGold(Views::FreeCoinVideo& view);
+    // Claims the reward of the advert adId, played to its end, for the view's slot; the header shows the
+    // balance the server answers with.
+    void AddGold(Views::FreeCoinVideo& view, const std::string& adId);
     void Set();
     bool counting() const { return _startTimer; }
 

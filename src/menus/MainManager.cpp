@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "economy/PurchaseCredit.h"
+#include "economy/PurchaseManager.h"
 #include "economy/TimeManager.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
@@ -159,11 +159,15 @@ void MainManager::Login() {
         };
         _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
     }
-    // Paid purchases the server has not confirmed go first, so the user record then read holds their gold
-    // and the header shows it arriving.
-    PurchaseCredit::ResendPending([self] {
+    // Purchases an earlier run left unfinished, and those the market still holds, are completed first,
+    // so the user record then read holds their gold and the header shows it arriving.
+    auto login = [self] {
         if (auto* m = self.get()) m->RequestLogin();
-    });
+    };
+    if (auto* purchases = PurchaseManager::Instance())
+        purchases->CompleteUnfinished(login);
+    else
+        login();
 }
 
 void MainManager::RequestLogin() {
@@ -542,20 +546,6 @@ void MainManager::SetGold(std::int32_t newGold) {
     user.gold = newGold;
     Models::User::SetInstance(std::move(user));
     RefreshUI(true);
-}
-
-void MainManager::ReloadUser() {
-    if (GameConstant::OfflineMode) return;
-    auto self = WeakRef<MainManager>();
-    ServerManager::Instance()->Login(
-        [self](Models::User user) {
-            auto* m = self.get();
-            if (!m) return;
-            Models::User::SetInstance(std::move(user));
-            Preferences::SetString(PreferenceKeys::User, Models::Write(Models::User::Instance()));
-            m->RefreshUI(false);
-        },
-        [] {}, [] {});
 }
 
 void MainManager::RefreshAvatar(const std::vector<Models::UserAvatar>& avatars) {

@@ -59,8 +59,6 @@ class MainManager : public SceneSingleton<MainManager> {
     // Redraws the header; unless forced, animates what grew since it was last shown.
     void RefreshUI(bool force);
     void SetGold(std::int32_t newGold);
-    // Reads the user record again (after a web payment) and shows what changed, gold with the coin effect.
-    void ReloadUser();
     void RefreshAvatar(const std::vector<Models::UserAvatar>& avatars);
 
     // Seams for the parts that are filled in elsewhere: the avatar drawing of the header, the shop's gold

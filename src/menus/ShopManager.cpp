@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "economy/GoldMath.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -197,29 +196,21 @@ void ShopManager::Purchase(ShopCoinObject& view) {
     auto viewRef = view.WeakRef<ShopCoinObject>();
     marketPurchase(
         name,
-        [self, viewRef, name, price](const std::string& sku, const std::string& token) {
-            auto* shop = self.get();
-            if (!shop) return;
-            shop->_marketBusy = false;
-            if (!shop->creditPurchase) return;
-            shop->creditPurchase(sku, token, [viewRef, name, price] {
-                auto* v = viewRef.get();
-                const Models::ShopCoin* c = v ? v->ShopCoin() : nullptr;
-                if (!c) return;
-                const std::int32_t amount = c->amount;
+        // The gold shown is the server's: the purchase's own record says what it credited.
+        [self, viewRef, name, price](const Models::CreditRecord& credited) {
+            if (auto* shop = self.get()) shop->_marketBusy = false;
+            const std::int32_t amount = credited.amount;
+            if (auto* v = viewRef.get(); v && amount > 0)
                 if (auto* particles = ParticleManager::Instance())
                     particles->SetCoin(v->gameObject().WorldPosition(), amount);
-                if (auto* main = MainManager::Instance())
-                    main->SetGold(AddGold(Models::User::Instance().gold, amount));
-                AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "shop",
-                                                   name);
-                AnalyticsManager::NewDesignEvent(Replace("shop:{0}:buy:{1}", name, price));
-            });
+            AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "shop",
+                                               name);
+            AnalyticsManager::NewDesignEvent(Replace("shop:{0}:buy:{1}", name, price));
         },
         [self, name, price] {
             if (auto* shop = self.get()) shop->_marketBusy = false;
             AnalyticsManager::NewDesignEvent(Replace("shop:{0}:failed:{1}", name, price));
         });
-    // A web payment answers with neither callback; the shop is free for the next one at once.
+    // A web payment ends when the player is back from its page; the shop is free for the next one at once.
     if (GameConstant::Market == ::Market::GOOGLE_PLAY) _marketBusy = false;
 }

@@ -6,6 +6,7 @@
 #include "engine/Prefab.h"
 #include "engine/SceneSingleton.h"
 #include "engine/TabStrip.h"
+#include "net/models/Purchase.h"
 
 class AssetObject;
 class ShopCoinObject;
@@ -15,13 +16,10 @@ class ShopVerifyPanel;
 // (tab 3). Every action goes to the server first; the local player record changes only once it agreed.
 class ShopManager : public SceneSingleton<ShopManager> {
   public:
-    using SucceedFn = std::function<void(const std::string& sku, const std::string& token)>;
+    using CreditedFn = std::function<void(const Models::CreditRecord& credited)>;
     using FailFn = std::function<void()>;
-    // Sells a product through the market; exactly one of the callbacks follows, or none for a web payment.
-    using MarketPurchase = std::function<void(const std::string& sku, SucceedFn, FailFn)>;
-    // Hands a market token to the game server; the shop is told only when the server credited it.
-    using CreditPurchase = std::function<void(const std::string& sku, const std::string& token,
-                                              std::function<void()> onCredited)>;
+    // Sells a product for money; exactly one of the callbacks follows: the server's credit, or a failure.
+    using MarketPurchase = std::function<void(const std::string& sku, CreditedFn, FailFn)>;
 
     static constexpr int CoinTab = 0, PieceTab = 1, WallTab = 2, AvatarTab = 3;
 
@@ -40,7 +38,6 @@ class ShopManager : public SceneSingleton<ShopManager> {
     static void SortByPurchase();
 
     MarketPurchase marketPurchase;
-    CreditPurchase creditPurchase;
     // Opens the shop's panel (the menu's own way of showing a panel).
     std::function<void(SceneObject*)> showPanel;
 

@@ -32,6 +32,13 @@ auto Expect(ServerManager::Handler<T> onSucceed, ServerManager::Action onError) 
     };
 }
 
+// Every answer as it came, for callers that judge it themselves.
+auto Pass(ServerManager::Answer onAnswer) {
+    return [onAnswer = std::move(onAnswer)](const char*, std::int64_t status, const std::string& body) {
+        if (onAnswer) onAnswer(status, body);
+    };
+}
+
 // 200 whatever the body: onSucceed(); anything else: onError.
 auto ExpectOk(ServerManager::Action onSucceed, ServerManager::Action onError) {
     return [onSucceed = std::move(onSucceed), onError = std::move(onError)](const char*, std::int64_t status,
@@ -186,16 +193,9 @@ void ServerManager::SelectAsset(std::uint32_t assetId, AssetType assetType, Acti
          ExpectOk(std::move(onSucceed), std::move(onError)));
 }
 
-void ServerManager::PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed,
-                                 Action onError, Action onRefused) {
-    auto expect = ExpectOk(std::move(onSucceed), std::move(onError));
+void ServerManager::PurchaseCoin(const std::string& shopName, const std::string& token, Answer onAnswer) {
     Call(RequestMethod::POST, "/shop/purchaseCoin",
-         Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         [expect = std::move(expect), onRefused = std::move(onRefused)](const char* path, std::int64_t status,
-                                                                        const std::string& body) {
-             if (onRefused && status >= 400 && status < 500) return Run(onRefused);
-             expect(path, status, body);
-         });
+         Models::Write(Models::purchaseCoinStruct{shopName, token}), Pass(std::move(onAnswer)));
 }
 
 void ServerManager::MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed,
@@ -218,17 +218,27 @@ void ServerManager::ClaimFreeCoin(const std::string& shopName, const std::string
 }
 
 void ServerManager::ClaimFortuneWheel(const std::string& shopName, const std::string& token,
-                                      std::int32_t amount, Handler<Models::Config> onSucceed,
+                                      std::int32_t amount, Handler<Models::RewardClaim> onSucceed,
                                       Action onError) {
     Call(RequestMethod::POST, "/shop/claimFortuneWheel",
          Models::Write(Models::FortuneStruct{shopName, token, amount}),
-         Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
+         Expect<Models::RewardClaim>(std::move(onSucceed), std::move(onError)));
 }
 
-void ServerManager::WatchAd(const std::string& shopName, const std::string& token,
-                            Handler<Models::Config> onSucceed, Action onError) {
+void ServerManager::WatchAd(const std::string& shopName, const std::string& token, Answer onAnswer) {
     Call(RequestMethod::POST, "/user/watchAd", Models::Write(Models::purchaseCoinStruct{shopName, token}),
-         Expect<Models::Config>(std::move(onSucceed), std::move(onError)));
+         Pass(std::move(onAnswer)));
+}
+
+void ServerManager::MarketInventory(Handler<Models::MarketInventory> onSucceed, Action onError) {
+    Call(RequestMethod::POST, "/market/inventory", "{}",
+         Expect<Models::MarketInventory>(std::move(onSucceed), std::move(onError)));
+}
+
+void ServerManager::GetPayIrState(const std::string& userToken, Handler<Models::PaymentState> onSucceed,
+                                  Action onError) {
+    Call(RequestMethod::POST, "/shop/payIrState", nlohmann::json{{"token", userToken}}.dump(),
+         Expect<Models::PaymentState>(std::move(onSucceed), std::move(onError)));
 }
 
 void ServerManager::GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError) {

@@ -60,21 +60,26 @@ class ServerManager : public SceneSingleton<ServerManager> {
     void SaveAvatar(const std::vector<Models::UserAvatar>& avatars, Action onSucceed, Action onError);
     void PurchaseAsset(std::uint32_t assetId, Handler<Models::UserAsset> onSucceed, Action onError);
     void SelectAsset(std::uint32_t assetId, AssetType assetType, Action onSucceed, Action onError);
-    // onRefused, when given, runs for a 4xx answer: the server has turned the token down for good.
-    void PurchaseCoin(const std::string& shopName, const std::string& token, Action onSucceed, Action onError,
-                      Action onRefused = {});
+    // The status and body of a request whose caller judges every answer itself (0: no answer).
+    using Answer = std::function<void(std::int64_t status, const std::string& body)>;
+    // A market token handed to the server for its credit; the answer is read by the purchase's own rule.
+    void PurchaseCoin(const std::string& shopName, const std::string& token, Answer onAnswer);
     void ClaimFreeCoin(const std::string& shopName, const std::string& token,
                        Handler<Models::Config> onSucceed, Action onError);
     void ClaimFortuneWheel(const std::string& shopName, const std::string& token, std::int32_t amount,
-                           Handler<Models::Config> onSucceed, Action onError);
-    void WatchAd(const std::string& shopName, const std::string& token, Handler<Models::Config> onSucceed,
-                 Action onError);
+                           Handler<Models::RewardClaim> onSucceed, Action onError);
+    // token: the ad network's reward token of the advert watched.
+    void WatchAd(const std::string& shopName, const std::string& token, Answer onAnswer);
     // The dev server acting as a phone market: a purchase issues a token for the product and this
     // device, a consume marks it used; the game server credits only consumed tokens.
     void MarketPurchase(const std::string& sku, Handler<Models::MarketReceipt> onSucceed, Action onError);
     void MarketConsume(const std::string& token, Handler<Models::MarketReceipt> onSucceed, Action onError);
+    // The purchases of this device the market charged and has not consumed.
+    void MarketInventory(Handler<Models::MarketInventory> onSucceed, Action onError);
     // The 200 reply body is the payment token, passed on exactly as it came.
     void GetPayIrToken(const std::string& sku, Handler<std::string> onSucceed, Action onError);
+    // How the web payment of this user token ended.
+    void GetPayIrState(const std::string& userToken, Handler<Models::PaymentState> onSucceed, Action onError);
 
     // The request layer its calls go through.
     RequestManager& Requests() const;

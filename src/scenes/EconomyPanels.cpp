@@ -6,9 +6,9 @@
 
 #include "economy/AdManager.h"
 #include "economy/AdvertPlayer.h"
+#include "economy/AdvertReward.h"
 #include "economy/CircleGrid.h"
 #include "economy/FortunePrize.h"
-#include "economy/PurchaseCredit.h"
 #include "economy/PurchaseManager.h"
 #include "engine/NumberFormat.h"
 #include "engine/Settings.h"
@@ -81,16 +81,14 @@ void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main
     wheel._timerGo = &panel.Object("TimerGo");
     wheel._timeLabel = &panel.Get<Label>("TimerGo/TimeLabel");
     wheel.shopObject = [&main] { return ShopWheelView(main._shopPanel); };
-    wheel.purchase = [](const std::string& sku, std::function<void()> onPaid) {
+    wheel.purchase = [](const std::string& sku, std::function<void()> onPaid,
+                        std::function<void()> onFailed) {
         auto* market = PurchaseManager::Instance();
-        if (!market) return;
-        // The server grants a paid spin only for a market token it has been handed.
+        if (!market) return onFailed();
+        // The server holds the paid spin once it credited the purchase; the spin then spends it.
         market->Purchase(
-            sku,
-            [onPaid = std::move(onPaid)](const std::string& paidSku, const std::string& token) {
-                PurchaseCredit::Credit(paidSku, token, onPaid);
-            },
-            [] {});
+            sku, [onPaid = std::move(onPaid)](const Models::CreditRecord&) { onPaid(); },
+            std::move(onFailed));
     };
     menu.OnClick("FortuneButton", [&main, &panelGo] { main.ShowGo(&panelGo); });
     if (auto* shop = main._shopPanel ? main._shopPanel->GetComponentInChildren<ShopManager>(true) : nullptr)
@@ -101,7 +99,9 @@ void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main
 }  // namespace
 
 void Build(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
-    auto& ads = root.AddChild("AdManager").AddComponent<AdManager>();
+    auto& adsGo = root.AddChild("AdManager");
+    auto& ads = adsGo.AddComponent<AdManager>();
+    adsGo.AddComponent<AdvertReward>();
     ads._appKey = Settings::Current().adAppKey;
     AdManager::FreeCoinZoneID = Settings::Current().adZoneId;
     WireFreeCoinPanel(mainGo, menu, main);

@@ -2,7 +2,6 @@
 
 #include "economy/DevMarket.h"
 #include "economy/PayIrBridge.h"
-#include "economy/PurchaseCredit.h"
 #include "economy/PurchaseManager.h"
 #include "economy/StoreSheet.h"
 #include "engine/UiScreen.h"
@@ -22,19 +21,21 @@ PurchaseManager& Build(SceneObject& root, SceneObject& mainGo, ShopManager& shop
 
     auto& purchases = root.AddChild("PurchaseManager").AddComponent<PurchaseManager>();
     purchases.backend = std::make_unique<DevMarket>();
-    shop.marketPurchase = [&purchases](const std::string& sku, ShopManager::SucceedFn ok,
-                                       ShopManager::FailFn fail) {
+    shop.marketPurchase = [&purchases](const std::string& sku, PurchaseManager::CreditedFn ok,
+                                       PurchaseManager::FailFn fail) {
         purchases.Purchase(sku, std::move(ok), std::move(fail));
     };
-    purchases.webPayment = [](const std::string& sku, std::int32_t price, const std::string& description) {
-        PayIrBridge::Instance().Purchase(sku, price, description);
+    purchases.webPayment = [](const std::string& sku, std::int32_t price, const std::string& description,
+                              PurchaseManager::CreditedFn ok, PurchaseManager::FailFn fail) {
+        PayIrBridge::Instance().Purchase(sku, price, description, std::move(ok), std::move(fail));
     };
-    shop.creditPurchase = PurchaseCredit::Credit;
-    // Back from the browser's payment page: the server may have credited the gold meanwhile.
-    WindowFocus::onGained = [ref = main.WeakRef<MainManager>()] {
-        if (!PayIrBridge::Instance().TakePageOpened()) return;
-        if (auto* m = ref.get()) m->ReloadUser();
+    // The header shows what the server credited, and the wheel the paid spins it holds.
+    purchases.onAnyCredited = [ref = main.WeakRef<MainManager>()](const Models::CreditRecord& credited) {
+        if (credited.paidSpins >= 0) Models::User::Instance().paidSpins = credited.paidSpins;
+        if (auto* m = ref.get(); m && credited.gold >= 0) m->SetGold(credited.gold);
     };
+    // Back from the browser's payment page: the server is asked how the payment ended.
+    WindowFocus::onGained = [] { PayIrBridge::Instance().OnFocusGained(); };
     return purchases;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,6 +34,13 @@ int Gold(const DevServer& server, const std::string& name) {
         Sql(server, "console.log(d.prepare('SELECT gold FROM users WHERE name=?').get(process.argv[2]).gold)",
             name);
     return g.empty() ? -1 : std::stoi(g);
+}
+
+// The purchases the game's journal holds.
+nlohmann::json JournalEntries(const std::string& dataDir) {
+    std::ifstream in(dataDir + "/purchase-journal.json");
+    const auto journal = nlohmann::json::parse(in, nullptr, false);
+    return journal.is_object() ? journal.value("entries", nlohmann::json()) : nlohmann::json();
 }
 
 // The game's settings with another market.
@@ -122,8 +130,7 @@ TEST(E2eShop, GoldPackThroughEachPhoneMarketsSheetIsCreditedOnce) {
         ASSERT_TRUE(game.RunUntil([&] { return Gold(server, name) == start + 1000; }));
         ASSERT_TRUE(game.Send({{"cmd", "run"}, {"seconds", 0.5}})["ok"]);
         EXPECT_EQ(Gold(server, name), start + 1000);
-        std::ifstream pending(game.dataDir() + "/pending-purchases.json");
-        EXPECT_EQ(nlohmann::json::parse(pending, nullptr, false), nlohmann::json::array());
+        EXPECT_EQ(JournalEntries(game.dataDir()), nlohmann::json::array());
         EXPECT_EQ(game.Quit(), 0);
     }
 }
@@ -162,8 +169,8 @@ TEST(E2eShop, PaidTokensTheServerNeverConfirmedAreCreditedOnceAtTheNextSignIn) {
     }
     const int start = Gold(server, "Kai");
     const std::string sku = server.settings()["packagePrefix"].get<std::string>() + ".goldpack1";
-    // Two consumed purchases of this device: "lost" was credited but its answer never came back, "unsent"
-    // never reached the game server.
+    // Two consumed purchases of this device, in the list an earlier version kept: "lost" was credited but
+    // its answer never came back, "unsent" never reached the game server.
     Sql(server,
         "const id=d.prepare('SELECT id FROM users WHERE name=?').get('Kai').id;"
         "const t=d.prepare('INSERT INTO market_tokens (token, user_id, sku, consumed) VALUES (?, ?, ?, 1)');"
@@ -180,8 +187,9 @@ TEST(E2eShop, PaidTokensTheServerNeverConfirmedAreCreditedOnceAtTheNextSignIn) {
     GameProcess game(Args(server), device.dataDir());
     WaitForMenu(game);
     EXPECT_EQ(Gold(server, "Kai"), start + 2000) << "each paid pack is credited exactly once";
-    std::ifstream pending(device.dataDir() + "/pending-purchases.json");
-    EXPECT_EQ(nlohmann::json::parse(pending, nullptr, false), nlohmann::json::array());
+    EXPECT_EQ(JournalEntries(device.dataDir()), nlohmann::json::array());
+    EXPECT_FALSE(std::filesystem::exists(device.dataDir() + "/pending-purchases.json"))
+        << "the earlier list was taken over by the journal";
     EXPECT_EQ(game.Quit(), 0);
 }
 

@@ -64,7 +64,8 @@ TEST(FortuneCircleGrid, RadiusFollowsTheReferenceScaleAndTheRingTurnsWithDistanc
 
 TEST(FortuneCircleGrid, ItemsLieAlongTheRimAndNeverStandUpsideDown) {
     const std::pair<double, float> cases[] = {
-        {90, 0}, {45, -45}, {135, 45}, {0, 90}, {180, 90}, {270, 0}, {225, -45}, {315, 45}, {450, 0}, {-90, 0},
+        {90, 0},  {45, -45},  {135, 45}, {0, 90},  {180, 90},
+        {270, 0}, {225, -45}, {315, 45}, {450, 0}, {-90, 0},
     };
     for (const auto& [degrees, rotation] : cases) {
         EXPECT_NEAR(CircleGrid::ItemRotation(degrees * std::numbers::pi / 180), rotation, 1e-3) << degrees;
@@ -125,15 +126,16 @@ TEST_F(MenusFortuneWheel, FreeSpinTurnsToTheClaimedPrizeCreditsItAfterTheTurnAnd
         TapSpin();
         ASSERT_EQ(LastPath(), "/shop/claimFortuneWheel");
         EXPECT_EQ(card->_priceLabel->text, "3,000 toman") << "the shop's card offers the paid spin";
-        const int prize = wheel->chosenGift();
         auto body = nlohmann::json::parse(transport->Last().body);
         EXPECT_EQ(body["shopName"], "fortuneWheel");
         EXPECT_EQ(body["token"].get<std::string>().size(), 36u);
-        EXPECT_EQ(body["amount"], Prizes[prize]);
         EXPECT_FALSE(SpinEnabled());
         EXPECT_FALSE(wheel->spinning()) << "no turn before the server agreed";
 
+        // A server that names no prize: the wheel keeps its own draw, the one it sent.
         Answer(200, R"({"key":"fortuneWheel","value":7000})");
+        const int prize = wheel->chosenGift();
+        EXPECT_EQ(body["amount"], Prizes[prize]);
         EXPECT_TRUE(wheel->spinning());
         EXPECT_NEAR(Countdown(), 7000, 1);
         EXPECT_EQ(Gold(), before) << "the gold comes when the turn ends";
@@ -154,7 +156,8 @@ TEST_F(MenusFortuneWheel, FreeSpinTurnsToTheClaimedPrizeCreditsItAfterTheTurnAnd
         EXPECT_TRUE(SpinEnabled());
         EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin for 3,000 toman");
         EXPECT_TRUE(Shown("FortuneWheelPanel/TimerGo"));
-        EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel").substr(0, 3), "01:") << "one hour and some left";
+        EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel").substr(0, 3), "01:")
+            << "one hour and some left";
         EXPECT_EQ(Gold(), before + Prizes[prize]) << "credited once";
         SceneManager::Shutdown();
         SetUp();
@@ -179,24 +182,76 @@ TEST_F(MenusFortuneWheel, RefusedOrFailedSpinEnablesTheButtonWithoutTurnGoldOrCo
     }
 }
 
-TEST_F(MenusFortuneWheel, PaidSpinGoesThroughThePurchaseAndSpinsOnlyOncePaid) {
+TEST_F(MenusFortuneWheel, TheWheelTurnsToThePrizeTheServerNamesAndShowsItsBalance) {
+    for (int named = 0; named < 4; ++named) {
+        SCOPED_TRACE(named);
+        Open(-1);
+        TapSpin();
+        Answer(200, nlohmann::json{{"key", "fortuneWheel"},
+                                   {"value", 7000},
+                                   {"prize", named},
+                                   {"amount", Prizes[named]},
+                                   {"gold", 4321}}
+                        .dump());
+        EXPECT_EQ(wheel->chosenGift(), named);
+        ASSERT_TRUE(TurnEnds());
+        EXPECT_EQ(FortunePrize::AtAngle(wheel->angle()), named);
+        EXPECT_EQ(Gold(), 4321) << "the balance the server answered with";
+        SceneManager::Shutdown();
+        SetUp();
+    }
+}
+
+TEST_F(MenusFortuneWheel, PaidSpinIsOnePurchaseAtATimeAndSpinsOnlyOncePaid) {
     Open(3600);
     EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin for 3,000 toman");
     EXPECT_EQ(Text("FortuneWheelPanel/TimerGo/TimeLabel"), "01:00:00");
-    std::string sold;
-    std::function<void()> paid;
-    wheel->purchase = [&](const std::string& sku, std::function<void()> onPaid) {
-        sold = sku;
+    std::vector<std::string> sold;
+    std::function<void()> paid, failed;
+    wheel->purchase = [&](const std::string& sku, std::function<void()> onPaid,
+                          std::function<void()> onFailed) {
+        sold.push_back(sku);
         paid = std::move(onPaid);
+        failed = std::move(onFailed);
     };
     wheel->Setup();
     const std::size_t sent = transport->sent.size();
     TapSpin();
-    EXPECT_EQ(sold, "pack.fortuneWheel");
-    EXPECT_EQ(transport->sent.size(), sent) << "nothing is claimed before the sale";
+    TapSpin();
+    EXPECT_EQ(sold, std::vector<std::string>{"pack.fortuneWheel"}) << "busy until the purchase ends";
+    EXPECT_FALSE(SpinEnabled());
+    failed();
+    Frames(1);
+    EXPECT_TRUE(SpinEnabled());
+    EXPECT_EQ(transport->sent.size(), sent) << "nothing is claimed for a purchase that failed";
+    TapSpin();
+    ASSERT_EQ(sold.size(), 2u);
     paid();
     Frames(1);
     EXPECT_EQ(LastPath(), "/shop/claimFortuneWheel");
+}
+
+TEST_F(MenusFortuneWheel, APaidSpinTheServerHoldsIsOfferedAndSpunWithoutAPurchase) {
+    auto user = SomeUser();
+    LoadMain();
+    Frames(1);
+    user.paidSpins = 1;
+    SignIn(user, {{"pack.fortuneWheel", 0, 3000, true, 3600, ShopType::FORTUNE}});
+    for (auto& c : Find("FortuneButton")->components()) c->OnClick();
+    Frames(1);
+    wheel = Find("FortuneWheelPanel")->GetComponent<FortuneWheelManager>();
+    EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin (paid)");
+    int purchases = 0;
+    wheel->purchase = [&](const std::string&, std::function<void()>, std::function<void()>) { ++purchases; };
+    TapSpin();
+    EXPECT_EQ(purchases, 0);
+    ASSERT_EQ(LastPath(), "/shop/claimFortuneWheel");
+    Answer(200, R"({"key":"fortuneWheel","value":3500,"prize":1,"amount":250,"gold":1250,"paidSpins":0})");
+    EXPECT_EQ(Models::User::Instance().paidSpins, 0);
+    ASSERT_TRUE(TurnEnds());
+    Seconds(FortuneWheelManager::PauseSeconds + 0.1);
+    ASSERT_TRUE(TurnEnds());
+    EXPECT_EQ(Text("FortuneWheelPanel/SpinButton/SpinLabel"), "Spin for 3,000 toman") << "spent";
 }
 
 TEST_F(MenusFortuneWheel, CountdownRunsOutWhileOpenAndTheNextShowingOffersTheFreeSpin) {

@@ -11,6 +11,7 @@
 #include "MenuFixture.h"
 #include "economy/AdManager.h"
 #include "economy/AdvertPlayer.h"
+#include "economy/AdvertReward.h"
 #include "economy/OfferCountdown.h"
 #include "economy/TimeManager.h"
 #include "engine/Input.h"
@@ -51,6 +52,12 @@ class MenusFreeCoin : public MenuFixture {
         Answer(200, nlohmann::json{{"available", true}, {"adId", "ad-1"}, {"seconds", seconds}}.dump());
         ASSERT_TRUE(Shown("AdvertPanel"));
     }
+    // The network hands out the reward token of the advert that just ended.
+    void NetworkRewards(const std::string& token = "rw-1") {
+        ASSERT_EQ(LastPath(), "/ads/complete");
+        EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["adId"], "ad-1");
+        Answer(200, nlohmann::json{{"rewardToken", token}}.dump());
+    }
     std::vector<bool> Claimed() {
         std::vector<bool> shown;
         for (int i = 0; i < 3; ++i)
@@ -89,10 +96,11 @@ TEST_F(MenusFreeCoin, WatchedAdvertsClaimTheRewardsInOrderAndOnlyTheFirstStartsT
         EXPECT_EQ(Text("AdvertTimeLabel"), "2");
         Seconds(2.1);
         EXPECT_FALSE(Shown("AdvertPanel"));
+        NetworkRewards();
         ASSERT_EQ(LastPath(), "/user/watchAd");
         auto body = nlohmann::json::parse(transport->Last().body);
         EXPECT_EQ(body["shopName"], "watchAd");
-        EXPECT_EQ(body["token"].get<std::string>().size(), 36u);
+        EXPECT_EQ(body["token"], "rw-1") << "the network's proof of the advert";
         EXPECT_EQ(Gold(), before + credited) << "no gold before the server agreed";
         Answer(200, nlohmann::json{{"key", "watchAd"}, {"value", countdown}}.dump());
         EXPECT_EQ(Claimed(), claimed);
@@ -184,12 +192,39 @@ TEST_F(MenusFreeCoin, RefusedClaimLeavesTheRewardOpenAndTheGoldAlone) {
     const int before = Gold();
     WatchStarts(1);
     Seconds(1.1);
+    NetworkRewards();
     ASSERT_EQ(LastPath(), "/user/watchAd");
     Answer(403, R"({"error":"every slot claimed"})");
     EXPECT_EQ(Gold(), before);
     EXPECT_EQ(Claimed(), (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(Loading());
     EXPECT_TRUE(Events().empty());
+    const std::size_t sent = transport->sent.size();
+    Seconds(10);
+    EXPECT_EQ(transport->sent.size(), sent) << "a refusal is final";
+}
+
+TEST_F(MenusFreeCoin, AWatchedAdvertsRewardIsClaimedUntilTheServerAnswersAndTheHeaderFollowsIt) {
+    Open(0, -1);
+    WatchStarts(1);
+    Seconds(1.1);
+    // The network's answer is lost once, then the server's twice.
+    ASSERT_EQ(LastPath(), "/ads/complete");
+    Answer(RequestManager::NoResponse, "");
+    EXPECT_FALSE(Loading()) << "the game goes on while the reward is claimed";
+    Seconds(AdvertReward::FirstWaitSeconds + 0.1);
+    NetworkRewards("rw-9");
+    for (std::int64_t status : {RequestManager::NoResponse, std::int64_t{502}}) {
+        ASSERT_EQ(LastPath(), "/user/watchAd");
+        EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "rw-9");
+        Answer(status, "");
+        Seconds(AdvertReward::LongestWaitSeconds + 0.1);
+    }
+    ASSERT_EQ(LastPath(), "/user/watchAd");
+    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "rw-9") << "the same reward each time";
+    Answer(200, R"({"key":"watchAd","value":3600,"amount":50,"gold":1234})");
+    EXPECT_EQ(Gold(), 1234) << "the balance the server answered with";
+    EXPECT_EQ(Claimed(), (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(MenusFreeCoin, CountdownShowsUntilItIsNoLongerAboveZeroThenOpensEveryReward) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakeTransport.h"
-#include "economy/PendingPurchases.h"
+#include "economy/PurchaseJournal.h"
 #include "engine/DialogBox.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
@@ -38,7 +38,7 @@ class MenuFixture : public ::testing::Test {
         GameConstant::MatchName.clear();
         GameConstant::LastStartMatch.reset();
         Models::User::SetInstance({});
-        PendingPurchases::SetFile("");
+        PurchaseJournal::SetFile("");
         auto& server =
             SceneManager::Persistent().AddChild("ServerManager").AddComponent<ServerManager>(&requests);
         server.serverUri = "http://game.test";

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <limits>
 
+#include "AnalyticsCapture.h"
 #include "MenuFixture.h"
 #include "economy/GoldMath.h"
-#include "economy/PendingPurchases.h"
 #include "economy/TimeManager.h"
 #include "economy/UnixTimeStamp.h"
 #include "engine/NumberFormat.h"
@@ -308,58 +308,42 @@ namespace {
 
 class ShopMarket : public Shop {
   protected:
-    // A market that charges at once with the given token, or fails when it is empty.
-    void MarketAnswers(std::string token) {
-        shop->marketPurchase = [token](const std::string& sku, ShopManager::SucceedFn ok,
-                                       ShopManager::FailFn fail) {
-            if (token.empty())
-                fail();
-            else
-                ok(sku, token);
+    // A market that answers at once: the server's credit of `credited` gold, or a failure when it is 0.
+    void MarketAnswers(std::int32_t credited) {
+        shop->marketPurchase = [credited](const std::string& sku, ShopManager::CreditedFn ok,
+                                          ShopManager::FailFn fail) {
+            if (credited == 0) return fail();
+            ok({sku, credited, 5000 + credited, 0, "tok"});
         };
     }
 };
 
-TEST_F(ShopMarket, PaidPackIsStoredBeforeItIsSentAndForgottenOnlyOnceCredited) {
+TEST_F(ShopMarket, TheCoinsCountedAreTheServersCreditNotThePacksLabelAndAFailureIsReported) {
+    AnalyticsCapture events{"shop-market"};
     Open(1000);
-    MarketAnswers("tok-1");
+    MarketAnswers(700);
     Tap("ShopCoin2");
-    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
-    const auto body = nlohmann::json::parse(transport->Last().body);
-    EXPECT_EQ(body["shopName"], "pkg.goldpack1");
-    EXPECT_EQ(body["token"], "tok-1");
-    const std::vector<PendingPurchases::Entry> stored = {{"pkg.goldpack1", "tok-1"}};
-    EXPECT_EQ(PendingPurchases::All(), stored);
-    Answer(500, "internal error");
-    EXPECT_EQ(PendingPurchases::All(), stored) << "a server error keeps the paid token";
-    EXPECT_EQ(Models::User::Instance().gold, 1000);
+    const auto lines = events.Lines();
+    const auto resource = std::find_if(lines.begin(), lines.end(), [](const nlohmann::json& e) {
+        return e.value("type", "") == "resource";
+    });
+    ASSERT_NE(resource, lines.end());
+    EXPECT_EQ(resource->value("amount", 0), 700);
+    const auto named = events.Events();
+    EXPECT_NE(std::find(named.begin(), named.end(), "shop:pkg.goldpack1:buy:5000"), named.end());
 
-    MarketAnswers("tok-2");
-    Tap("ShopCoin2");
-    Answer(200, "{}");
-    EXPECT_EQ(PendingPurchases::All(), stored) << "only the credited token goes";
-    EXPECT_EQ(Models::User::Instance().gold, 13000);
-}
-
-TEST_F(ShopMarket, RefusedTokenIsDroppedAndAMarketFailureSendsNothing) {
-    Open(1000);
-    MarketAnswers("forged");
-    Tap("ShopCoin2");
-    Answer(403, "token not issued");
-    EXPECT_TRUE(PendingPurchases::All().empty());
-    EXPECT_EQ(Models::User::Instance().gold, 1000);
-
-    MarketAnswers("");
+    MarketAnswers(0);
     const std::size_t before = SentCount();
     Tap("ShopCoin2");
     EXPECT_EQ(SentCount(), before);
-    EXPECT_TRUE(PendingPurchases::All().empty());
+    const auto failed = events.Events();
+    EXPECT_NE(std::find(failed.begin(), failed.end(), "shop:pkg.goldpack1:failed:5000"), failed.end());
 }
 
 TEST_F(ShopMarket, SecondTapWhileTheMarketSheetIsOpenBuysNothingMore) {
     Open(1000);
     int started = 0;
-    shop->marketPurchase = [&started](const std::string&, ShopManager::SucceedFn, ShopManager::FailFn) {
+    shop->marketPurchase = [&started](const std::string&, ShopManager::CreditedFn, ShopManager::FailFn) {
         ++started;
     };
     const Market saved = GameConstant::Market;
@@ -368,45 +352,6 @@ TEST_F(ShopMarket, SecondTapWhileTheMarketSheetIsOpenBuysNothingMore) {
     Tap("ShopCoin2");
     GameConstant::Market = saved;
     EXPECT_EQ(started, 1);
-}
-
-class ShopResend : public MenuFixture {};
-
-TEST_F(ShopResend, StoredTokensAreSentBeforeTheLoginAndKeptWhenTheServerIsAway) {
-    PendingPurchases::Add({"pkg.goldpack1", "tok-a"});
-    PendingPurchases::Add({"pkg.goldpack2", "tok-b"});
-    LoadMain();
-    Frames(1);
-    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
-    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "tok-a");
-    Answer(200, "{}");
-    ASSERT_EQ(LastPath(), "/shop/purchaseCoin");
-    EXPECT_EQ(nlohmann::json::parse(transport->Last().body)["token"], "tok-b");
-    Answer(0, "");
-    const std::vector<PendingPurchases::Entry> left = {{"pkg.goldpack2", "tok-b"}};
-    EXPECT_EQ(PendingPurchases::All(), left);
-    EXPECT_EQ(LastPath(), "/user/login") << "the sign-in goes on";
-}
-
-TEST(PendingPurchasesFile, SurvivesARestartAndADamagedFileIsKeptAside) {
-    const std::string dir = ::testing::TempDir() + "pending-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    const std::string file = dir + "/pending-purchases.json";
-    PendingPurchases::SetFile(file);
-    PendingPurchases::Add({"pkg.goldpack1", "tok-1"});
-    PendingPurchases::Add({"pkg.goldpack1", "tok-1"});
-    PendingPurchases::Add({"pkg.goldpack3", "tok-3"});
-    PendingPurchases::Remove("tok-1");
-    PendingPurchases::SetFile(file);
-    const std::vector<PendingPurchases::Entry> kept = {{"pkg.goldpack3", "tok-3"}};
-    EXPECT_EQ(PendingPurchases::All(), kept);
-
-    std::ofstream(file) << "{not json";
-    PendingPurchases::SetFile(file);
-    EXPECT_TRUE(PendingPurchases::All().empty());
-    EXPECT_TRUE(std::filesystem::exists(file + ".damaged"));
-    PendingPurchases::SetFile("");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

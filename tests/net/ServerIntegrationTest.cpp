@@ -252,7 +252,9 @@ TEST_F(ServerIntegration, SkinsAreBoughtAndSelectedOnlyWhenAllowed) {
 
 TEST_F(ServerIntegration, TimedOffersAreClaimedOnceThenRefused) {
     RegisterAndLogin("offers");
-    Result<Models::Config> free1, free2, wheelBad, wheel, ad;
+    Result<Models::Config> free1, free2;
+    Result<Models::RewardClaim> wheelBad, wheel;
+    std::int64_t adStatus = -1;
     server->ClaimFreeCoin("freeCoin", "0f8fad5b-d9cb-469f-a165-70867728950e", free1.Succeed(),
                           free1.Mark("error"));
     Settle();
@@ -260,7 +262,8 @@ TEST_F(ServerIntegration, TimedOffersAreClaimedOnceThenRefused) {
                           free2.Mark("error"));
     server->ClaimFortuneWheel("fortuneWheel", "a1", 7, wheelBad.Succeed(), wheelBad.Mark("error"));
     server->ClaimFortuneWheel("fortuneWheel", "a2", 100, wheel.Succeed(), wheel.Mark("error"));
-    server->WatchAd("watchAd", "a3", ad.Succeed(), ad.Mark("error"));
+    server->WatchAd("watchAd", "a3",
+                    [&adStatus](std::int64_t status, const std::string&) { adStatus = status; });
     Settle();
     ASSERT_EQ(free1.calls, std::vector<std::string>{"succeed"});
     EXPECT_GT(free1.value->value, 0);
@@ -268,8 +271,9 @@ TEST_F(ServerIntegration, TimedOffersAreClaimedOnceThenRefused) {
     EXPECT_EQ(wheelBad.calls, std::vector<std::string>{"error"});
     ASSERT_EQ(wheel.calls, std::vector<std::string>{"succeed"});
     EXPECT_GT(wheel.value->value, 0);
-    ASSERT_EQ(ad.calls, std::vector<std::string>{"succeed"});
-    EXPECT_GT(ad.value->value, 0);
+    EXPECT_GE(wheel.value->prize, 0) << "the server names the prize it drew";
+    EXPECT_GT(wheel.value->amount, 0);
+    EXPECT_EQ(adStatus, 403) << "no advert was watched for this token";
 }
 
 TEST_F(ServerIntegration, PaidOffersAndAvatar) {
@@ -292,20 +296,30 @@ TEST_F(ServerIntegration, PaidOffersAndAvatar) {
     ASSERT_TRUE(consumed.value);
     const std::string marketToken = consumed.value->token;
 
-    Result<> unknownPack, purchase, replayed, avatar;
+    Result<> avatar;
     Result<std::string> token, badSku;
-    server->PurchaseCoin("no.such.pack", marketToken, unknownPack.Mark("succeed"), unknownPack.Mark("error"));
-    server->PurchaseCoin(pack->name, marketToken, purchase.Mark("succeed"), purchase.Mark("error"));
+    std::vector<std::pair<std::int64_t, std::string>> answers;
+    auto answer = [&answers](std::int64_t status, const std::string& body) {
+        answers.emplace_back(status, body);
+    };
+    server->PurchaseCoin("no.such.pack", marketToken, answer);
+    server->PurchaseCoin(pack->name, marketToken, answer);
     Settle();
-    server->PurchaseCoin(pack->name, marketToken, replayed.Mark("succeed"), replayed.Mark("error"));
+    server->PurchaseCoin(pack->name, marketToken, answer);
     server->GetPayIrToken(pack->name, token.Succeed(), token.Mark("error"));
     server->GetPayIrToken("no.such.pack", badSku.Succeed(), badSku.Mark("error"));
     server->SaveAvatar(user.avatarItems, avatar.Mark("succeed"), avatar.Mark("error"));
     Settle();
-    EXPECT_EQ(unknownPack.calls, std::vector<std::string>{"error"});
-    EXPECT_EQ(purchase.calls, std::vector<std::string>{"succeed"});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].first, 404);
+    EXPECT_EQ(answers[1].first, 200);
+    const auto credited = Models::Parse<Models::CreditRecord>(answers[1].second);
+    ASSERT_TRUE(credited);
+    EXPECT_EQ(credited->token, marketToken);
+    EXPECT_EQ(credited->amount, pack->amount);
+    EXPECT_EQ(credited->gold, user.gold + pack->amount);
     // A repeat of a credited token answers as the first time did; the gold below shows one credit.
-    EXPECT_EQ(replayed.calls, std::vector<std::string>{"succeed"});
+    EXPECT_EQ(answers[2], answers[1]);
     ASSERT_EQ(token.calls, std::vector<std::string>{"succeed"});
     EXPECT_FALSE(token.value->empty());
     EXPECT_EQ(badSku.calls, std::vector<std::string>{"error"});

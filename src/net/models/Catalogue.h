@@ -124,11 +124,13 @@ struct Config {
 struct MarketReceipt {
     std::string sku;
     std::string token;
+    std::string orderId;
 
     template <class S, class V>
     static void Fields(S& s, V&& v) {
         v("sku", s.sku);
         v("token", s.token);
+        v("orderId", s.orderId);
     }
 };
 

@@ -5,5 +5,6 @@
 #include "net/models/Catalogue.h"
 #include "net/models/Json.h"
 #include "net/models/Log.h"
+#include "net/models/Purchase.h"
 #include "net/models/Requests.h"
 #include "net/models/User.h"

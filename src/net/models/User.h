@@ -72,6 +72,8 @@ struct User {
     std::uint32_t pieceId = 0;
     std::uint32_t wallId = 0;
     std::uint32_t avatarId = 0;
+    // Wheel spins bought and not yet spun.
+    std::int32_t paidSpins = 0;
 
     // The current user of the process, an empty user until one is set. Records are plain values, so
     // making a User does not replace the current one; the sign-in sets it with SetInstance.
@@ -96,6 +98,7 @@ struct User {
         v("pieceId", s.pieceId);
         v("wallId", s.wallId);
         v("avatarId", s.avatarId);
+        v("paidSpins", s.paidSpins);
     }
 };
 
