@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 long PostToAdmin(const DevServer& server, const std::string& route, const nlohmann::json& body) {
@@ -25,6 +26,24 @@ long PostToAdmin(const DevServer& server, const std::string& route, const nlohma
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return status;
+}
+
+nlohmann::json QueryDatabase(const DevServer& server, const std::string& sql,
+                             const std::vector<std::string>& params) {
+    std::string command =
+        "cd '" + std::string(PW_SOURCE_DIR) +
+        "/server' && node -e \"const D=require('better-sqlite3');const d=new D(process.argv[1]);"
+        "const s=d.prepare(process.argv[2]);const p=process.argv.slice(3);"
+        "console.log(JSON.stringify(s.reader?s.all(...p):(s.run(...p),[])));\" '" +
+        server.databasePath() + "' '" + sql + "'";
+    for (const auto& p : params) command += " '" + p + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, pipe)) out += buf;
+        pclose(pipe);
+    }
+    return nlohmann::json::parse(out, nullptr, false);
 }
 
 bool SetStanding(const DevServer& server, const std::string& name, const nlohmann::json& numbers) {

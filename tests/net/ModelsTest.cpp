@@ -39,7 +39,7 @@ TEST(RecordJson, MembersAreWrittenInDeclaredOrderAndCompact) {
     EXPECT_EQ(Keys(Models::ToJson(Models::User{})),
               (std::vector<std::string>{"ID", "deviceId", "name", "gold", "trophy", "win", "lose", "xp",
                                         "tag", "userAssets", "freeCoinVideoList", "userFriends",
-                                        "avatarItems", "pieceId", "wallId", "avatarId"}));
+                                        "avatarItems", "pieceId", "wallId", "avatarId", "paidSpins"}));
     EXPECT_EQ(Keys(Models::ToJson(Models::Log{})),
               (std::vector<std::string>{"ID", "playerOneDeviceId", "playerTwoDeviceId", "playerOneName",
                                         "playerTwoName", "playerOneWinState", "data", "playerOnePieceId",
