@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/NumberFormat.h"
 #include "engine/Application.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "engine/Settings.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "economy/MarketSession.h"
-#include "engine/NumberFormat.h"
 #include "economy/ServerAnswer.h"
 #include "economy/StoreBackend.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/NumberFormat.h"
 #include "engine/Settings.h"
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
