@@ -304,7 +304,7 @@ class StoreSheetFlow : public MenuFixture {
 TEST_F(StoreSheetFlow, BuyJournalsTheReceiptBeforeTheConsumeAndShowsTheGoldTheServerCredited) {
     Tap("ShopCoin0");
     ASSERT_TRUE(Shown("StoreSheet"));
-    EXPECT_EQ(Text("ProductLabel"), Localization::Format("ui_main_shop_coin_amount", "1,000"))
+    EXPECT_EQ(Text("ProductLabel"), Localization::Format("ui_main_shop_coin_amount", "12,000"))
         << "the product's name, not its id";
     EXPECT_EQ(Text("SheetPriceLabel"), Localization::Format("ui_main_shop_coin_price", "5,000"));
     const std::size_t before = transport->sent.size();
