@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "DevServer.h"
@@ -62,6 +63,15 @@ class PurchaseFaults : public ::testing::TestWithParam<FaultCase> {
     void StartGame() {
         game = std::make_unique<GameProcess>(std::vector<std::string>{"--settings", settingsFile},
                                              device.dataDir());
+    }
+    // Kills the server and starts it again on its ports. A freed port may serve for a moment as the local
+    // end of another program's connection, so a start that finds one taken is tried again.
+    bool RestartServer() {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (server.Restart(SIGKILL)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
     }
     int UserId() {
         return Number(QueryDatabase(server, "SELECT id FROM users WHERE name = ?", {"Buyer"}), "id");
@@ -123,7 +133,7 @@ TEST_P(PurchaseFaults, EveryPaymentIsCreditedExactlyOnceAfterTheKillAndANewStart
         game.reset();
         proxy.Cut();
     } else {
-        ASSERT_TRUE(server.Restart(SIGKILL)) << server.error();
+        ASSERT_TRUE(RestartServer()) << server.error();
         // A request held before the server saw it reaches the new one; an answer held died with the old.
         if (point.afterAnswer)
             proxy.Cut();
