@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <string>
@@ -45,8 +46,16 @@ struct GameRecord {
     int plies = 0;
     // A refused action, by the level that chose it.
     bool illegal = false;
-    std::vector<double> secondsA, secondsB;
+    // Per action: the time it took, and the processor time of the thread that chose it (the two differ
+    // when the machine is busy and the thread waits for a core).
+    std::vector<double> secondsA, secondsB, cpuA, cpuB;
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Whether the match takes the action, and if so applies it.
 bool Referee(Rules::BoardState& board, std::array<int, 2>& wallCounts, int side, const RobotChoice& c) {
@@ -80,10 +89,12 @@ GameRecord Play(const Options& o, int game) {
         position.robotPawn = side;
         position.wallCounts = wallCounts;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         const auto choice = RobotLevels::Think(isA ? o.a : o.b, position, o.botLevel, draw);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         (isA ? record.secondsA : record.secondsB).push_back(seconds);
+        (isA ? record.cpuA : record.cpuB).push_back(ThreadCpuSeconds() - cpuStart);
         // A side that can do nothing lets its turn go, as its clock would online.
         if (!choice) continue;
         if (!Referee(board, wallCounts, side, *choice)) {
@@ -117,9 +128,9 @@ double Quantile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-void PrintTimes(const char* who, RobotLevel level, const std::vector<double>& s) {
-    std::printf("  %s %-6s moves %6zu   median %7.1f ms   p95 %7.1f ms   max %7.1f ms\n", who,
-                std::string(RobotLevels::Name(level)).c_str(), s.size(), 1000 * Quantile(s, 0.5),
+void PrintTimes(const char* what, RobotLevel level, const std::vector<double>& s) {
+    std::printf("  %-6s %-8s actions %6zu   median %7.1f ms   p95 %7.1f ms   max %7.1f ms\n",
+                std::string(RobotLevels::Name(level)).c_str(), what, s.size(), 1000 * Quantile(s, 0.5),
                 1000 * Quantile(s, 0.95), s.empty() ? 0.0 : 1000 * *std::max_element(s.begin(), s.end()));
 }
 
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
     for (std::thread& t : workers) t.join();
 
     int winsA = 0, winsB = 0, draws = 0, illegal = 0, opened = 0, openedWins = 0;
-    std::vector<double> secondsA, secondsB, plies;
+    std::vector<double> secondsA, secondsB, cpuA, cpuB, plies;
     for (std::size_t g = 0; g < records.size(); ++g) {
         const GameRecord& r = records[g];
         winsA += r.outcome == Outcome::A_WINS;
@@ -188,6 +199,8 @@ int main(int argc, char** argv) {
         openedWins += aOpened && r.outcome == Outcome::A_WINS;
         secondsA.insert(secondsA.end(), r.secondsA.begin(), r.secondsA.end());
         secondsB.insert(secondsB.end(), r.secondsB.begin(), r.secondsB.end());
+        cpuA.insert(cpuA.end(), r.cpuA.begin(), r.cpuA.end());
+        cpuB.insert(cpuB.end(), r.cpuB.begin(), r.cpuB.end());
         plies.push_back(r.plies);
     }
     const auto [lo, hi] = Wilson(winsA, o.games);
@@ -202,7 +215,9 @@ int main(int argc, char** argv) {
     std::printf("  %s opening: %d of %d won; plies per game median %.0f, max %.0f\n",
                 std::string(RobotLevels::Name(o.a)).c_str(), openedWins, opened, Quantile(plies, 0.5),
                 Quantile(plies, 1.0));
-    PrintTimes("A", o.a, secondsA);
-    PrintTimes("B", o.b, secondsB);
+    PrintTimes("time", o.a, secondsA);
+    PrintTimes("cpu time", o.a, cpuA);
+    PrintTimes("time", o.b, secondsB);
+    PrintTimes("cpu time", o.b, cpuB);
     return illegal == 0 ? 0 : 1;
 }
