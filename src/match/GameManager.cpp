@@ -76,6 +76,13 @@ void GameManager::MakeOfflineGame() {
                 if (figure) figure->Build(avatar);
         }
     }
+    // Against the computer pawn 1's side is the robot's: its wall button goes, and the robot is switched
+    // on before the first turn, which is that side's.
+    if (_setup.AgainstComputer()) {
+        if (Label* label = view._rivalWallLabelOffline)
+            if (SceneObject* button = label->gameObject().parent()) button->SetActive(false);
+        if (_robotManager) _robotManager->SetActive(true);
+    }
     ChangeTurn();
 }
 

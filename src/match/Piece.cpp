@@ -85,8 +85,9 @@ void Piece::OnClick() {
     auto* gm = GameManager::Instance();
     if (!gm) return;
     gm->view.HideWallPoints();
-    // Online only this device's own pawn answers; offline each pawn answers on its own side's turn.
-    bool counts =
-        gm->turnType() == _playerType && (!gm->Setup().Online() || _playerType == PlayerType::PLAYER);
+    // Online and against the computer only this device's own pawn answers; offline each pawn answers on
+    // its own side's turn.
+    const bool bothSidesHere = !gm->Setup().Online() && !gm->Setup().AgainstComputer();
+    bool counts = gm->turnType() == _playerType && (bothSidesHere || _playerType == PlayerType::PLAYER);
     if (counts) gm->view.ShowAvailableTiles(*this);
 }

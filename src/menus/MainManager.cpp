@@ -343,10 +343,10 @@ void MainManager::StartRetry() {
     StartRoutine(Retry());
 }
 
-void MainManager::ShowGo(SceneObject* showGo) {
+void MainManager::ShowGo(SceneObject* showGo, bool needsServer) {
     if (!showGo) return;
     ResetFade(showGo);
-    if (GameConstant::OfflineMode) {
+    if (GameConstant::OfflineMode && needsServer) {
         if (auto* dialog = DialogBox::Instance())
             dialog->ShowError(Localization::Get("dialog_offline_mode_error"));
         return;
@@ -501,6 +501,11 @@ void MainManager::RejectMatch() {
 void MainManager::OfflineMatch() {
     if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OfflineMatch());
     AnalyticsManager::NewDesignEvent("match:offline");
+}
+
+void MainManager::ComputerMatch(const std::string& level) {
+    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::AgainstComputer(level));
+    AnalyticsManager::NewDesignEvent("match:computer:" + level);
 }
 
 void MainManager::ShowRequestMatch(const ::StartMatch& startMatch) {

@@ -37,7 +37,8 @@ class MainManager : public SceneSingleton<MainManager> {
     void ShowRegisterPanel();
     Routine Retry();
 
-    void ShowGo(SceneObject* showGo);
+    // In offline mode a panel that needs the server shows an error instead.
+    void ShowGo(SceneObject* showGo, bool needsServer = true);
     void CloseGo(SceneObject* closeGo);
     void ChangeGo(SceneObject* showGo, SceneObject* closeGo);
     // Puts a panel that its own part has just shown on top of those the back key closes.
@@ -48,7 +49,10 @@ class MainManager : public SceneSingleton<MainManager> {
     void MatchMaking(const std::string& matchName);
     void LoadMatch();
     void RejectMatch();
+    // Two players on this device.
     void OfflineMatch();
+    // The player against the computer at a level ("easy", "medium", "hard"), on this device.
+    void ComputerMatch(const std::string& level);
     void ShowRequestMatch(const ::StartMatch& startMatch);
     // The inviting player's search shows whom it waits for; a decline names them.
     void WaitForFriend(const std::string& friendName);

@@ -45,6 +45,18 @@ void RobotManager::OnDestroy() {
 
 void RobotManager::SetLevel() {
     _wallName.clear();
+    const Models::User& user = Models::User::Instance();
+    _botLevel = RobotBrain::BotLevel(user.xp, user.win, user.lose);
+    _level = RobotLevel::EASY;
+    const GameManager* gm = GameManager::Instance();
+    if (gm && gm->Setup().AgainstComputer()) {
+        // The walls take the match's own skin when placed (an empty name here).
+        const std::string& name = gm->Setup().computerLevel;
+        const auto level = RobotLevels::FromName(name);
+        if (!level) Log::Warning("RobotManager: no level \"" + name + "\"; playing easy");
+        _level = level.value_or(RobotLevel::EASY);
+        return;
+    }
     const RealtimeServerManager* server = RealtimeServerManager::Instance();
     if (server && server->TinyUsers().size() > 1) {
         const uint32_t wallId = server->TinyUsers()[1].wallId;
@@ -56,8 +68,6 @@ void RobotManager::SetLevel() {
         }
     }
     if (_wallName.empty()) Log::Warning("RobotManager: no wall skin found for the rival");
-    const Models::User& user = Models::User::Instance();
-    _botLevel = RobotBrain::BotLevel(user.xp, user.win, user.lose);
 }
 
 void RobotManager::OnChangeTurn(PlayerType playerType) {
@@ -83,7 +93,8 @@ void RobotManager::ThinkTask() {
     // The worker draws from an engine of its own, seeded from the game's random source, which is not
     // safe to share across threads.
     const uint64_t seed = Random::Engine()();
-    const int level = _botLevel;
+    const int botLevel = _botLevel;
+    const RobotLevel level = _level;
     const uint64_t think = ++_think;
     // The server plays the computer rival and takes only the action it takes with the server's draws.
     std::vector<int> draws;
@@ -92,14 +103,14 @@ void RobotManager::ThinkTask() {
     }
 
     WaitForEvaluation();
-    _worker = std::thread([position = std::move(position), draws = std::move(draws), seed, level, think,
-                           self = WeakRef<RobotManager>()] {
+    _worker = std::thread([position = std::move(position), draws = std::move(draws), seed, botLevel, level,
+                           clock = searchClock, think, self = WeakRef<RobotManager>()] {
         std::mt19937_64 engine(seed);
         const RobotDraw draw = draws.empty() ? DrawFrom(engine) : DrawFrom(draws, engine);
         std::optional<RobotChoice> choice;
         std::optional<std::string> error;
         try {
-            choice = RobotBrain::Think(position, level, draw);
+            choice = RobotLevels::Think(level, position, botLevel, draw, clock);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -146,7 +157,9 @@ void RobotManager::Act(uint64_t think, const std::optional<RobotChoice>& choice,
         Log::Warning("RobotManager: the robot's pawn has no way to go; it leaves the turn to run out");
     } else if (gm) {
         try {
-            if (choice->tickType == TickType::ADD_WALL) {
+            if (choice->tickType == TickType::ADD_WALL && gm->Setup().AgainstComputer()) {
+                gm->AddWall(choice->wallType, choice->target, kDeviceId);
+            } else if (choice->tickType == TickType::ADD_WALL) {
                 gm->AddWall(choice->wallType, _wallName, choice->target, kDeviceId);
             } else {
                 gm->MovePiece(choice->target, kDeviceId);

@@ -9,22 +9,26 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 #include "robot/RobotBrain.h"
+#include "robot/RobotLevel.h"
+#include "robot/Search.h"
 
 class GameManager;
 class Piece;
 
 // Plays the rival's side of a match against a computer opponent. On the rival's turn it waits one second
 // of game time, copies the board (wall list, pawn cells, wall counts), evaluates it on a worker thread
-// (RobotBrain) and, back on the main thread, places the chosen wall or moves the pawn through
-// GameManager with the device id "robot", the way a player's input does. The match's own wall list is
-// never touched by the evaluation.
+// at its level (the online robot, RobotBrain, or a searching level) and, back on the main thread, places
+// the chosen wall or moves the pawn through GameManager with the device id "robot", the way a player's
+// input does. The match's own wall list is never touched by the evaluation, and frames go on meanwhile.
 //
 // Wiring: the scene puts this component on the object GameManager::_robotManager, switched off, with
 // _robot = pawn 1 and _player = pawn 0 (when left unset they are taken from GameManager's pawn list).
-// The online set-up switches the object on when the rival is a bot and the end of the match switches it
-// off; enabling reads the level from the signed-in user and the wall skin from the rival's entry of
-// RealtimeServerManager's player list, and subscribes to GameManager::OnChangeTurn. Online,
-// GameManager::MovePiece and AddWall send the action over the in-match channel.
+// The online set-up switches the object on when the rival is a bot, the offline set-up of a match against
+// the computer does, and the end of the match switches it off. Enabling subscribes to
+// GameManager::OnChangeTurn and reads the robot's chance of looking at walls from the signed-in user;
+// online it plays easy with the wall skin of the rival's entry of RealtimeServerManager's player list,
+// offline at the level of the match setup (GameManager::Setup) with the match's own skin. Online, GameManager::MovePiece and
+// AddWall send the action over the in-match channel; offline they apply it.
 class RobotManager : public Behaviour {
   public:
     static inline const std::string kDeviceId = "robot";
@@ -48,8 +52,12 @@ class RobotManager : public Behaviour {
     void WaitForEvaluation();
 
     int botLevel() const { return _botLevel; }
+    RobotLevel level() const { return _level; }
     const std::string& wallName() const { return _wallName; }
     bool inThink() const { return _inThink; }
+
+    // The searching levels' clock, read on the worker thread (tests slow it down or hold it).
+    RobotSearch::Clock searchClock = RobotSearch::SteadySeconds;
 
     // Called on the main thread with every action the robot has just taken.
     std::function<void(const RobotChoice&)> onChoice;
@@ -65,6 +73,7 @@ class RobotManager : public Behaviour {
 
     std::string _wallName;
     int _botLevel = 0;
+    RobotLevel _level = RobotLevel::EASY;
     bool _inThink = false;
     int _turnHandler = 0;
     // Numbers the thinks, so that a result that arrives after the robot was switched off is dropped.

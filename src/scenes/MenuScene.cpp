@@ -72,8 +72,23 @@ void WireMainMenu(const UiScreen& menu, MainManager& main) {
     menu.OnClick("FriendMatchButton", [&main] {
         if (main._friendMatchManager) main.ShowGo(&main._friendMatchManager->gameObject());
     });
-    menu.OnClick("OfflineMatchButton", [&main] { main.OfflineMatch(); });
     main._shopInfoGo = &menu.Object("ShopInfoGo");
+}
+
+// The offline entry: two players on this device, or a match against the computer at a level.
+void WireOfflinePanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+    UiScreen panel = Panel(mainGo, "OfflineMatchPanel", main);
+    SceneObject& panelGo = panel.root();
+    menu.OnClick("OfflineMatchButton", [&main, &panelGo] { main.ShowGo(&panelGo, false); });
+    panel.OnClick("TwoPlayersButton", [&main] { main.OfflineMatch(); });
+    const struct {
+        const char* button;
+        const char* level;
+    } levels[] = {{"EasyButton", "easy"}, {"MediumButton", "medium"}, {"HardButton", "hard"}};
+    for (const auto& l : levels) {
+        panel.OnClick(std::string("ComputerLevels/") + l.button,
+                      [&main, level = std::string(l.level)] { main.ComputerMatch(level); });
+    }
 }
 
 void WireRegisterPanel(SceneObject& mainGo, MainManager& main) {
@@ -239,6 +254,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
 
     WireRegisterPanel(mainGo, main);
     WireMatchPanel(mainGo, main);
+    WireOfflinePanel(mainGo, menu, main);
     WireFriendPanel(mainGo, main);
     auto& invitation = WireInvitationPanel(mainGo, channelGo);
     main._requestMatchFriend = &invitation;

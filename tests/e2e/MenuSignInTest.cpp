@@ -106,6 +106,7 @@ TEST(E2eMenuSignIn, SignedInDeviceWithoutServerChoosesOfflineMode) {
             EXPECT_FALSE(game.Shown(panel)) << panel;
 
         ASSERT_TRUE(game.Tap("OfflineMatchButton")["ok"]);
+        ASSERT_TRUE(game.Tap("TwoPlayersButton")["ok"]);
         game.Step(2);
         EXPECT_EQ(game.State()["online"], false);
         EXPECT_TRUE(game.Shown("MatchGo"));

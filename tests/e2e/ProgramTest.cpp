@@ -246,6 +246,7 @@ TEST(E2eProgram, AReadOnlyOrFullDataDirectoryKeepsWhatIsStoredAndTheGameRunsOn) 
         ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
         EXPECT_EQ(game.Text("NameLabel"), "Ava");
         ASSERT_TRUE(game.Tap("OfflineMatchButton")["ok"]);
+        ASSERT_TRUE(game.Tap("TwoPlayersButton")["ok"]);
         game.Step(2);
         EXPECT_EQ(game.State()["online"], false);
         ASSERT_EQ(game.Quit(), 0);

@@ -1,6 +1,10 @@
 // The robot in a match scene: it waits a second on the rival's turn, thinks once, leaves the match's
 // wall list alone while it thinks, and acts through the match controller as "robot".
+#include <atomic>
+#include <thread>
+
 #include "../match/MatchFixture.h"
+#include "engine/Localization.h"
 #include "robot/RobotManager.h"
 #include "rules/PathSearch.h"
 #include "rules/Placement.h"
@@ -212,6 +216,119 @@ TEST_F(RobotManagerTest, PlaysAWholeMatch) {
     for (const RobotChoice& c : choices) walls += c.tickType == TickType::ADD_WALL;
     EXPECT_EQ(static_cast<int>(PlacedWalls()), walls);
     EXPECT_LE(walls, 10);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace MatchTest;
+
+// Counts the frames the scene runs.
+class FrameCounter : public Behaviour {
+  public:
+    void Update(float) override { ++frames; }
+    int frames = 0;
+};
+
+// An offline match against the computer at the hard level: the robot plays pawn 1's side, which opens.
+class ComputerMatchTest : public MatchFixture {
+  protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        setup = MatchSetup::AgainstComputer("hard");
+        robot = &gm->_robotManager->AddComponent<RobotManager>();
+        robot->onChoice = [this](const RobotChoice& c) { choices.push_back(c); };
+        counter = &SceneManager::Root().AddChild("FrameCounter").AddComponent<FrameCounter>();
+    }
+    void TearDown() override {
+        // A think held by a test is let go before the scene goes.
+        open = true;
+        if (robot) robot->WaitForEvaluation();
+        MatchFixture::TearDown();
+    }
+
+    // The searching levels' clock, held at its first reading until the test opens it.
+    RobotSearch::Clock HeldClock() {
+        return [this] {
+            entered = true;
+            while (!open) std::this_thread::yield();
+            return RobotSearch::SteadySeconds();
+        };
+    }
+
+    RobotManager* robot = nullptr;
+    FrameCounter* counter = nullptr;
+    std::vector<RobotChoice> choices;
+    std::atomic<bool> entered{false}, open{false};
+};
+
+TEST_F(ComputerMatchTest, FramesGoOnWhileTheComputerThinks) {
+    robot->searchClock = HeldClock();
+    StartMatch();
+    ASSERT_TRUE(robot->isActiveAndEnabled());
+    EXPECT_EQ(robot->level(), RobotLevel::HARD);
+    ASSERT_EQ(gm->turnType(), PlayerType::RIVAL);
+    StepSeconds(1.1);
+    ASSERT_TRUE(robot->inThink());
+    while (!entered) std::this_thread::yield();
+
+    // The search is under way on its thread; the scene runs frame after frame meanwhile.
+    const Rules::BoardState before = gm->Board();
+    const int frames = counter->frames;
+    Step(120);
+    EXPECT_EQ(counter->frames, frames + 120);
+    EXPECT_TRUE(robot->inThink());
+    EXPECT_TRUE(choices.empty());
+    EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
+    EXPECT_EQ(gm->Board().Walls(), before.Walls());
+
+    open = true;
+    robot->WaitForEvaluation();
+    Step();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
+    EXPECT_EQ(gm->TurnNumber(), 2);
+    const RobotChoice& c = choices[0];
+    if (c.tickType == TickType::MOVE) {
+        EXPECT_TRUE(Rules::IsStepOffered(before, before.Pawn(1), c.target));
+        EXPECT_EQ(gm->Board().Pawn(1), c.target);
+    } else {
+        EXPECT_TRUE(Rules::IsWallPlaceable(before, c.wallType, c.target));
+        EXPECT_EQ(gm->RivalWallCount(), 1);
+    }
+}
+
+// The computer's side takes no input on this device: its pawn offers no cells, it has no wall button,
+// and the player's button places no wall in the computer's turn.
+TEST_F(ComputerMatchTest, ThePlayerCannotActForTheComputer) {
+    robot->searchClock = HeldClock();
+    StartMatch();
+    ASSERT_EQ(gm->turnType(), PlayerType::RIVAL);
+    EXPECT_FALSE(gm->view._rivalWallLabelOffline->gameObject().parent()->activeInHierarchy());
+    EXPECT_EQ(ui_->_rivalName->text,
+              Localization::Format("ui_computer_name", Localization::Get("ui_level_hard")));
+
+    TapCell(5, 9);
+    EXPECT_TRUE(Offered().empty());
+    Tap(kPlayerWallButtonAt);
+    Step();
+    EXPECT_FALSE(gm->view.selectWallPoint());
+    EXPECT_EQ(gm->TurnNumber(), 1);
+
+    // Once the computer has played, the player's pawn and button answer again.
+    StepSeconds(1.1);
+    while (!entered) std::this_thread::yield();
+    open = true;
+    robot->WaitForEvaluation();
+    Step(40);
+    ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
+    TapCell(5, 1);
+    EXPECT_FALSE(Offered().empty());
+    TapCell(5, 1);
+    Tap(kPlayerWallButtonAt);
+    Step();
+    EXPECT_TRUE(gm->view.selectWallPoint());
 }
 
 }  // namespace
