@@ -662,6 +662,16 @@ TEST_P(E2eLayoutCheck, EveryScreenFitsTheScreenAndItsBoxes) {
         ASSERT_TRUE(j.ava->Tap("ShopButton")["ok"]);
         ASSERT_TRUE(j.ava->Shown("ErrorPanelGo"));
         j.Check(*j.ava, "offline menu, error notice");
+        LetNoticesGo(*j.ava);
+        // The offline entry opens without a server, and so does a match against the computer.
+        ASSERT_TRUE(j.ava->Tap("OfflineMatchButton")["ok"]);
+        ASSERT_TRUE(j.ava->Shown("OfflineMatchPanel"));
+        j.ava->Step(30);
+        j.Check(*j.ava, "offline entry");
+        ASSERT_TRUE(j.ava->Tap("HardButton")["ok"]);
+        j.ava->Step(5);
+        ASSERT_TRUE(InMatch(*j.ava));
+        j.Check(*j.ava, "match against the computer");
     }
     EXPECT_TRUE(j.findings.empty()) << j.findings.size() << " findings in " << GetParam() << ":\n"
                                     << Listed(j.findings);
