@@ -17,8 +17,8 @@ struct MatchSetup {
 
     static MatchSetup OfflineMatch() { return {}; }
     static MatchSetup AgainstComputer(std::string level) { return {Mode::OFFLINE, {}, std::move(level)}; }
-    static MatchSetup OnlineMatch() { return {Mode::ONLINE, {}}; }
-    static MatchSetup ReplayOf(const Models::Log& log) { return {Mode::REPLAY, log}; }
+    static MatchSetup OnlineMatch() { return {Mode::ONLINE, {}, {}}; }
+    static MatchSetup ReplayOf(const Models::Log& log) { return {Mode::REPLAY, log, {}}; }
 
     // A replay is laid out as the online match it was.
     bool Online() const { return mode != Mode::OFFLINE; }

@@ -47,8 +47,9 @@ void MatchUIManager::Start() {
         // the rival's plate names the computer and its level.
         if (_playerName) _playerName->SetKey("ui_offline_player_one");
         if (gm->Setup().AgainstComputer())
-            SetText(_rivalName, Localization::Format("ui_computer_name",
-                                                     Localization::Get("ui_level_" + gm->Setup().computerLevel)));
+            SetText(_rivalName,
+                    Localization::Format("ui_computer_name",
+                                         Localization::Get("ui_level_" + gm->Setup().computerLevel)));
         else if (_rivalName)
             _rivalName->SetKey("ui_offline_player_two");
     } else if (gm->IsReplay()) {

@@ -27,8 +27,8 @@ class Piece;
 // the computer does, and the end of the match switches it off. Enabling subscribes to
 // GameManager::OnChangeTurn and reads the robot's chance of looking at walls from the signed-in user;
 // online it plays easy with the wall skin of the rival's entry of RealtimeServerManager's player list,
-// offline at the level of the match setup (GameManager::Setup) with the match's own skin. Online, GameManager::MovePiece and
-// AddWall send the action over the in-match channel; offline they apply it.
+// offline at the level of the match setup (GameManager::Setup) with the match's own skin. Online,
+// GameManager::MovePiece and AddWall send the action over the in-match channel; offline they apply it.
 class RobotManager : public Behaviour {
   public:
     static inline const std::string kDeviceId = "robot";
