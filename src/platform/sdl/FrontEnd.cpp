@@ -132,8 +132,6 @@ bool FrontEnd::Open(const Options& options) {
     quit_ = false;
     redraw_ = {};
     damaged_ = true;
-    lastLook_.reset();
-    changedArea_.reset();
     metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
     DrawingMetrics::Install(metrics_.get());
     if (options_.headless) {
@@ -176,9 +174,6 @@ bool FrontEnd::Open(const Options& options) {
         return false;
     }
     canvas_ = std::make_unique<Canvas>(renderer, nullptr, *sprites_, *text_);
-    SDL_RendererInfo info;
-    // The software renderer draws into the window's own surface, which keeps its pixels between frames.
-    keepsPixels_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     Clipboard::Install({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
                         [] {
                             char* text = SDL_GetClipboardText();
@@ -566,38 +561,19 @@ void FrontEnd::Render() {
     if (window_ && !visible_) return;
     ++frame_;
     const std::vector<const SceneObject*> roots{&SceneManager::Root(), &SceneManager::Persistent()};
-    std::optional<SDL_Rect> area;  // what this frame redraws; none: everything
     if (window_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
-        SceneLook look = SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_);
-        if (!redraw_.ShouldDraw(look.hash, damaged_)) return;
-        // A target that keeps its pixels between frames is redrawn only around what changed; the frames
-        // that let pictures settle redraw the same area again.
-        if (damaged_ || !keepsPixels_ || !lastLook_)
-            changedArea_.reset();
-        else if (look.hash != lastLook_->hash)
-            changedArea_ = look.ChangedSince(*lastLook_);
-        area = changedArea_;
-        lastLook_ = std::move(look);
+        if (!redraw_.ShouldDraw(SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_).hash, damaged_))
+            return;
         damaged_ = false;
     }
-    canvas_->Begin(kBackground, area ? &*area : nullptr);
+    // Always the whole frame: redrawing only around the widgets that changed left pixels of earlier
+    // frames on the screen (a widget can draw past the box it reports).
+    canvas_->Begin(kBackground);
     SceneDrawer::Draw(*canvas_, roots, frame_);
     canvas_->End();
-    if (area && keepsPixels_) {
-        // The software renderer draws into the window's own surface: only the redrawn part goes to the
-        // screen (a spinner no longer sends the whole window each frame).
-        SDL_RenderFlush(canvas_->renderer());
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
-        // The window system refuses a rectangle reaching past the window.
-        const SDL_Rect all{0, 0, w, h};
-        SDL_Rect shown;
-        if (SDL_IntersectRect(&*area, &all, &shown)) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
-    } else {
-        SDL_RenderPresent(canvas_->renderer());
-    }
+    SDL_RenderPresent(canvas_->renderer());
 }
 
 bool FrontEnd::Screenshot(const std::string& pngPath) {

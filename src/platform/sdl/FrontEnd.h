@@ -134,9 +134,6 @@ class FrontEnd {
     long frame_ = 0;
     RedrawGate redraw_;
     bool damaged_ = true;  // the window's picture was lost (exposed, resized)
-    bool keepsPixels_ = false;
-    std::optional<SceneLook> lastLook_;
-    std::optional<SDL_Rect> changedArea_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<TextLayout> text_;

@@ -317,29 +317,7 @@ SDL_Rect Reach(const Placement& p) {
             static_cast<int>(std::ceil(h))};
 }
 
-void Unite(std::optional<SDL_Rect>& area, const SDL_Rect& r) {
-    if (!area) {
-        area = r;
-        return;
-    }
-    SDL_Rect out;
-    SDL_UnionRect(&*area, &r, &out);
-    area = out;
-}
 }  // namespace
-
-std::optional<SDL_Rect> SceneLook::ChangedSince(const SceneLook& before) const {
-    std::optional<SDL_Rect> area;
-    for (auto& [widget, part] : parts) {
-        auto it = before.parts.find(widget);
-        if (it != before.parts.end() && it->second.hash == part.hash) continue;
-        Unite(area, part.reach);
-        if (it != before.parts.end()) Unite(area, it->second.reach);
-    }
-    for (auto& [widget, part] : before.parts)
-        if (!parts.count(widget)) Unite(area, part.reach);
-    return area;
-}
 
 TypedLine PlaceTyped(TextLayout& layout, const std::string& text, int px, float innerWidth) {
     const bool rtl = !text.empty() && TextLayout::IsRightToLeft(text);
@@ -461,7 +439,6 @@ SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneO
         const size_t h = PartHash(collector, item, p, frame);
         whole.Add(static_cast<const void*>(item.widget));
         whole.Add(h);
-        look.parts[item.widget] = {h, Reach(p)};
     }
     look.hash = whole.value();
     return look;

@@ -1,23 +1,13 @@
 #pragma once
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/Canvas.h"
 
 class SceneObject;
 
-// What one frame shows, widget by widget, to tell which pixels the next frame changes.
+// What one frame shows, reduced to one hash: equal looks draw equal pictures.
 struct SceneLook {
-    struct Part {
-        size_t hash;     // everything the widget's drawing depends on
-        SDL_Rect reach;  // the pixels it may touch
-    };
-    std::unordered_map<const void*, Part> parts;  // by widget
-    size_t hash = 0;                              // the whole picture, drawing order included
-    // The pixels that differ from an earlier look: around the widgets shown, changed or gone since (none
-    // when only the drawing order changed).
-    std::optional<SDL_Rect> ChangedSince(const SceneLook& before) const;
+    size_t hash = 0;  // the whole picture, drawing order included
 };
 
 // Draws the widgets of the active objects under the given roots. Order: tree order, then a stable sort
