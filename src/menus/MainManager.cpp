@@ -78,6 +78,7 @@ void MainManager::Start() {
         });
     }
     Login();
+    if (std::exchange(OpenHistory, false)) ShowGo(_historyPanel);
     if (std::exchange(OpenOfflineMatch, false)) {
         OfflineMatch();
         return;

@@ -28,6 +28,9 @@ class MainManager : public SceneSingleton<MainManager> {
     // Set when the first start chose to play on this device: the main scene opens the offline match as
     // soon as it is created.
     static inline bool OpenOfflineMatch = false;
+    // Set when a replay is opened from the match history: the main scene made when the replay is left
+    // opens the history again.
+    static inline bool OpenHistory = false;
 
     void Start() override;
     void Update(float dt) override;
@@ -99,6 +102,7 @@ class MainManager : public SceneSingleton<MainManager> {
     SceneObject* _matchPanelGo = nullptr;
     SceneObject* _shopPanel = nullptr;
     SceneObject* _playerInfoPanel = nullptr;
+    SceneObject* _historyPanel = nullptr;
     ParticleManager* _particleManager = nullptr;
 
   private:

@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
 #include "match/GameSceneManager.h"
+#include "menus/MainManager.h"
 #include "net/ServerManager.h"
 
 namespace {
@@ -45,7 +46,7 @@ void LogObject::Set(const Models::Log& log) {
 }
 
 void LogObject::OnClick() {
-    if (auto* scenes = GameSceneManager::Instance()) scenes->ShowReplay(_log);
+    if (_logManager) _logManager->Replay(_log);
 }
 
 void LogManager::Start() {
@@ -75,9 +76,22 @@ void LogManager::Set(std::vector<Models::Log> logs) {
         _list->Show(_logs.size(), _logObject, [this](SceneObject& row, size_t index) {
             const Models::Log& log = _logs[index];
             row.name = "Log" + std::to_string(log.ID);
-            if (auto* view = row.GetComponent<LogObject>()) view->Set(log);
+            if (auto* view = row.GetComponent<LogObject>()) {
+                view->_logManager = this;
+                view->Set(log);
+            }
         });
+    if (_returnOffset && _scrollView) _scrollView->offset = *_returnOffset;
+    _returnOffset.reset();
     SetShown(_emptyGo, _logs.empty());
+}
+
+void LogManager::Replay(const Models::Log& log) {
+    auto* scenes = GameSceneManager::Instance();
+    if (!scenes) return;
+    if (_scrollView) _returnOffset = _scrollView->offset;
+    MainManager::OpenHistory = true;
+    scenes->ShowReplay(log);
 }
 
 namespace HistoryPanel {
@@ -87,6 +101,7 @@ LogManager& Build(SceneObject& panel) {
     UiScreen list = UiScreen::Load(panel, "HistoryList.json");
     manager._grid = &list.Get<Grid>("LogGrid");
     manager._list = &manager._grid->gameObject().AddComponent<RecycledList>();
+    manager._scrollView = &list.Get<ScrollView>("");
     manager._emptyGo = &list.Object("LogEmptyLabel");
     // Checks the row's file now, so a faulty one fails the wiring rather than the first answer.
     UiScreen::Template("templates/LogObject.json");

@@ -1,10 +1,13 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/Prefab.h"
 #include "engine/RecycledList.h"
 #include "engine/Widgets.h"
 #include "net/models/Log.h"
+
+class LogManager;
 
 // One row of the match history: both players' names and results; a press replays the match.
 class LogObject : public Behaviour {
@@ -18,6 +21,7 @@ class LogObject : public Behaviour {
     Label* _playerTwoName = nullptr;
     Label* _playerOneState = nullptr;
     Label* _playerTwoState = nullptr;
+    LogManager* _logManager = nullptr;
 
   private:
     Models::Log _log;
@@ -25,21 +29,26 @@ class LogObject : public Behaviour {
 
 // The match history panel: asks for the user's match logs when it starts and lists them, newest first, in
 // rows made only for what the list shows (RecycledList); an empty history says so, and one too long for
-// a reply is reported.
+// a reply is reported. A replay started from it comes back to it, scrolled as it was.
 class LogManager : public Behaviour {
   public:
     void Start() override;
     void Set(std::vector<Models::Log> logs);
     const std::vector<Models::Log>& logs() const { return _logs; }
+    void Replay(const Models::Log& log);
 
     // Scene wiring.
     Grid* _grid = nullptr;
     RecycledList* _list = nullptr;  // on the grid's object
+    ScrollView* _scrollView = nullptr;
     SceneObject* _emptyGo = nullptr;
     Prefab _logObject;
 
   private:
     std::vector<Models::Log> _logs;
+    // Where the list stood when a replay was started from it: the list of the main scene made after the
+    // replay takes it over (the scene, and this panel with it, is made anew when a replay is left).
+    static inline std::optional<Vector2> _returnOffset;
 };
 
 namespace HistoryPanel {

@@ -204,13 +204,12 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
     };
     SceneObject* inbox = nullptr;
     SceneObject* leaderboard = nullptr;
-    SceneObject* history = nullptr;
     SceneObject* setting = nullptr;
     const PanelButton panels[] = {{"ShopButton", "ShopPanel", &main._shopPanel},
                                   {"ProfileButton", "PlayerInfoPanel", &main._playerInfoPanel},
                                   {"InboxButton", "InboxPanel", &inbox},
                                   {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
-                                  {"HistoryButton", "HistoryPanel", &history},
+                                  {"HistoryButton", "HistoryPanel", &main._historyPanel},
                                   {"SettingButton", "SettingPanel", &setting}};
     // Loaded before the registration panel, which a new device sees on top of it.
     UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
@@ -244,7 +243,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
         }
         SceneObject& panel = frame(p);
         *p.field = &panel;
-        if (p.field == &history) HistoryPanel::Build(panel);
+        if (p.field == &main._historyPanel) HistoryPanel::Build(panel);
         // The profile asks for the player's own record; the other panels just open.
         if (p.field == &main._playerInfoPanel)
             menu.OnClick(p.button, [&main] { main.ShowInfo(); });

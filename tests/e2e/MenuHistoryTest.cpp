@@ -1,5 +1,5 @@
 // The match history through the real program: its rows lie inside the panel, on the screen, in a list
-// that scrolls to the oldest match, and an empty history says so.
+// that scrolls to the oldest match, a replay started from it comes back to it, and an empty history says so.
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
@@ -124,7 +124,14 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
         ASSERT_TRUE(game.Send({{"cmd", "drag"}, {"from", {540, from}}, {"to", {540, from + 900}}})["ok"]);
     }
     game.Step(2);
-    ASSERT_TRUE(game.Send({{"cmd", "press"}, {"x", 540}, {"y", view.bottom + Size(row).y / 2 + 4}})["ok"]);
+    const auto scrolled = [&] { return game.Find("LogScrollView")["object"]["widgets"][0]["offset"]; };
+    const nlohmann::json offset = scrolled();
+    ASSERT_GT(offset[1].get<float>(), 0);
+    const auto pressOldest = [&] {
+        return game.Send({{"cmd", "press"}, {"x", 540}, {"y", view.bottom + Size(row).y / 2 + 4}})["ok"] ==
+               true;
+    };
+    ASSERT_TRUE(pressOldest());
     ASSERT_TRUE(game.RunUntil([&] { return InMatch(game); }));
     EXPECT_EQ(game.State()["replay"], true);
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("EndReplay"); }));
@@ -133,5 +140,35 @@ TEST(E2eMenuHistory, RowsLieInsideThePanelAndTheListScrollsToTheOldest) {
     EXPECT_TRUE(pawns[0]["cell"] == nlohmann::json::array({5, 2}) ||
                 pawns[1]["cell"] == nlohmann::json::array({5, 2}))
         << pawns.dump();
+
+    // Every way out of a replay leads back to the list it was started from, scrolled as it was: the same
+    // press replays the same match again.
+    struct Way {
+        const char* name;
+        std::function<bool()> leave;
+    };
+    const Way ways[] = {
+        {"the end panel's button", [&] { return game.Tap("EndReplayMenuButton")["ok"] == true; }},
+        {"the close button", [&] { return game.Tap("ReplayCloseButton")["ok"] == true; }},
+        {"the back key",
+         [&] {
+             return game.Send({{"cmd", "key"}, {"name", "back"}})["ok"] == true;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(way.leave());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("HistoryPanel") && !Rows(game).empty(); }));
+        EXPECT_FALSE(InMatch(game));
+        // The menu signs in again behind the list.
+        ASSERT_TRUE(game.RunUntil([&] { return ActiveSelf(game, "ShowWhenLoginGo"); }));
+        EXPECT_TRUE(game.State()["dialog"].is_null());
+        game.Step(2);
+        EXPECT_EQ(scrolled(), offset);
+        ASSERT_TRUE(pressOldest());
+        ASSERT_TRUE(game.RunUntil([&] { return InMatch(game) && game.State()["replay"] == true; }));
+        game.Step(2);
+        EXPECT_EQ(game.Text("RivalAnimator/RivalName"), rival + "0");
+    }
     EXPECT_EQ(game.Quit(), 0);
 }
