@@ -36,6 +36,9 @@ void MatchUIManager::Start() {
     gm->replay._onEndReplay = [self] {
         if (self) self->ShowEndReplay();
     };
+    gm->replay._onSurrender = [self](const std::string& who) {
+        if (self) self->ShowReplaySurrender(who);
+    };
     gm->turns.onTimeUp = [self](PlayerType missed, int missesInARow) {
         if (self) self->ShowTimeUp(missed, missesInARow);
     };
@@ -69,6 +72,7 @@ void MatchUIManager::Start() {
 void MatchUIManager::StartLiveOnline() {
     SetShown(_addWallGo, true);
     SetShown(_chatButtonGo, true);
+    SetShown(_surrenderGo, true);
     auto* channel = RealtimeServerManager::Instance();
     if (!channel) return;
     const auto& users = channel->TinyUsers();
@@ -130,7 +134,35 @@ void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
 }
 
 void MatchUIManager::ShowEndReplay() {
+    if (auto* gm = GameManager::Instance()) {
+        const ReplayEnding ending = gm->replay.Ending();
+        using How = ReplayEnding::How;
+        if (ending.how == How::DRAW)
+            SetFormat(_endReplayWinner, "ui_replay_no_winner");
+        else
+            SetFormat(_endReplayWinner, "ui_replay_winner", {ending.winnerName});
+        switch (ending.how) {
+            case How::GOAL:
+                SetFormat(_endReplayHow, "ui_replay_by_goal");
+                break;
+            case How::TIME_OUTS:
+                SetFormat(_endReplayHow, "ui_replay_by_time_outs", {ending.loserName});
+                break;
+            case How::SURRENDER:
+                SetFormat(_endReplayHow, "ui_replay_by_surrender", {ending.loserName});
+                break;
+            case How::DRAW:
+                SetFormat(_endReplayHow, "ui_replay_by_draw");
+                break;
+        }
+    }
     if (_endReplay) _endReplay->SetActive(true);
+}
+
+void MatchUIManager::ShowReplaySurrender(const std::string& who) {
+    if (!_replaySurrenderGo) return;
+    SetFormat(_replaySurrenderGo->GetComponent<Label>(), "ui_replay_by_surrender", {who});
+    _replaySurrenderGo->SetActive(true);
 }
 
 void MatchUIManager::LeaveReplay() {
@@ -139,6 +171,7 @@ void MatchUIManager::LeaveReplay() {
 
 void MatchUIManager::WatchReplayAgain() {
     SetShown(_endReplay, false);
+    SetShown(_replaySurrenderGo, false);
     if (auto* gm = GameManager::Instance()) gm->replay.ReplayAgain();
 }
 

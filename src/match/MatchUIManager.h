@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/Widgets.h"
 #include "match/EndMatchStruct.h"
 #include "net/models/Board.h"
@@ -16,7 +18,10 @@ class MatchUIManager : public Behaviour {
     void ResetTimer();
     void ChangeTurn(PlayerType turnType);
     void OnEndMatchReceive(const EndMatchStruct& endMatchStruct);
+    // The replay's end panel, saying who won the match and how.
     void ShowEndReplay();
+    // The notice that closes the replay of a match someone gave up.
+    void ShowReplaySurrender(const std::string& who);
     // The replay's controls: back to the menu, or the same replay again from its start.
     void LeaveReplay();
     void WatchReplayAgain();
@@ -37,7 +42,11 @@ class MatchUIManager : public Behaviour {
     SceneObject* _replayGo = nullptr;
     SceneObject* _addWallGo = nullptr;
     SceneObject* _chatButtonGo = nullptr;  // live matches only: a replay has no room to talk to
+    SceneObject* _surrenderGo = nullptr;   // live online matches; the offline layout has its own
     SceneObject* _endReplay = nullptr;
+    Label* _endReplayWinner = nullptr;
+    Label* _endReplayHow = nullptr;
+    SceneObject* _replaySurrenderGo = nullptr;
     SceneObject* _timeUpGo = nullptr;
     float _timeUpSeconds = 2;
     ProgressBar* _playerProgressBar = nullptr;
@@ -48,7 +57,8 @@ class MatchUIManager : public Behaviour {
 
   private:
     void TakeTurnAnnouncements();
-    // Names from the room's two players, the add-wall button, and the server's result to the end panel.
+    // Names from the room's two players, the add-wall and give-up buttons, and the server's result to the
+    // end panel.
     void StartLiveOnline();
     Routine HideTimeUpLater();
 

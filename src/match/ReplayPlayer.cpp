@@ -60,9 +60,19 @@ Routine ReplayPlayer::ShowReplay() {
             _gm.ChangeTurn();
             co_await WaitSeconds{_replaySpeed};
         }
+        // A surrender leaves no tick: it is shown as one more step.
+        if (const ReplayEnding ending = Ending();
+            ending.how == ReplayEnding::How::SURRENDER && _onSurrender) {
+            _onSurrender(ending.loserName);
+            co_await WaitSeconds{_replaySpeed};
+        }
         co_await NextFrame{};
     }
     if (_onEndReplay) _onEndReplay();
+}
+
+ReplayEnding ReplayPlayer::Ending() const {
+    return ReplayEnding::Of(_gm.ReplayLog(), _gm.Model());
 }
 
 void ReplayPlayer::ReplayAgain() {

@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
 
+#include <string>
+
 #include "engine/Routine.h"
+#include "match/ReplayEnding.h"
 #include "net/models/Log.h"
 
 class GameManager;
@@ -20,8 +23,12 @@ class ReplayPlayer {
     float replaySpeed() const { return _replaySpeed; }
     // Whether a replay of the log is watched from player one's side: the board is turned otherwise.
     static bool SeenFromPlayerOne(const Models::Log& log);
+    // How the log's match ended, from the board its ticks have left: meant for once they have all run.
+    ReplayEnding Ending() const;
 
     std::function<void()> _onEndReplay;
+    // Told the name of the side that gave up, one step after the last tick of a match that ended so.
+    std::function<void(const std::string& who)> _onSurrender;
 
   private:
     GameManager& _gm;

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/UiScreen.h"
 #include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "match/GridNormal.h"
 #include "match/Piece.h"
 #include "match/views/Tile.h"
@@ -82,6 +83,10 @@ void WireOfflineUi(const UiScreen& match, GameManager& gm) {
     gm.view._playerWallCountOffline = &match.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
     gm.view._rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
     gm.view._rivalWallCountOffline = &match.Get<Label>("OfflineUIGo/RivalWallCountOffline");
+    // Asks what the back key asks.
+    match.OnClick("OfflineUIGo/SurrenderButtonOffline", [] {
+        if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+    });
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ void Build(SceneObject& matchUIGo, GameManager& gm) {
     ui.Add<WallHint>("")._hintGo = &ui.Object("WallHintGo");
     manager._replayGo = &ui.Object("ReplayGo");
     manager._endReplay = &ui.Object("EndReplay");
+    manager._endReplayWinner = &ui.Get<Label>("EndReplay/EndReplayWinner");
+    manager._endReplayHow = &ui.Get<Label>("EndReplay/EndReplayHow");
+    manager._replaySurrenderGo = &ui.Object("ReplaySurrenderGo");
+    // Asks what the back key asks.
+    manager._surrenderGo = &ui.OnClick("SurrenderButton", [] {
+                                  if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+                              }).gameObject();
     ui.OnClick("ReplayGo/ReplayCloseButton", [&manager] { manager.LeaveReplay(); });
     ui.OnClick("EndReplay/EndReplayMenuButton", [&manager] { manager.LeaveReplay(); });
     ui.OnClick("EndReplay/EndReplayAgainButton", [&manager] { manager.WatchReplayAgain(); });

@@ -393,6 +393,8 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(j.ava->Tap(tree["children"][0]["name"].get<std::string>())["ok"]);
              ASSERT_TRUE(j.ava->RunUntil([&] { return InMatch(*j.ava) && j.ava->Shown("SpeedUp"); }));
          }},
+        {"replay, the surrender after the moves", false,
+         [](Journey& j) { ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("ReplaySurrenderGo"); })); }},
         {"replay end", false,
          [](Journey& j) { ASSERT_TRUE(j.ava->RunUntil([&] { return j.ava->Shown("EndReplay"); })); }},
         {"rate-us prompt", false,

@@ -68,6 +68,16 @@ inline std::string Localized(const std::string& key) {
     return table.is_object() && table.contains(key) ? table[key].get<std::string>() : key;
 }
 
+// The Persian text of a format key with its "{0}", "{1}", ... filled in.
+inline std::string Formatted(const std::string& key, const std::vector<std::string>& args) {
+    std::string text = Localized(key);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string slot = "{" + std::to_string(i) + "}";
+        if (const auto at = text.find(slot); at != std::string::npos) text.replace(at, slot.size(), args[i]);
+    }
+    return text;
+}
+
 inline bool ActiveSelf(GameProcess& game, const std::string& path) {
     auto found = game.Find(path);
     return found.value("ok", false) && found["object"].value("activeSelf", false);

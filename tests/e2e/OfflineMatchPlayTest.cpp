@@ -178,15 +178,33 @@ TEST(E2eOfflineMatch, AJumpingPawnIsDrawnAboveThePawnItPassesOver) {
     EXPECT_EQ(Depth(game, jumper), Depth(game, other)) << "landed";
 }
 
-TEST(E2eOfflineMatch, BackKeyAsksToSurrender) {
-    GameProcess game({"--offline-match"});
-    game.Step(2);
-    EXPECT_EQ(game.State()["dialog"], nullptr);
-    ASSERT_TRUE(game.Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
-    game.Step(1);
-    json dialog = game.State()["dialog"];
-    ASSERT_TRUE(dialog.is_object()) << dialog;
-    EXPECT_EQ(dialog["mode"], "yesno");
-    EXPECT_EQ(dialog["text"], Localized("ui_dialog_draw"));
-    EXPECT_EQ(game.Quit(), 0);
+// The give-up button on the board asks what the back key asks: "no" plays on, "yes" leaves the match.
+TEST(E2eOfflineMatch, TheBackKeyAndTheGiveUpButtonAskToSurrender) {
+    struct Way {
+        const char* name;
+        json command;
+    };
+    const Way ways[] = {{"back key", {{"cmd", "key"}, {"name", "back"}}},
+                        {"give-up button", {{"cmd", "tap"}, {"path", "SurrenderButtonOffline"}}}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        GameProcess game({"--offline-match"});
+        game.Step(2);
+        EXPECT_EQ(game.State()["dialog"], nullptr);
+        EXPECT_TRUE(game.Shown("SurrenderButtonOffline"));
+        EXPECT_FALSE(game.Shown("SurrenderButton")) << "the online layout's own";
+        for (bool yes : {false, true}) {
+            ASSERT_TRUE(game.Send(way.command)["ok"]);
+            game.Step(1);
+            json dialog = game.State()["dialog"];
+            ASSERT_TRUE(dialog.is_object()) << dialog;
+            EXPECT_EQ(dialog["mode"], "yesno");
+            EXPECT_EQ(dialog["text"], Localized("ui_dialog_draw"));
+            ASSERT_TRUE(game.Tap(yes ? "YesButton" : "NoButton")["ok"]);
+            game.Step(3);
+            EXPECT_TRUE(game.State()["dialog"].is_null());
+            EXPECT_EQ(MenuFlow::InMatch(game), !yes);
+        }
+        EXPECT_EQ(game.Quit(), 0);
+    }
 }

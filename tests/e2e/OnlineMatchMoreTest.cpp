@@ -64,6 +64,8 @@ class E2eOnlineMatchMore : public ::testing::Test {
     }
 
     GameProcess& Other(GameProcess& game) { return &game == first ? *second : *first; }
+    // The name the game's player registered under.
+    std::string Name(const GameProcess& game) const { return &game == ava.get() ? "Ava" : "Bea"; }
 
     bool Run(const std::function<bool()>& done) { return RunBoth(*first, *second, done); }
 
@@ -262,6 +264,9 @@ TEST_F(E2eOnlineMatchMore, PlayedToTheGoalAndReplayedAtEachSpeed) {
         for (int pawn = 0; pawn < 2; ++pawn)
             EXPECT_EQ(replayed["pawns"][pawn]["cell"], live["pawns"][pawn]["cell"]);
         EXPECT_TRUE(replayed["endPanel"].is_null()) << "a replay settles nothing";
+        EXPECT_EQ(first->Text("EndReplayWinner"), Formatted("ui_replay_winner", {Name(*first)}));
+        EXPECT_EQ(first->Text("EndReplayHow"), Localized("ui_replay_by_goal"));
+        EXPECT_FALSE(first->Shown("ReplaySurrenderGo"));
         // Leaving a replay gives nothing up: no question is asked.
         ASSERT_TRUE(first->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
         EXPECT_TRUE(first->State()["dialog"].is_null());
@@ -305,6 +310,11 @@ TEST_F(E2eOnlineMatchMore, ThreeRivalTimeOutsInARowWinTheMatch) {
         << "a notice, not a mark";
     EXPECT_TRUE(HasEvent(*second, std::string("match:online:") + kArena + ":timeout win"));
     EXPECT_FALSE(HasEvent(*first, std::string("match:online:") + kArena + ":timeout win"));
+    // Its replay ends saying so.
+    ASSERT_TRUE(Run([&] { return second->Tap("EndMatchOk")["ok"] == true; }));
+    ASSERT_GT(ReplayNewest(*second, 2), 0);
+    EXPECT_EQ(second->Text("EndReplayWinner"), Formatted("ui_replay_winner", {Name(*second)}));
+    EXPECT_EQ(second->Text("EndReplayHow"), Formatted("ui_replay_by_time_outs", {Name(*first)}));
     EXPECT_EQ(ava->Quit(), 0);
     EXPECT_EQ(bea->Quit(), 0);
 }

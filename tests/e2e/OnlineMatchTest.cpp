@@ -105,8 +105,14 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     EXPECT_EQ(first->State()["playerWallCount"], 1);
     EXPECT_EQ(second->State()["rivalWallCount"], 1);
 
+    // The give-up button asks what the back key asks; "no" plays on.
+    for (GameProcess* game : {first, second}) EXPECT_TRUE(game->Shown("SurrenderButton"));
+    ASSERT_TRUE(first->Tap("SurrenderButton")["ok"]);
+    ASSERT_EQ(first->State()["dialog"]["text"], Localized("ui_dialog_draw"));
+    ASSERT_TRUE(first->Tap("NoButton")["ok"]);
+    EXPECT_TRUE(first->State()["dialog"].is_null());
     ASSERT_TRUE(second->Send({{"cmd", "key"}, {"name", "back"}})["ok"]);
-    ASSERT_FALSE(second->State()["dialog"].is_null());
+    ASSERT_EQ(second->State()["dialog"]["text"], Localized("ui_dialog_draw"));
     ASSERT_TRUE(second->Tap("YesButton")["ok"]);
     for (GameProcess* game : {first, second})
         ASSERT_TRUE(RunBoth(*first, *second, [&] { return !game->State()["endPanel"].is_null(); }));
@@ -124,21 +130,30 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     ASSERT_TRUE(OpenNewestReplay(*second));
     ASSERT_TRUE(second->RunUntil([&] { return InMatch(*second); }));
     EXPECT_EQ(second->State()["replay"], true);
-    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("EndReplay"); }));
+    // The moves first, then the surrender, then the end panel saying who won and how.
+    const std::string winner = first == &ava ? "Ava" : "Bea", loser = first == &ava ? "Bea" : "Ava";
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("ReplaySurrenderGo"); }));
     auto state = second->State();
+    EXPECT_FALSE(second->Shown("EndReplay"));
     EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 2}));
     EXPECT_EQ(state["pawns"][1]["cell"], json::array({5, 8}));
     EXPECT_EQ(state["walls"].size(), walls + 1);
+    EXPECT_EQ(second->Text("ReplaySurrenderGo"), Formatted("ui_replay_by_surrender", {loser}));
+    EXPECT_FALSE(second->Shown("SurrenderButton")) << "nothing to give up in a replay";
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("EndReplay"); }));
+    EXPECT_EQ(second->Text("EndReplayWinner"), Formatted("ui_replay_winner", {winner}));
+    EXPECT_EQ(second->Text("EndReplayHow"), Formatted("ui_replay_by_surrender", {loser}));
     EXPECT_TRUE(HasEvent(*second, "match:replay"));
     // A replay runs no clocks: both stay full, and nothing locks the board.
     for (const char* clock : {"PlayerProgressBar", "RivalProgressBar"})
         EXPECT_EQ(second->Find(clock)["object"]["widgets"][0]["value"], 1.0) << clock;
     EXPECT_FALSE(second->Shown("LockGo"));
 
-    // Its end offers the menu and another viewing; watching again starts from the first position.
+    // Its end offers the history and another viewing; watching again starts from the first position.
     EXPECT_TRUE(second->Shown("EndReplayMenuButton"));
     ASSERT_TRUE(second->Tap("EndReplayAgainButton")["ok"]);
     EXPECT_FALSE(second->Shown("EndReplay"));
+    EXPECT_FALSE(second->Shown("ReplaySurrenderGo"));
     state = second->State();
     EXPECT_EQ(state["replay"], true);
     EXPECT_EQ(state["pawns"][0]["cell"], json::array({5, 1}));
@@ -147,7 +162,7 @@ TEST_F(E2eOnlineMatch, ActionsReachBothBoardsAndASurrenderEndsTheMatchForBoth) {
     // The close control leaves at any time, with no question.
     ASSERT_TRUE(second->Tap("ReplayCloseButton")["ok"]);
     EXPECT_TRUE(second->State()["dialog"].is_null());
-    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("ShowWhenLoginGo"); }));
+    ASSERT_TRUE(second->RunUntil([&] { return second->Shown("HistoryPanel"); }));
     EXPECT_EQ(ava.Quit(), 0);
     EXPECT_EQ(bea.Quit(), 0);
 }

@@ -234,7 +234,14 @@ class MatchFixture : public ::testing::Test {
         ui_->_timeUpGo->AddComponent<Label>();
         ui_->_timeUpGo->SetActive(false);
         ui_->_endReplay = &ui.AddChild("EndReplay");
+        ui_->_endReplayWinner = &ui_->_endReplay->AddChild("EndReplayWinner").AddComponent<Label>();
+        ui_->_endReplayHow = &ui_->_endReplay->AddChild("EndReplayHow").AddComponent<Label>();
         ui_->_endReplay->SetActive(false);
+        ui_->_replaySurrenderGo = &ui.AddChild("ReplaySurrenderGo");
+        ui_->_replaySurrenderGo->AddComponent<Label>();
+        ui_->_replaySurrenderGo->SetActive(false);
+        ui_->_surrenderGo = &ui.AddChild("SurrenderButton");
+        ui_->_surrenderGo->SetActive(false);
         SceneObject& panel = ui.AddChild("EndmatchManager");
         end = &panel.AddComponent<EndmatchManager>();
         for (auto [field, name] : {std::pair{&end->_winGo, "WinGo"},

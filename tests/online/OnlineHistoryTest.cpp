@@ -193,7 +193,8 @@ TEST_F(OnlineHistory, APressOnARowReplaysThatMatch) {
     ASSERT_TRUE(gm->IsReplay());
     EXPECT_EQ(gm->ReplayLog().ID, 9u);
     EXPECT_FALSE(gm->numerOne()) << "this user was player two";
-    Seconds(0.75 + 0.75 + 0.2);
+    // The first wait, the move, then Nima's surrender, which the log's result tells.
+    Seconds(0.75 + 0.75 + 0.75 + 0.2);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
     EXPECT_TRUE(ui_->_endReplay->activeSelf());
 }

@@ -290,6 +290,7 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     EXPECT_TRUE(ui_->_replayGo->activeSelf());
     EXPECT_FALSE(ui_->_addWallGo->activeSelf());
     EXPECT_FALSE(ui_->_chatButtonGo->activeSelf());
+    EXPECT_FALSE(ui_->_surrenderGo->activeSelf());
     EXPECT_EQ(ui_->_playerName->text, "Sara");
     for (int i = 0; i < speedUps; ++i) gm->replay.SpeedUp();
     const double step = delays[speedUps];
@@ -305,8 +306,16 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
         EXPECT_EQ(gm->TurnNumber(), k) << "step " << k;
         EXPECT_FALSE(ui_->_endReplay->activeSelf());
     }
+    // No pawn reached its goal and nobody ran out of time: the log's winner won by a surrender, shown as
+    // one more step before the end.
     runTo(0.75 + 6 * step + 0.1);
+    EXPECT_TRUE(ui_->_replaySurrenderGo->activeSelf());
+    EXPECT_EQ(ui_->_replaySurrenderGo->GetComponent<Label>()->text,
+              Localization::Format("ui_replay_by_surrender", "Nima"));
+    EXPECT_FALSE(ui_->_endReplay->activeSelf());
+    runTo(0.75 + 7 * step + 0.1);
     EXPECT_TRUE(ui_->_endReplay->activeSelf());
+    EXPECT_EQ(ui_->_endReplayWinner->text, Localization::Format("ui_replay_winner", "Sara"));
     EXPECT_EQ(Board(), kFinalBoard);
     Seconds(1);
     EXPECT_EQ(Drawn(), kFinalDrawn);
@@ -320,7 +329,10 @@ INSTANTIATE_TEST_SUITE_P(Speeds, OnlineReplay, ::testing::Values(0, 1, 2),
 TEST_F(OnlineLog, ReplayTimeOutsPassTheTurnAndNeverClaimAWin) {
     Json ticks = Json::array();
     for (int n = 1; n <= 7; ++n) ticks.push_back(TickJson(n, TickType::TIME_OUT, Json::object()));
-    scenes->ShowReplay(ReplayLog(ticks));
+    // This user's side (pawn 0) let three turns in a row run out and lost.
+    Models::Log log = ReplayLog(ticks);
+    log.playerOneWinState = WinState::LOSE;
+    scenes->ShowReplay(log);
     Frame();
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
     Seconds(0.75 + 0.375);
@@ -331,6 +343,9 @@ TEST_F(OnlineLog, ReplayTimeOutsPassTheTurnAndNeverClaimAWin) {
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_GE(gm->rivalMissTurn(), 3);
     EXPECT_TRUE(ui_->_endReplay->activeSelf());
+    EXPECT_EQ(ui_->_endReplayWinner->text, Localization::Format("ui_replay_winner", "Nima"));
+    EXPECT_EQ(ui_->_endReplayHow->text, Localization::Format("ui_replay_by_time_outs", "Sara"));
+    EXPECT_FALSE(ui_->_replaySurrenderGo->activeSelf());
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(end->gameObject().activeSelf());
     EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {

@@ -44,6 +44,7 @@ TEST_F(OnlineSetUp, FirstUserPlaysPawnZeroFromTheFirstAnchorAndOpens) {
     EXPECT_EQ(ui_->_rivalName->text, "Nima");
     EXPECT_TRUE(ui_->_addWallGo->activeSelf());
     EXPECT_TRUE(ui_->_chatButtonGo->activeSelf());
+    EXPECT_TRUE(ui_->_surrenderGo->activeSelf());
     EXPECT_TRUE(gm->view._onlineUIGo->activeSelf());
     EXPECT_FALSE(gm->view._offlineUIGo->activeSelf());
     EXPECT_FALSE(gm->_robotManager->activeSelf());
