@@ -114,9 +114,11 @@ void RecycledList::Refresh(bool rebindAll) {
         row.SetActive(true);
         if (bind_) bind_(row, index);
     }
+    // A hidden row loses its item's name too, so that a search by name finds only rows showing an item.
     for (; nextFree < free.size(); ++nextFree) {
         bound_[free[nextFree]] = count_;
         rows_[free[nextFree]]->SetActive(false);
+        rows_[free[nextFree]]->name.clear();
     }
 }
 

@@ -45,31 +45,27 @@ void InboxManager::OnDisable() {
 }
 
 void InboxManager::Set() {
-    if (_grid) _grid->gameObject().DestroyChildren();
     if (!Preferences::HasKey(PreferenceKeys::Inbox)) Preferences::SetInt(PreferenceKeys::Inbox, 0);
-    const auto& entries = GameConstant::Inboxes;
+    _entries = GameConstant::Inboxes;
+    const auto& entries = _entries;
     const auto count = static_cast<std::int32_t>(entries.size());
     if (Preferences::GetInt(PreferenceKeys::Inbox) < count) SetShown(_infoGo, true);
     Preferences::SetInt(PreferenceKeys::Inbox, count);
-
-    const std::size_t first = entries.size() > MaxRows ? entries.size() - MaxRows : 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Models::Inbox& entry = entries[i];
-        if (i < first) continue;
+    for (const Models::Inbox& entry : entries)
         if (entry.inboxType == InboxType::FRIEND_REQUEST) SetShown(_infoGo, true);
-        if (!_grid || !_inboxObject) continue;
-        SceneObject& row = _inboxObject(_grid->gameObject());
-        row.name = entry.title;
-        if (auto* view = row.GetComponent<InboxObject>()) view->Set(entry, [this, entry] { OnPress(entry); });
-    }
-    if (_grid) _grid->Reposition();
+
+    if (_list && _inboxObject)
+        _list->Show(entries.size(), _inboxObject, [this](SceneObject& row, size_t index) {
+            const Models::Inbox& entry = _entries[index];
+            row.name = entry.title;
+            if (auto* view = row.GetComponent<InboxObject>())
+                view->Set(entry, [this, entry] { OnPress(entry); });
+        });
     StartRoutine(Reposition());
 }
 
 Routine InboxManager::Reposition() {
-    co_await WaitSeconds{0.1};
-    if (_grid) _grid->Reposition();
-    co_await WaitSeconds{0.1};
+    co_await WaitSeconds{0.2};
     if (_scrollView) _scrollView->ResetPosition();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "engine/MessagePanel.h"
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
@@ -23,14 +24,11 @@ class InboxObject : public Behaviour {
     Models::Inbox _inbox;
 };
 
-// The inbox list, rebuilt from GameConstant::Inboxes, and the inbox badge on the menu. The badge shows
-// when the inbox has grown since it was last listed, or when a listed row is a friend request (one too old
-// to have a row cannot be accepted); closing the inbox panel (this component's object) hides it.
+// The inbox list, shown from GameConstant::Inboxes in rows made only for what the list shows
+// (RecycledList), and the inbox badge on the menu. The badge shows when the inbox has grown since it was
+// last listed, or when it holds a friend request; closing the inbox panel (this component's object) hides it.
 class InboxManager : public SceneSingleton<InboxManager> {
   public:
-    // Rows built at most: the newest entries, so that a huge inbox still opens at once.
-    static constexpr std::size_t MaxRows = 100;
-
     void Start() override;
     void OnDisable() override;
     void Set();
@@ -44,10 +42,13 @@ class InboxManager : public SceneSingleton<InboxManager> {
     // Scene wiring.
     Prefab _inboxObject;
     Grid* _grid = nullptr;
+    RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
     MessagePanel* _messagePanel = nullptr;
     SceneObject* _infoGo = nullptr;
 
   private:
     void OnPress(const Models::Inbox& entry);
+
+    std::vector<Models::Inbox> _entries;  // as listed, so rows bound later show the same list
 };

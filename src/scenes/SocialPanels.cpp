@@ -105,6 +105,7 @@ SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
     UiScreen screen = LoadPanel(mainGo, main, "InboxPanel.json");
     auto& inbox = screen.Add<InboxManager>("");
     WireList(screen, inbox, "Inbox");
+    inbox._list = &inbox._grid->gameObject().AddComponent<RecycledList>();
     inbox._inboxObject = InboxRow;
     inbox._infoGo = &badge;
 

@@ -86,6 +86,8 @@ TEST_F(EngineRecycledList, AShorterListHidesTheRowsItDoesNotNeedAndKeepsThem) {
     Show(2);
     EXPECT_EQ(Check(), (std::vector<size_t>{0, 1}));
     EXPECT_EQ(grid->gameObject().childCount(), rows);
+    for (const SceneObject* row : grid->gameObject().children())
+        EXPECT_TRUE(row->activeSelf() || row->name.empty()) << "a hidden row is not found by an item's name";
     Show(0);
     EXPECT_TRUE(list->ShownRows().empty());
     EXPECT_FALSE(view->contentExtent);

@@ -95,9 +95,16 @@ class Social : public MenuFixture {
         info.wallId = 99;
         return info;
     }
+    // The names of the grid's shown rows, in the order they stand.
     std::vector<std::string> Rows(const std::string& grid) const {
+        std::vector<SceneObject*> shown;
+        for (auto* o : Find(grid)->children())
+            if (o->activeSelf()) shown.push_back(o);
+        std::stable_sort(shown.begin(), shown.end(), [](SceneObject* a, SceneObject* b) {
+            return a->transform.localPosition.y > b->transform.localPosition.y;
+        });
         std::vector<std::string> names;
-        for (auto* o : Find(grid)->children()) names.push_back(o->name);
+        for (auto* o : shown) names.push_back(o->name);
         return names;
     }
     PlayerInfoManager& Profile() { return *PlayerInfoManager::Instance(); }
@@ -257,8 +264,8 @@ TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
         {"fewer", 3, {plain}, false, 1},
         {"a friend request", 5, {plain, request}, true, 2},
     };
-    std::vector<Models::Inbox> unlisted{request};
-    unlisted.insert(unlisted.end(), InboxManager::MaxRows, plain);
+    std::vector<Models::Inbox> longer{request};
+    longer.insert(longer.end(), 500, plain);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetShown(Find("InfoGo"), false);
@@ -267,7 +274,7 @@ TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
         InboxManager::Instance()->Set();
         EXPECT_EQ(Shown("InfoGo"), c.badge);
         EXPECT_EQ(Preferences::GetInt("inbox"), c.storedAfter);
-        EXPECT_EQ(Find(kInboxGrid)->children().size(), c.inbox.size());
+        EXPECT_EQ(Rows(kInboxGrid).size(), c.inbox.size());
     }
     Tap("InboxButton");
     Step();
@@ -275,12 +282,12 @@ TEST_F(Social, InboxBadgeFollowsTheStoredCountAndFriendRequests) {
     Tap("InboxPanelCloseButton");
     EXPECT_FALSE(Shown("InfoGo")) << "closing the inbox hides the badge";
 
-    // A request older than the newest rows has no row to accept it from: it does not call for the badge.
+    // A request far from the rows shown is still reached by scrolling: it calls for the badge too.
     SetShown(Find("InfoGo"), false);
-    Preferences::SetInt("inbox", static_cast<int>(unlisted.size()));
-    GameConstant::Inboxes = unlisted;
+    Preferences::SetInt("inbox", static_cast<int>(longer.size()));
+    GameConstant::Inboxes = longer;
     InboxManager::Instance()->Set();
-    EXPECT_FALSE(Shown("InfoGo"));
+    EXPECT_TRUE(Shown("InfoGo"));
 }
 
 TEST_F(Social, InboxRowsOpenMessagesOnlyWithWebLinksAndAcceptRequests) {
@@ -358,15 +365,64 @@ TEST_F(Social, AFriendRequestRowFollowsALanguageSwitch) {
     }
 }
 
-TEST_F(Social, HugeListsBuildOnlyTheNewestRows) {
+TEST_F(Social, ScrolledInboxRowsShowAndActOnTheirOwnEntries) {
+    // Every fifth entry a friend request from user 100 + i; titles name their entry.
+    GameConstant::Inboxes.clear();
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+        const bool request = i % 5 == 0;
+        GameConstant::Inboxes.push_back({(request ? "r" : "m") + std::to_string(i), "Text", "",
+                                         request ? InboxType::FRIEND_REQUEST : InboxType::DEFAULT,
+                                         request ? 100 + i : 0});
+    }
+    Tap("InboxButton");
+    Step(30);
+    auto& view = *Find("MainGo/InboxPanel/InboxScrollView")->GetComponent<ScrollView>();
+    struct Case {
+        const char* what;
+        float scroll;
+        const char* shows;
+    };
+    for (const Case c : {Case{"at the top", 0, "m1"}, Case{"further down", 30000, "m203"},
+                         Case{"at the end", 1e7f, "m1999"}}) {
+        SCOPED_TRACE(c.what);
+        view.Scroll({0, c.scroll});
+        Step();
+        const auto rows = Rows(kInboxGrid);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), c.shows), rows.end());
+        for (const std::string& name : rows) {
+            SCOPED_TRACE(name);
+            const auto entry = std::find_if(GameConstant::Inboxes.begin(), GameConstant::Inboxes.end(),
+                                            [&](const Models::Inbox& e) { return e.title == name; });
+            ASSERT_NE(entry, GameConstant::Inboxes.end());
+            const std::string row = kInboxGrid + "/" + name;
+            if (entry->inboxType == InboxType::FRIEND_REQUEST) {
+                EXPECT_EQ(Text(row + "/TitleLabel"),
+                          Localization::Format("ui_main_inbox_friend_request", entry->title));
+                EXPECT_FALSE(Shown(row + "/ViewBtn"));
+                Lobby();
+                Tap(row + "/AcceptBtn");
+                EXPECT_EQ(Lobby(), Strings{"acceptFriendRequest {\"playerOneId\":7,\"playerTwoId\":" +
+                                           std::to_string(entry->friendId) + "}"});
+            } else {
+                EXPECT_EQ(Text(row + "/TitleLabel"), entry->title);
+                EXPECT_FALSE(Shown(row + "/AcceptBtn"));
+                Tap(row + "/ViewBtn");
+                EXPECT_EQ(Text("MessageTitleLabel"), entry->title);
+                Tap("MessagePanelCloseButton");
+            }
+        }
+    }
+}
+
+TEST_F(Social, HugeListsBuildOnlyTheRowsTheyShow) {
     GameConstant::Inboxes.clear();
     for (int i = 0; i < 10000; ++i)
         GameConstant::Inboxes.push_back({"m" + std::to_string(i), "", "", InboxType::DEFAULT, 0});
     InboxManager::Instance()->Set();
     const auto rows = Rows(kInboxGrid);
-    ASSERT_EQ(rows.size(), InboxManager::MaxRows);
-    EXPECT_EQ(rows.front(), "m" + std::to_string(10000 - InboxManager::MaxRows));
-    EXPECT_EQ(rows.back(), "m9999");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(Find(kInboxGrid)->childCount(), 100u);
+    EXPECT_EQ(rows.front(), "m0");
     EXPECT_EQ(Preferences::GetInt("inbox"), 10000);
 
     std::vector<Models::Leaderboard> board;
