@@ -1,7 +1,5 @@
 #include "menus/LeaderboardManager.h"
 
-#include <algorithm>
-
 #include "engine/NumberFormat.h"
 #include "menus/PlayerInfoManager.h"
 #include "net/GameConstant.h"
@@ -16,7 +14,9 @@ void LeaderboardObject::Set(const Models::Leaderboard& leaderboard) {
     SetText(_scoreLabel, NumberFormat::Whole(leaderboard.score));
     SceneObject* medals[] = {_goldGo, _silverGo, _bronzeGo};
     for (int place = 1; place <= 3; ++place) SetShown(medals[place - 1], leaderboard.rank == place);
-    if (_myRankSprite && leaderboard.userId == Models::User::Instance().ID) _myRankSprite->color = _myColor;
+    // A row shows other entries as the list scrolls, so the tint is set either way.
+    if (_myRankSprite)
+        _myRankSprite->color = leaderboard.userId == Models::User::Instance().ID ? _myColor : _otherColor;
 }
 
 void LeaderboardObject::OnClick() {
@@ -35,17 +35,13 @@ void LeaderboardManager::Start() {
 }
 
 void LeaderboardManager::Set(const std::vector<Models::Leaderboard>& leaderboards) {
-    if (_grid) _grid->gameObject().DestroyChildren();
     if (_myLeaderboard) _myLeaderboard->gameObject().SetActive(!leaderboards.empty());
-    if (leaderboards.empty()) return;
-    const std::size_t rows = std::min(leaderboards.size() - 1, MaxRows);
-    if (_grid && _leaderboardObject)
-        for (std::size_t i = 0; i < rows; ++i) {
-            SceneObject& row = _leaderboardObject(_grid->gameObject());
-            row.name = leaderboards[i].name;
-            if (auto* view = row.GetComponent<LeaderboardObject>()) view->Set(leaderboards[i]);
-        }
-    if (_grid) _grid->Reposition();
+    _entries.assign(leaderboards.begin(), leaderboards.empty() ? leaderboards.end() : leaderboards.end() - 1);
     if (_scrollView) _scrollView->ResetPosition();
-    if (_myLeaderboard) _myLeaderboard->Set(leaderboards.back());
+    if (_list && _leaderboardObject)
+        _list->Show(_entries.size(), _leaderboardObject, [this](SceneObject& row, size_t index) {
+            row.name = _entries[index].name;
+            if (auto* view = row.GetComponent<LeaderboardObject>()) view->Set(_entries[index]);
+        });
+    if (_myLeaderboard && !leaderboards.empty()) _myLeaderboard->Set(leaderboards.back());
 }

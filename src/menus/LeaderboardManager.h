@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
 #include <vector>
 
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
@@ -21,6 +21,7 @@ class LeaderboardObject : public Behaviour {
     Label* _scoreLabel = nullptr;
     Sprite* _myRankSprite = nullptr;
     Color _myColor = Color::White();
+    Color _otherColor = Color::White();  // the tint of every other player's row
     SceneObject* _goldGo = nullptr;
     SceneObject* _silverGo = nullptr;
     SceneObject* _bronzeGo = nullptr;
@@ -31,12 +32,9 @@ class LeaderboardObject : public Behaviour {
 };
 
 // The leaderboard panel: asks for the list when it starts; the server puts the player's own entry last,
-// and that entry is pinned below the others.
+// and that entry is pinned below the others, listed in rows made only for what the list shows (RecycledList).
 class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
   public:
-    // Rows built at most above the pinned one, so that an oversized answer still opens at once.
-    static constexpr std::size_t MaxRows = 100;
-
     void Start() override;
     void Set(const std::vector<Models::Leaderboard>& leaderboards);
 
@@ -44,5 +42,9 @@ class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
     Prefab _leaderboardObject;
     LeaderboardObject* _myLeaderboard = nullptr;
     Grid* _grid = nullptr;
+    RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
+
+  private:
+    std::vector<Models::Leaderboard> _entries;  // listed above the pinned row
 };

@@ -45,6 +45,7 @@ LeaderboardObject& WireLeaderboardRow(const UiScreen& screen, std::string_view p
     const std::string prefix = path.empty() ? "" : std::string(path) + "/";
     view._myRankSprite = &screen.Get<Sprite>(path);
     view._myColor = kOwnRowColor;
+    view._otherColor = view._myRankSprite->color;
     view._rankLabel = &screen.Get<Label>(prefix + "RankLabel");
     view._nameLabel = &screen.Get<Label>(prefix + "NameLabel");
     view._scoreLabel = &screen.Get<Label>(prefix + "ScoreLabel");
@@ -127,6 +128,7 @@ SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main) {
     UiScreen screen = LoadPanel(mainGo, main, "LeaderboardPanel.json");
     auto& board = screen.Add<LeaderboardManager>("");
     WireList(screen, board, "Leaderboard");
+    board._list = &board._grid->gameObject().AddComponent<RecycledList>();
     board._leaderboardObject = LeaderboardRow;
     board._myLeaderboard = &WireLeaderboardRow(screen, "MyLeaderboard");
     return screen.root();

@@ -414,6 +414,47 @@ TEST_F(Social, ScrolledInboxRowsShowAndActOnTheirOwnEntries) {
     }
 }
 
+TEST_F(Social, ScrolledLeaderboardRowsShowAndOpenTheirOwnPlayers) {
+    Tap("LeaderboardButton");
+    Step();
+    // The player (7, "Zuz") ranks 300th, so the tinted row is one the list binds again as it scrolls.
+    std::vector<Models::Leaderboard> board;
+    for (int rank = 1; rank <= 2000; ++rank)
+        board.push_back(
+            rank == 300 ? Models::Leaderboard{rank, "Zuz", 5000 - rank, 7}
+                        : Models::Leaderboard{rank, "p" + std::to_string(rank), 5000 - rank, 100u + rank});
+    board.push_back({300, "Zuz", 4700, 7});
+    Expect("/leaderboard", "", 200, Models::Write(board));
+    auto& view = *Find("MainGo/LeaderboardPanel/LeaderboardScrollView")->GetComponent<ScrollView>();
+    struct Case {
+        const char* what;
+        float scroll;
+        const char* shows;
+    };
+    for (const Case c : {Case{"at the top", 0, "p2"}, Case{"at the own row", 38000, "Zuz"},
+                         Case{"at the end", 1e7f, "p2000"}}) {
+        SCOPED_TRACE(c.what);
+        view.Scroll({0, c.scroll});
+        Step();
+        const auto rows = Rows(kBoardGrid);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), c.shows), rows.end());
+        for (const std::string& name : rows) {
+            SCOPED_TRACE(name);
+            const auto entry = std::find_if(board.begin(), board.end() - 1,
+                                            [&](const Models::Leaderboard& e) { return e.name == name; });
+            ASSERT_NE(entry, board.end() - 1);
+            const std::string row = kBoardGrid + "/" + name;
+            EXPECT_EQ(Text(row + "/RankLabel"), std::to_string(entry->rank));
+            EXPECT_EQ(Shown(row + "/GoldGo"), entry->rank == 1);
+            const auto& shown = *Find(row)->GetComponent<LeaderboardObject>();
+            EXPECT_EQ(shown._myRankSprite->color == shown._myColor, entry->userId == 7u);
+            Tap(row);
+            EXPECT_EQ(transport->Last().body, "{\"userId\":" + std::to_string(entry->userId) + "}");
+            Answer(500, "");
+        }
+    }
+}
+
 TEST_F(Social, HugeListsBuildOnlyTheRowsTheyShow) {
     GameConstant::Inboxes.clear();
     for (int i = 0; i < 10000; ++i)
@@ -428,7 +469,8 @@ TEST_F(Social, HugeListsBuildOnlyTheRowsTheyShow) {
     std::vector<Models::Leaderboard> board;
     for (int i = 1; i <= 10000; ++i) board.push_back({i, "p" + std::to_string(i), 10000 - i, 100u + i});
     LeaderboardManager::Instance()->Set(board);
-    EXPECT_EQ(Rows(kBoardGrid).size(), LeaderboardManager::MaxRows);
+    EXPECT_LT(Find(kBoardGrid)->childCount(), 100u);
+    EXPECT_EQ(Rows(kBoardGrid).front(), "p1");
     EXPECT_EQ(Text("MyLeaderboard/NameLabel"), "p10000");
 }
 
