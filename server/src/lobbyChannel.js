@@ -2,7 +2,7 @@
 // The lobby channel: presence by user id, friend requests and accepts, friend-match
 // invitations and their rejection, and state questions between friends.
 const { shape, isUint, text, guardEvents } = require('./validate');
-const { TokenBuckets, sampledLog } = require('./rateLimit');
+const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
 // Why a friend request was turned down, as "refuseFriendRequest" tells its sender.
@@ -99,10 +99,7 @@ class LobbyChannel {
 
   // The rate limit an event of this connection's device goes over, or null.
   limitReached(socket, name) {
-    const key = socket.deviceId_ !== undefined ? `device:${socket.deviceId_}` : `socket:${socket.id}`;
-    if (!this.limits.events.take(key)) return 'events';
-    const kind = LIMIT_OF[name];
-    return kind && !this.limits[kind].take(key) ? kind : null;
+    return eventLimitReached(this.limits, LIMIT_OF, socket, name);
   }
 
   send(userId, event, data) {

@@ -12,7 +12,7 @@ const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./v
 const { isReservedDeviceId } = require('./names');
 const { PairRewards } = require('./pairRewards');
 const { RobotTurns } = require('./robotTurns');
-const { TokenBuckets, sampledLog } = require('./rateLimit');
+const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
 const robot = require('./robot');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
@@ -145,10 +145,7 @@ class MatchChannel {
 
   // The rate limit an event of this connection's device goes over, or null.
   limitReached(socket, name) {
-    const key = socket.deviceId_ !== undefined ? `device:${socket.deviceId_}` : `socket:${socket.id}`;
-    if (!this.limits.events.take(key)) return 'events';
-    const kind = LIMIT_OF[name];
-    return kind && !this.limits[kind].take(key) ? kind : null;
+    return eventLimitReached(this.limits, LIMIT_OF, socket, name);
   }
 
   // A connection speaks for the first device it names, and only for that one.

@@ -95,4 +95,14 @@ function sampledLog(log, perSecond = 50, now = Date.now) {
   };
 }
 
-module.exports = { rateLimits, TokenBuckets, sampledLog, DEFAULT_LIMITS };
+// The limit an event of a socket's device goes over, or null: every event counts against "events",
+// and the events `limitOf` names against their own bucket as well. Before its device is known a socket
+// is limited on its own.
+function eventLimitReached(limits, limitOf, socket, name) {
+  const key = socket.deviceId_ !== undefined ? `device:${socket.deviceId_}` : `socket:${socket.id}`;
+  if (!limits.events.take(key)) return 'events';
+  const kind = limitOf[name];
+  return kind && !limits[kind].take(key) ? kind : null;
+}
+
+module.exports = { rateLimits, TokenBuckets, sampledLog, eventLimitReached, DEFAULT_LIMITS };

@@ -5,7 +5,6 @@
 #include "MenuFlow.h"
 
 using namespace MenuFlow;
-using nlohmann::json;
 
 namespace {
 // Whether something listens on every IPv4 address at port (the kernel's socket table; nothing is sent).
@@ -34,19 +33,5 @@ TEST(E2eLanPlay, TwoGamesFindTheServerByOneAddressPairAndExchangeAMove) {
     const std::vector<std::string> args = {"--server", "http://127.0.0.1:" + std::to_string(server.port())};
     GameProcess ava(args);
     GameProcess bea(args);
-    GameProcess* first = nullptr;
-    GameProcess* second = nullptr;
-    ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", first, second));
-
-    ASSERT_TRUE(RunBoth(*first, *second, [&] {
-        if (first->State()["lockGame"] == true) return false;
-        first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 1}});
-        return !first->State()["availableTiles"].empty();
-    }));
-    ASSERT_TRUE(first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 2}})["ok"]);
-    for (GameProcess* game : {first, second})
-        EXPECT_TRUE(RunBoth(*first, *second, [&] {
-            return game->State()["pawns"][0]["cell"] == json::array({5, 2});
-        }));
-    EXPECT_TRUE(RunBoth(*first, *second, [&] { return second->State()["turnType"] == "PLAYER"; }));
+    MeetAndExchangeAMove(ava, bea);
 }

@@ -223,4 +223,23 @@ inline void MeetInArena(GameProcess& ava, GameProcess& bea, const std::string& a
     second = avaFirst ? &bea : &ava;
 }
 
+// Ava and Bea meet in an arena, the opener steps from (5, 1) to (5, 2), both boards show the pawn there
+// and the turn passes to the other.
+inline void MeetAndExchangeAMove(GameProcess& ava, GameProcess& bea) {
+    GameProcess* first = nullptr;
+    GameProcess* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", first, second));
+    ASSERT_TRUE(RunBoth(*first, *second, [&] {
+        if (first->State()["lockGame"] == true) return false;
+        first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 1}});
+        return !first->State()["availableTiles"].empty();
+    }));
+    ASSERT_TRUE(first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 2}})["ok"]);
+    for (GameProcess* game : {first, second})
+        EXPECT_TRUE(RunBoth(*first, *second, [&] {
+            return game->State()["pawns"][0]["cell"] == nlohmann::json::array({5, 2});
+        }));
+    EXPECT_TRUE(RunBoth(*first, *second, [&] { return second->State()["turnType"] == "PLAYER"; }));
+}
+
 }  // namespace MenuFlow

@@ -6,7 +6,6 @@
 #include "TestAuthority.h"
 
 using namespace MenuFlow;
-using nlohmann::json;
 
 namespace {
 
@@ -31,21 +30,7 @@ TEST(E2eTlsPlay, TwoGamesThatTrustThePrivateAuthorityPlayOverHttpsAndWss) {
     const std::vector<std::string> args = {"--server", base, "--ca-file", authority.caFile()};
     GameProcess ava(args);
     GameProcess bea(args);
-    GameProcess* first = nullptr;
-    GameProcess* second = nullptr;
-    ASSERT_NO_FATAL_FAILURE(MeetInArena(ava, bea, "match_2_1", first, second));
-
-    ASSERT_TRUE(RunBoth(*first, *second, [&] {
-        if (first->State()["lockGame"] == true) return false;
-        first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 1}});
-        return !first->State()["availableTiles"].empty();
-    }));
-    ASSERT_TRUE(first->Send({{"cmd", "tapCell"}, {"x", 5}, {"y", 2}})["ok"]);
-    for (GameProcess* game : {first, second})
-        EXPECT_TRUE(RunBoth(*first, *second, [&] {
-            return game->State()["pawns"][0]["cell"] == json::array({5, 2});
-        }));
-    EXPECT_TRUE(RunBoth(*first, *second, [&] { return second->State()["turnType"] == "PLAYER"; }));
+    MeetAndExchangeAMove(ava, bea);
 }
 
 TEST(E2eTlsPlay, AServerTheGameCannotTrustIsRefusedAtTheFirstRequest) {

@@ -4,22 +4,11 @@
 
 #include <memory>
 
+#include "net/socketio/UrlParts.h"
+
 namespace socketio {
 
 namespace {
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return std::nullopt;
-    std::string result(text);
-    curl_free(text);
-    return result;
-}
-
 std::string Escape(const std::string& text) {
     char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
     if (!escaped) return {};
@@ -35,8 +24,8 @@ std::optional<Endpoint> MakeEndpoint(const std::string& url, const std::string& 
         curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
-    const auto scheme = Part(handle.get(), CURLUPART_SCHEME);
-    const auto host = Part(handle.get(), CURLUPART_HOST);
+    const auto scheme = UrlPart(handle.get(), CURLUPART_SCHEME);
+    const auto host = UrlPart(handle.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) return std::nullopt;
 
     Endpoint endpoint;
@@ -49,16 +38,16 @@ std::optional<Endpoint> MakeEndpoint(const std::string& url, const std::string& 
     if (endpoint.host.size() > 2 && endpoint.host.front() == '[' && endpoint.host.back() == ']') {
         endpoint.host = endpoint.host.substr(1, endpoint.host.size() - 2);
     }
-    endpoint.port = Part(handle.get(), CURLUPART_PORT).value_or(endpoint.secure ? "443" : "80");
+    endpoint.port = UrlPart(handle.get(), CURLUPART_PORT).value_or(endpoint.secure ? "443" : "80");
 
-    const auto urlPath = Part(handle.get(), CURLUPART_PATH).value_or("/");
+    const auto urlPath = UrlPart(handle.get(), CURLUPART_PATH).value_or("/");
     if (!urlPath.empty() && urlPath != "/") endpoint.nsp = urlPath;
 
     std::string target = path.empty() ? "/socket.io/" : path;
     if (target.front() != '/') target.insert(target.begin(), '/');
     if (target.back() != '/') target.push_back('/');
     target += "?EIO=3&transport=websocket";
-    if (const auto urlQuery = Part(handle.get(), CURLUPART_QUERY); urlQuery && !urlQuery->empty()) {
+    if (const auto urlQuery = UrlPart(handle.get(), CURLUPART_QUERY); urlQuery && !urlQuery->empty()) {
         target += '&';
         target += *urlQuery;
     }

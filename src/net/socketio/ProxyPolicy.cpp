@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "net/socketio/UrlParts.h"
 
 namespace socketio {
 
@@ -83,18 +84,6 @@ std::string Base64(const std::string& text) {
     return encoded;
 }
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return std::nullopt;
-    std::string result(text);
-    curl_free(text);
-    return result;
-}
-
 void WarnOnce(const std::string& proxy, const std::string& why) {
     static std::mutex mutex;
     static std::set<std::string> told;
@@ -106,14 +95,14 @@ void WarnOnce(const std::string& proxy, const std::string& why) {
 std::optional<Proxy> Parse(const std::string& text) {
     std::string address = Trim(text);
     if (address.find("://") == std::string::npos) address = "http://" + address;
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    UrlHandle url(curl_url());
     if (!url ||
         curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         WarnOnce(text, "address cannot be read");
         return std::nullopt;
     }
-    const auto scheme = Part(url.get(), CURLUPART_SCHEME);
-    const auto host = Part(url.get(), CURLUPART_HOST);
+    const auto scheme = UrlPart(url.get(), CURLUPART_SCHEME);
+    const auto host = UrlPart(url.get(), CURLUPART_HOST);
     if (!scheme || Lower(*scheme) != "http" || !host || host->empty()) {
         WarnOnce(text, "of scheme " + scheme.value_or("?") + " cannot carry a WebSocket tunnel");
         return std::nullopt;
@@ -123,9 +112,9 @@ std::optional<Proxy> Parse(const std::string& text) {
     if (proxy.host.size() > 2 && proxy.host.front() == '[')
         proxy.host = proxy.host.substr(1, proxy.host.size() - 2);
     // curl's default proxy port.
-    proxy.port = Part(url.get(), CURLUPART_PORT).value_or("1080");
-    if (auto user = Part(url.get(), CURLUPART_USER, CURLU_URLDECODE)) {
-        const std::string password = Part(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE).value_or("");
+    proxy.port = UrlPart(url.get(), CURLUPART_PORT).value_or("1080");
+    if (auto user = UrlPart(url.get(), CURLUPART_USER, CURLU_URLDECODE)) {
+        const std::string password = UrlPart(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE).value_or("");
         proxy.authorization = "Basic " + Base64(*user + ":" + password);
     }
     return proxy;
