@@ -18,12 +18,15 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def start_server(tmp):
+def start_server(tmp, server_settings=None):
+    """A dev server on free ports with an in-memory database; server_settings override members of the
+    settings' "server" object."""
     with open(os.path.join(ROOT, "config", "settings.json")) as f:
         settings = json.load(f)
     for key in ("serverUri", "matchSocketUri", "lobbySocketUri", "gatewayUri"):
         settings[key] = "http://127.0.0.1:0"
     settings["gatewayRedirectUri"] = "http://127.0.0.1:0/payment/result?user_token="
+    settings.setdefault("server", {}).update(server_settings or {})
     given = os.path.join(tmp, "settings.in.json")
     effective = os.path.join(tmp, "settings.json")
     with open(given, "w") as f:

@@ -20,31 +20,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_pacing import Automation, cpu_seconds, register, start_display  # noqa: E402
+from frame_pacing import Automation, cpu_seconds, register, start_display, start_server  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORLD_W, WORLD_H = 1080, 1920
-
-
-def start_server(tmp):
-    """A dev server on free ports; no computer rival is seated while a benchmark waits."""
-    with open(os.path.join(ROOT, "config", "settings.json")) as f:
-        settings = json.load(f)
-    for key in ("serverUri", "matchSocketUri", "lobbySocketUri", "gatewayUri"):
-        settings[key] = "http://127.0.0.1:0"
-    settings["gatewayRedirectUri"] = "http://127.0.0.1:0/payment/result?user_token="
-    settings.setdefault("server", {})["botWaitSeconds"] = 3600
-    given = os.path.join(tmp, "settings.in.json")
-    effective = os.path.join(tmp, "settings.json")
-    with open(given, "w") as f:
-        json.dump(settings, f)
-    server = subprocess.Popen(
-        ["node", os.path.join(ROOT, "server", "src", "cli.js"), "--settings", given, "--database", ":memory:",
-         "--write-settings", effective], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    if server.stdout.readline().strip() != "ready":
-        server.kill()
-        sys.exit("the dev server did not start")
-    return server, effective
 
 
 def rss_mb(pid):
@@ -178,7 +157,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="pw-bench-process-")
     server = xvfb = None
     try:
-        server, settings = start_server(tmp)
+        # No computer rival is seated while a benchmark waits.
+        server, settings = start_server(tmp, {"botWaitSeconds": 3600})
         data_dir = os.path.join(tmp, "player")
         os.makedirs(data_dir)
         register(game, settings, data_dir)
