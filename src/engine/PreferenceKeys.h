@@ -21,6 +21,8 @@ inline constexpr const char* Tutorial = "tutorial";
 // The settings panel's volume sliders, 0 to 1.
 inline constexpr const char* Music = "music";
 inline constexpr const char* Sfx = "sfx";
+// Set once the hint on placing a wall has been shown.
+inline constexpr const char* WallHint = "wallHint";
 
 struct Renamed {
     const char* from;

@@ -132,8 +132,6 @@ void BoardView::Rotate() {
         for (SceneObject* arena : _matchArenas)
             if (arena) arena->transform.localRotation = -_gameGo->transform.localRotation;
     }
-    p1Color = Color::Red();
-    p2Color = Color::Blue();
 }
 
 SceneObject* BoardView::GetArena(const std::string& matchName) const {
@@ -205,8 +203,8 @@ void BoardView::SettlePieces() {
 
 void BoardView::SetHighlights(int turnOwner) {
     if (_pieces.size() < 2) return;
-    _pieces[0]->SetActiveHighlight(turnOwner == 0, p1Color);
-    _pieces[1]->SetActiveHighlight(turnOwner == 1, p2Color);
+    _pieces[0]->SetActiveHighlight(turnOwner == 0);
+    _pieces[1]->SetActiveHighlight(turnOwner == 1);
 }
 
 void BoardView::SetPieceColliders(bool enabled) {

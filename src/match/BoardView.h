@@ -96,8 +96,6 @@ class BoardView {
     Label* _rivalWallLabelOffline = nullptr;
     Label* _rivalWallCountOffline = nullptr;
     std::vector<SceneObject*> _matchArenas;
-    Color p1Color = Color::Blue();
-    Color p2Color = Color::Red();
     Label* _addWallLabel = nullptr;
 
   private:

@@ -39,8 +39,6 @@ std::string CellText(Vector2Int c) {
 GameManager::GameManager() = default;
 
 void GameManager::Start() {
-    view.p1Color = Color::Blue();
-    view.p2Color = Color::Red();
     _wallName = GameConstant::OfflineMode ? "Wall-IDle" : SkinName(Models::User::Instance().wallId, false);
     Restart();
     view.SetupWallCount();
@@ -251,7 +249,7 @@ bool GameManager::OnAddWallReceive(const WallStruct& wallStruct) {
     return true;
 }
 
-void GameManager::ChangeTurn(bool) {
+void GameManager::ChangeTurn() {
     turns.ChangeTurn();
 }
 

@@ -77,7 +77,7 @@ class GameManager : public SceneSingleton<GameManager> {
     bool OnAddWallReceive(const WallStruct& wallStruct);
 
     // Turns and the end of the match.
-    void ChangeTurn(bool force = false);
+    void ChangeTurn();
     void OnTimeout();
     void Win();
     void Surrender();

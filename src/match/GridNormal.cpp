@@ -6,19 +6,6 @@
 
 GridNormal::GridNormal() = default;
 
-void GridNormal::OnEnable() {
-    if (_nodes.empty()) BuildNodes();
-}
-
-void GridNormal::BuildNodes() {
-    _nodes.assign(totalCol, {});
-    for (int i = 0; i < totalCol; ++i) {
-        _nodes[i].reserve(totalRow);
-        for (int j = 0; j < totalRow; ++j)
-            _nodes[i].emplace_back(Vector2Int{i + 1, j + 1}, GridToWorld(i + 1, j + 1));
-    }
-}
-
 Vector3 GridNormal::GridToWorld(int col, int row) const {
     Vector2 local{gridSize * col - gridSize / 2, gridSize * row - gridSize / 2};
     return gameObject().LocalToWorld(local);
@@ -54,9 +41,4 @@ bool GridNormal::IsInsideGridBounds(int col, int row) const {
 
 bool GridNormal::IsInsideGridBounds(int col, int row, int totalC, int totalR) {
     return col >= 1 && col <= totalC && row >= 1 && row <= totalR;
-}
-
-Utils::Node& GridNormal::GetNode(Vector2Int cell) {
-    if (_nodes.empty()) BuildNodes();
-    return _nodes[cell.x - 1][cell.y - 1];
 }

@@ -1,13 +1,10 @@
 #pragma once
-#include <vector>
-
 #include "engine/SceneSingleton.h"
-#include "match/Node.h"
 #include "rules/Records.h"
 
-// The board's geometry: cell (col, row) centres and corners in world units, and one search node per cell.
-// The formulas work in the grid object's own frame and are turned into world units through its transform,
-// so they stay right when the board is turned half a turn for the second player.
+// The board's geometry: cell (col, row) centres and corners in world units. The formulas work in the grid
+// object's own frame and are turned into world units through its transform, so they stay right when the
+// board is turned half a turn for the second player.
 class GridNormal : public SceneSingleton<GridNormal> {
   public:
     float gridSize = 110;
@@ -22,12 +19,4 @@ class GridNormal : public SceneSingleton<GridNormal> {
     bool IsInsideGridBounds(Vector3 point) const;
     bool IsInsideGridBounds(int col, int row) const;
     static bool IsInsideGridBounds(int col, int row, int totalC, int totalR);
-    // The caller passes a cell of the board.
-    Utils::Node& GetNode(Vector2Int cell);
-
-    void OnEnable() override;
-
-  private:
-    void BuildNodes();
-    std::vector<std::vector<Utils::Node>> _nodes;
 };

@@ -38,7 +38,7 @@ void Piece::Set(PlayerType playerType, const std::string& deviceId, const std::s
     if (_backSprite) _backSprite->size = kPieceSize;
 }
 
-void Piece::SetActiveHighlight(bool state, Color) {
+void Piece::SetActiveHighlight(bool state) {
     if (_highLight) _highLight->SetActive(state);
 }
 

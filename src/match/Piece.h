@@ -12,14 +12,12 @@ class Piece : public Behaviour {
     const std::string& DeviceId() const { return _deviceId; }
     void SetDeviceId(const std::string& id) { _deviceId = id; }
     PlayerType playerType() const { return _playerType; }
-    bool InRow() const { return _inRow; }
-    void SetInRow(bool v) { _inRow = v; }
     Vector2Int Cell() const { return _cell; }
     // Also moves the pawn to the centre of the cell.
     void SetCell(Vector2Int cell);
 
     void Set(PlayerType playerType, const std::string& deviceId, const std::string& picName);
-    void SetActiveHighlight(bool state, Color color);
+    void SetActiveHighlight(bool state);
     void Snap();
     void Refresh();
     void ForceSnap(Vector2Int cell);
@@ -43,6 +41,5 @@ class Piece : public Behaviour {
     std::string _deviceId;
     PlayerType _playerType = PlayerType::PLAYER;
     Vector2Int _cell;
-    bool _inRow = false;
     bool _lifted = false;
 };

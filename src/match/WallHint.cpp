@@ -1,6 +1,7 @@
 #include "match/WallHint.h"
 
 #include "engine/Input.h"
+#include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "match/GameManager.h"
@@ -17,8 +18,8 @@ void WallHint::OnDisable() {
 }
 
 void WallHint::OnWallModeOpened() {
-    if (!_hintGo || Preferences::HasKey(kPreference)) return;
-    Preferences::SetInt(kPreference, 1);
+    if (!_hintGo || Preferences::HasKey(PreferenceKeys::WallHint)) return;
+    Preferences::SetInt(PreferenceKeys::WallHint, 1);
     _hintGo->SetActive(true);
     _pressHandler = Input::OnPress().Add([self = WeakRef<WallHint>()](SceneObject*, bool pressed) {
         if (pressed && self) self->Hide();

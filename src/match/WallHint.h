@@ -6,9 +6,6 @@
 // It lives on an object that stays switched on through the match; the hint itself is `_hintGo`.
 class WallHint : public Behaviour {
   public:
-    // The stored preference that marks the hint as shown.
-    static constexpr const char* kPreference = "wallHint";
-
     void Start() override;
     void OnDisable() override;
     // Wall-placing mode has opened: shows the hint unless this device has shown it before.

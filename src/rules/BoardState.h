@@ -97,10 +97,6 @@ class BoardState {
     // Whether a wall of the list separates the cell from its neighbour in that direction; valid for any
     // cell, on the board or not. The border walls make these true on the board's edges.
     bool HasWall(Vector2Int cell, Direction d) const;
-    bool HasUpWall(Vector2Int cell) const { return HasWall(cell, UP); }
-    bool HasDownWall(Vector2Int cell) const { return HasWall(cell, DOWN); }
-    bool HasRightWall(Vector2Int cell) const { return HasWall(cell, RIGHT); }
-    bool HasLeftWall(Vector2Int cell) const { return HasWall(cell, LEFT); }
     bool HasPiece(Vector2Int cell) const { return cell == _pawns[0] || cell == _pawns[1]; }
 
     // Recomputes the counts and the step map from the wall list and the pawns and compares.

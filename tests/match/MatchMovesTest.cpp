@@ -75,18 +75,18 @@ TEST_F(MatchWallTests, SidesOfACellFollowTheWallCorners) {
         SCOPED_TRACE(testing::Message()
                      << "wall type " << static_cast<int>(c.wall.type) << " at (" << c.wall.x << ", "
                      << c.wall.y << "), cell (" << c.cell.x << ", " << c.cell.y << ")");
-        EXPECT_EQ(gm->Board().HasUpWall(c.cell), c.up);
-        EXPECT_EQ(gm->Board().HasDownWall(c.cell), c.down);
-        EXPECT_EQ(gm->Board().HasRightWall(c.cell), c.right);
-        EXPECT_EQ(gm->Board().HasLeftWall(c.cell), c.left);
+        EXPECT_EQ(gm->Board().HasWall(c.cell, Rules::UP), c.up);
+        EXPECT_EQ(gm->Board().HasWall(c.cell, Rules::DOWN), c.down);
+        EXPECT_EQ(gm->Board().HasWall(c.cell, Rules::RIGHT), c.right);
+        EXPECT_EQ(gm->Board().HasWall(c.cell, Rules::LEFT), c.left);
     }
     gm->Board().ClearPlacedWalls();
     // The border walls close every edge.
     for (int i = 1; i <= 9; ++i) {
-        EXPECT_TRUE(gm->Board().HasDownWall({i, 1}));
-        EXPECT_TRUE(gm->Board().HasUpWall({i, 9}));
-        EXPECT_TRUE(gm->Board().HasLeftWall({1, i}));
-        EXPECT_TRUE(gm->Board().HasRightWall({9, i}));
+        EXPECT_TRUE(gm->Board().HasWall({i, 1}, Rules::DOWN));
+        EXPECT_TRUE(gm->Board().HasWall({i, 9}, Rules::UP));
+        EXPECT_TRUE(gm->Board().HasWall({1, i}, Rules::LEFT));
+        EXPECT_TRUE(gm->Board().HasWall({9, i}, Rules::RIGHT));
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(MatchTurns, TurnOwnerFollowsTheCounter) {
         SCOPED_TRACE(testing::Message() << "numerOne " << c.numerOne << ", turn " << c.turnNumber);
         gm->SetNumerOne(c.numerOne);
         Tick(c.turnNumber);
-        gm->ChangeTurn(false);
+        gm->ChangeTurn();
         EXPECT_EQ(gm->turnType(), c.owner);
         EXPECT_EQ(gm->turnType(), c.owner);
         EXPECT_EQ(ui_->turnType(), c.owner);
@@ -122,7 +122,7 @@ TEST_F(MatchTurns, TimeoutsInARow) {
         Build();
         StartOnline(true);
         Tick(0);
-        gm->ChangeTurn(false);
+        gm->ChangeTurn();
         // Each side steps sideways and back along its start row.
         int myMoves = 0, rivalMoves = 0;
         for (char e : c.events) {
@@ -213,7 +213,7 @@ TEST_F(MatchTurns, ClockRunOut) {
 TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
     StartOnline(true);
     Tick(0);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     TapCell(5, 1);
     ASSERT_FALSE(gm->view.AvailableTiles().empty());
     StepSeconds(26.9);
@@ -240,7 +240,7 @@ TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
 TEST_F(MatchTurns, LockClearsTwoSecondsAfterATurnChange) {
     StartOnline(true);
     Tick(0);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     StepSeconds(3);
     TapCell(5, 1);
     TapCell(5, 2);
@@ -263,7 +263,7 @@ TEST_F(MatchTurns, LockClearsTwoSecondsAfterATurnChange) {
 TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     StartOnline(true);
     Tick(0);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     StepSeconds(3);
     Place({5, 1}, {5, 9}, {{H, 4, 8}, {H, 6, 8}, {V, 3, 8}});
     gm->view.ShowWallPoints(onlineAddWallLabel);
@@ -298,7 +298,7 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
 TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
     StartOnline(true);
     Tick(0);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     gm->view.ShowWallPoints(onlineAddWallLabel);  // the button becomes known with its first press
     Button* button = onlineAddWallLabel->gameObject().parent()->GetComponent<Button>();
     for (int i = 0; i < 10; ++i) {
@@ -333,7 +333,7 @@ TEST_P(MatchEnd, GoalRowOpensTheEndPanel) {
     if (c.pawn == 0) {
         Place({5, 8}, {1, 5});
         gm->Model().SetTickNumber(2);
-        gm->ChangeTurn(false);
+        gm->ChangeTurn();
         TapCell(5, 8);
         TapCell(5, 9);
     } else {

@@ -276,7 +276,7 @@ TEST_F(MatchWallMode, LockedButtonDoesNothing) {
     pieces[0]->Set(PlayerType::PLAYER, "device-1", "");
     pieces[1]->Set(PlayerType::RIVAL, "device-2", "");
     gm->Model().SetTickNumber(0);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     StepSeconds(3);
     ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
     TapCell(5, 1);
@@ -293,7 +293,7 @@ TEST_F(MatchWallMode, OnlineButtonOnlyOnOwnTurn) {
     setup = MatchSetup::OnlineMatch();
     StartMatch();
     gm->Model().SetTickNumber(1);
-    gm->ChangeTurn(false);
+    gm->ChangeTurn();
     StepSeconds(3);
     gm->view.ShowWallPoints(onlineAddWallLabel);
     EXPECT_FALSE(gm->view.selectWallPoint());

@@ -62,14 +62,14 @@ TEST(RulesBoardState, NewBoardHasTheBorderAndPawnsOnTheirStartCells) {
 TEST(RulesBoardState, EdgesAreClosedByTheBorderWalls) {
     BoardState b;
     for (int i = 1; i <= 9; ++i) {
-        EXPECT_TRUE(b.HasUpWall({i, 9}));
-        EXPECT_TRUE(b.HasDownWall({i, 1}));
-        EXPECT_TRUE(b.HasRightWall({9, i}));
-        EXPECT_TRUE(b.HasLeftWall({1, i}));
-        EXPECT_FALSE(b.HasUpWall({i, 8}));
-        EXPECT_FALSE(b.HasDownWall({i, 2}));
-        EXPECT_FALSE(b.HasRightWall({8, i}));
-        EXPECT_FALSE(b.HasLeftWall({2, i}));
+        EXPECT_TRUE(b.HasWall({i, 9}, Rules::UP));
+        EXPECT_TRUE(b.HasWall({i, 1}, Rules::DOWN));
+        EXPECT_TRUE(b.HasWall({9, i}, Rules::RIGHT));
+        EXPECT_TRUE(b.HasWall({1, i}, Rules::LEFT));
+        EXPECT_FALSE(b.HasWall({i, 8}, Rules::UP));
+        EXPECT_FALSE(b.HasWall({i, 2}, Rules::DOWN));
+        EXPECT_FALSE(b.HasWall({8, i}, Rules::RIGHT));
+        EXPECT_FALSE(b.HasWall({2, i}, Rules::LEFT));
     }
 }
 
@@ -91,10 +91,10 @@ TEST(RulesBoardState, WallSeparatesExactlyItsFourCells) {
         SCOPED_TRACE(testing::Message()
                      << "wall " << c.wall.x << "," << c.wall.y << " cell " << c.cell.x << "," << c.cell.y);
         BoardState b = MakeBoard({c.wall});
-        EXPECT_EQ(b.HasUpWall(c.cell), c.up);
-        EXPECT_EQ(b.HasDownWall(c.cell), c.down);
-        EXPECT_EQ(b.HasRightWall(c.cell), c.right);
-        EXPECT_EQ(b.HasLeftWall(c.cell), c.left);
+        EXPECT_EQ(b.HasWall(c.cell, Rules::UP), c.up);
+        EXPECT_EQ(b.HasWall(c.cell, Rules::DOWN), c.down);
+        EXPECT_EQ(b.HasWall(c.cell, Rules::RIGHT), c.right);
+        EXPECT_EQ(b.HasWall(c.cell, Rules::LEFT), c.left);
     }
 }
 
@@ -102,13 +102,13 @@ TEST(RulesBoardState, RemovingAWallOpensOnlyWhatNoOtherWallStillCloses) {
     // The same wall twice (a received wall is not checked for overlap) and an overlapping one.
     BoardState b = MakeBoard({{H, 4, 5}, {H, 4, 5}, {H, 5, 5}});
     ASSERT_TRUE(b.RemoveWallAt(kBorderWallCount));
-    EXPECT_TRUE(b.HasUpWall({4, 5}));
+    EXPECT_TRUE(b.HasWall({4, 5}, Rules::UP));
     ASSERT_TRUE(b.RemoveWallAt(kBorderWallCount));
-    EXPECT_FALSE(b.HasUpWall({4, 5}));
-    EXPECT_TRUE(b.HasUpWall({5, 5}));
-    EXPECT_TRUE(b.HasUpWall({6, 5}));
+    EXPECT_FALSE(b.HasWall({4, 5}, Rules::UP));
+    EXPECT_TRUE(b.HasWall({5, 5}, Rules::UP));
+    EXPECT_TRUE(b.HasWall({6, 5}, Rules::UP));
     ASSERT_TRUE(b.RemoveLastWall());
-    EXPECT_FALSE(b.HasUpWall({5, 5}));
+    EXPECT_FALSE(b.HasWall({5, 5}, Rules::UP));
     EXPECT_FALSE(b.CheckHasWallInWallPoint({5, 5}));
     EXPECT_TRUE(b.IsConsistent());
 }
@@ -121,7 +121,7 @@ TEST(RulesBoardState, BorderWallsCannotBeRemoved) {
     EXPECT_FALSE(b.RemoveWallAt(71));
     EXPECT_FALSE(b.RemoveWallAt(500));
     EXPECT_EQ(b.Walls().size(), 72u);
-    EXPECT_TRUE(b.HasLeftWall({1, 3}));
+    EXPECT_TRUE(b.HasWall({1, 3}, Rules::LEFT));
 }
 
 TEST(RulesBoardState, RemovingFromTheMiddleKeepsTheOrderOfTheRest) {
@@ -131,7 +131,7 @@ TEST(RulesBoardState, RemovingFromTheMiddleKeepsTheOrderOfTheRest) {
     EXPECT_EQ(b.Walls()[72].Cell, (Models::Cell{1, 1}));
     EXPECT_EQ(b.Walls()[73].Cell, (Models::Cell{6, 6}));
     EXPECT_EQ(b.Walls()[73].wallName, "Wall-IDle");
-    EXPECT_FALSE(b.HasRightWall({3, 3}));
+    EXPECT_FALSE(b.HasWall({3, 3}, Rules::RIGHT));
 }
 
 TEST(RulesBoardState, WallsAndPawnsOffTheBoardAreKeptButBlockNothing) {
@@ -140,7 +140,7 @@ TEST(RulesBoardState, WallsAndPawnsOffTheBoardAreKeptButBlockNothing) {
     EXPECT_TRUE(b.CheckHasWallInWallPoint({100, -40}));
     EXPECT_TRUE(b.CheckHasWallInWallPoint({100, -40}, H));
     EXPECT_FALSE(b.CheckHasWallInWallPoint({100, -40}, V));
-    EXPECT_TRUE(b.HasUpWall({100, -40}));
+    EXPECT_TRUE(b.HasWall({100, -40}, Rules::UP));
     EXPECT_TRUE(b.HasPiece({20, -5}));
     EXPECT_EQ(b.Steps().pawn[0], Rules::kNoCell);
     EXPECT_EQ(b.Steps().blocked, BoardState().Steps().blocked);
@@ -153,9 +153,9 @@ TEST(RulesBoardState, CopyIsIndependentOfTheOriginal) {
     trial.AddWall(Models::Wall{{6, 6}, V, ""});
     trial.SetPawn(1, {1, 1});
     EXPECT_EQ(match.PlacedWallCount(), 1u);
-    EXPECT_FALSE(match.HasRightWall({6, 6}));
+    EXPECT_FALSE(match.HasWall({6, 6}, Rules::RIGHT));
     EXPECT_EQ(match.Pawn(1), (Vector2Int{5, 9}));
-    EXPECT_TRUE(trial.HasRightWall({6, 6}));
+    EXPECT_TRUE(trial.HasWall({6, 6}, Rules::RIGHT));
 }
 
 // Random adds and removes, including duplicates and corners outside the board: after each change the fast
@@ -180,10 +180,10 @@ TEST(RulesBoardState, FastFormsAgreeWithTheListThroughRandomEdits) {
         for (int x = -1; x <= 11; ++x) {
             for (int y = -1; y <= 11; ++y) {
                 const Vector2Int c{x, y};
-                ASSERT_EQ(b.HasUpWall(c), ref.HasUpWall(c)) << x << "," << y;
-                ASSERT_EQ(b.HasDownWall(c), ref.HasDownWall(c)) << x << "," << y;
-                ASSERT_EQ(b.HasRightWall(c), ref.HasRightWall(c)) << x << "," << y;
-                ASSERT_EQ(b.HasLeftWall(c), ref.HasLeftWall(c)) << x << "," << y;
+                ASSERT_EQ(b.HasWall(c, Rules::UP), ref.HasUpWall(c)) << x << "," << y;
+                ASSERT_EQ(b.HasWall(c, Rules::DOWN), ref.HasDownWall(c)) << x << "," << y;
+                ASSERT_EQ(b.HasWall(c, Rules::RIGHT), ref.HasRightWall(c)) << x << "," << y;
+                ASSERT_EQ(b.HasWall(c, Rules::LEFT), ref.HasLeftWall(c)) << x << "," << y;
                 ASSERT_EQ(b.CheckHasWallInWallPoint(c, H), ref.HasWallAt(x, y, H));
                 ASSERT_EQ(b.CheckHasWallInWallPoint(c, V), ref.HasWallAt(x, y, V));
             }

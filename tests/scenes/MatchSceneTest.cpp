@@ -92,8 +92,6 @@ TEST_F(MatchSceneTest, TheTurnedBoardKeepsCellsUnderTheirTiles) {
     for (int x = 1; x <= 9; ++x)
         for (int y = 1; y <= 9; ++y)
             EXPECT_EQ(grid->WorldToGrid(grid->GridToWorld(x, y)), (Vector2Int{x, y}));
-    EXPECT_EQ(gm->view.p1Color, Color::Red());
-    EXPECT_EQ(gm->view.p2Color, Color::Blue());
 }
 
 }  // namespace
