@@ -4,7 +4,7 @@
 // of the network's outcomes can be tried: "available", or one of its errors. Once the player has
 // watched an advert to its end, "POST /ads/complete" with its id hands out a reward token, as real
 // networks do through their server-side verification; the game server pays an advert only for a
-// token the network issued and that was not paid before (redeem).
+// token the network issued and that was not paid before (the store's claim redeems it).
 const crypto = require('crypto');
 
 const ERRORS = ['No Ad Available', 'No Network', 'Expiring'];
@@ -13,12 +13,6 @@ const ZONE = /^[0-9a-f]{24}$/i;
 const AD_ID = /^[0-9a-f-]{36}$/;
 // The player's clock and ours tick apart by a frame or so.
 const PLAY_SLACK_MS = 100;
-
-const SCHEMA = `
-CREATE TABLE IF NOT EXISTS ad_views (
-  ad_id TEXT PRIMARY KEY, served_at REAL NOT NULL, seconds REAL NOT NULL,
-  reward_token TEXT UNIQUE, redeemed INTEGER NOT NULL DEFAULT 0
-);`;
 
 function adNetworkSettings(server) {
   const merged = { ...DEFAULTS, ...server };
@@ -40,41 +34,33 @@ function adIdOf(req) {
   }
 }
 
-// Returns the network's side of the game server: redeem(token) is true once for a token it issued.
-function adNetworkRoutes(app, settings, { db, now }) {
+function adNetworkRoutes(app, settings, { store, now }) {
   const { outcome, playSeconds } = adNetworkSettings(settings.server);
-  db.exec(SCHEMA);
-  const q = {
-    serve: db.prepare('INSERT INTO ad_views (ad_id, served_at, seconds) VALUES (?, ?, ?)'),
-    view: db.prepare('SELECT * FROM ad_views WHERE ad_id = ?'),
-    reward: db.prepare('UPDATE ad_views SET reward_token = ? WHERE ad_id = ? AND reward_token IS NULL'),
-    redeem: db.prepare('UPDATE ad_views SET redeemed = 1 WHERE reward_token = ? AND redeemed = 0'),
-  };
+  // Express 4 does not catch a handler's rejected promise.
+  const handle = (fn) => (req, res, next) => fn(req, res).catch(next);
 
-  app.get('/ads/rewarded', (req, res) => {
+  app.get('/ads/rewarded', handle(async (req, res) => {
     const zone = typeof req.query.zone === 'string' ? req.query.zone : '';
     if (!ZONE.test(zone)) return res.status(400).json({ error: 'unknown zone' });
     if (req.query.key !== settings.adAppKey) return res.status(403).json({ error: 'unknown application key' });
     if (outcome !== 'available') return res.status(200).json({ available: false, error: outcome });
     const adId = crypto.randomUUID();
-    q.serve.run(adId, now(), playSeconds);
+    await store.serveAd(adId, now(), playSeconds);
     return res.status(200).json({ available: true, adId, zone, seconds: playSeconds });
-  });
+  }));
 
-  app.post('/ads/complete', (req, res) => {
+  app.post('/ads/complete', handle(async (req, res) => {
     const adId = adIdOf(req);
-    const view = adId && q.view.get(adId);
+    const view = adId && await store.adView(adId);
     if (!view) return res.status(404).json({ error: 'unknown advert' });
     if (now() - view.served_at + PLAY_SLACK_MS < view.seconds * 1000) {
       req.refusal = 'advert not played to its end';
       return res.status(403).json({ error: 'advert not played to its end' });
     }
     // A repeated report (its answer lost) gets the same token again.
-    q.reward.run(crypto.randomBytes(16).toString('hex'), adId);
-    return res.status(200).json({ rewardToken: q.view.get(adId).reward_token });
-  });
-
-  return { redeem: (token) => q.redeem.run(token).changes === 1 };
+    const rewardToken = await store.rewardAd(adId, crypto.randomBytes(16).toString('hex'));
+    return res.status(200).json({ rewardToken });
+  }));
 }
 
 module.exports = { adNetworkRoutes, adNetworkSettings, AD_ERRORS: ERRORS };

@@ -59,13 +59,15 @@ function adminApp({ store, log, token }) {
 
   // POST /admin/inbox {userId | tag, title, message, url?}: a plain message, or a link message
   // when `url` is given. The link is stored as it is: the game decides what it opens.
-  app.post('/admin/inbox', (req, res) => {
+  app.post('/admin/inbox', (req, res, next) => sendMessage(req, res).catch(next));
+
+  async function sendMessage(req, res) {
     const b = shape(req.body, messageShape);
     if (!b) {
       res.status(400).json({ error: 'needs title (text), message (text) and an optional url (text)' });
       return;
     }
-    const user = addressee(store, b);
+    const user = await addressee(store, b);
     if (!user) {
       res.status(404).json({ error: 'no player with that userId or tag' });
       return;
@@ -75,13 +77,13 @@ function adminApp({ store, log, token }) {
       res.status(400).json({ error: 'url must be an http or https address' });
       return;
     }
-    store.addMessage(user.id, {
+    await store.addMessage(user.id, {
       title: b.title, message: b.message, url: link ? b.url : null,
       inboxType: link ? catalog.InboxType.URL : catalog.InboxType.DEFAULT,
     });
     log('admin', `inbox message for user ${user.id}`);
     res.status(200).json({ userId: user.id });
-  });
+  }
 
   giftRoutes(app, { store, log });
 
@@ -89,7 +91,11 @@ function adminApp({ store, log, token }) {
   // Bodies that are not JSON or too big end here, as a status, never as a crash.
   // Express knows an error handler by its four parameters.
   app.use((err, req, res, next) => {
-    res.status(err.status && err.status < 500 ? err.status : 400).json({ error: 'bad request body' });
+    if (!err.status) {
+      res.status(500).json({ error: 'internal error' });
+      return;
+    }
+    res.status(err.status < 500 ? err.status : 400).json({ error: 'bad request body' });
   });
   return app;
 }

@@ -1,9 +1,10 @@
 'use strict';
 // A stand-in for the web payment gateway: "/pg/send" opens a payment, "/pg/<token>" is the page
 // where the player pays or cancels (each a POST from the page), and the payment-result page shows how
-// it ended. Paying calls onPaid with the user token taken from the payment's redirect address, in the
-// same transaction that closes the payment, so a payment is never closed without its credit. A
-// payment returns the browser only to the configured payment-result page.
+// it ended. Paying credits the web payment named by the user token in the payment's redirect address,
+// in the same transaction that closes the payment (the store's payGatewayPayment), so a payment is
+// never closed without its credit. A payment returns the browser only to the configured
+// payment-result page.
 const express = require('express');
 const { shape, isInt, text } = require('./validate');
 const { sameText } = require('./signing');
@@ -41,13 +42,16 @@ function isResultAddress(uri, want, host) {
     && url.username === '' && url.password === '' && keys.length === 1 && keys[0] === 'user_token' && url.hash === '';
 }
 
-function gatewayRoutes(app, { store, settings, onPaid }) {
+// priceOf(coin): what a pack costs on the gateway; onPaid({userId, coin}) once one is credited.
+function gatewayRoutes(app, { store, settings, priceOf, onPaid }) {
   const gateway = express.Router();
+  // Express 4 does not catch a handler's rejected promise.
+  const handle = (fn) => (req, res, next) => fn(req, res).catch(next);
   const result = new URL(settings.gatewayRedirectUri);
   const followsRest = result.origin === new URL(settings.serverUri).origin;
   const resultHost = (req) => (followsRest ? req.get('host') : result.host);
 
-  gateway.post('/pg/send', (req, res) => {
+  gateway.post('/pg/send', handle(async (req, res) => {
     let request = null;
     try {
       request = shape(JSON.parse(Buffer.isBuffer(req.body) ? req.body.toString('utf8') : ''), {
@@ -76,14 +80,14 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
         .send(JSON.stringify({ status: 0, errorCode: -3, errorMessage: 'redirect not allowed' }));
       return;
     }
-    const token = store.createGatewayPayment(request.amount, request.redirect);
+    const token = await store.createGatewayPayment(request.amount, request.redirect);
     res.status(200).type('application/json').send(JSON.stringify({ status: 1, token }));
-  });
+  }));
 
-  gateway.get('/pg/:token', (req, res) => {
+  gateway.get('/pg/:token', handle(async (req, res) => {
     // The token opens the payment page: it stays out of the request log.
     req.logPath = `${req.baseUrl}/pg/<token>`;
-    const payment = store.gatewayPayment(req.params.token);
+    const payment = await store.gatewayPayment(req.params.token);
     if (!payment) {
       res.status(404).type('text/html').send(page('Payment not found', []));
       return;
@@ -97,46 +101,40 @@ function gatewayRoutes(app, { store, settings, onPaid }) {
         `<form method="post" action="${token}/cancel"><button name="cancel" type="submit">Cancel</button></form>`]
         : []),
     ]));
-  });
+  }));
 
   // Both end the payment page once and send the browser on to the payment-result page.
-  const finish = (outcome) => (req, res) => {
-    const payment = store.gatewayPayment(req.params.token);
+  const finish = (outcome) => handle(async (req, res) => {
+    const payment = await store.gatewayPayment(req.params.token);
     if (!payment) {
       res.status(404).type('text/html').send(page('Payment not found', []));
       return;
     }
     const userToken = userTokenOf(payment.redirect) || '';
     if (outcome === 'pay') {
-      const result = store.transaction(() => {
-        if (!store.closeGatewayPayment(payment.token)) return 'closed';
-        const credited = userToken === '' ? 'unknown' : onPaid(userToken, payment.amount);
-        // A payment the shop refused (its amount, its token) is not taken.
-        if (credited !== 'paid') failPayment.run(payment.token);
-        return credited;
-      });
-      req.refusal = result === 'paid' ? undefined : `payment ${result}`;
+      // A payment the shop refused (its amount, its token) is not taken: the store marks it failed.
+      const paid = await store.payGatewayPayment(payment.token, userToken, priceOf);
+      if (paid.result === 'paid') onPaid(paid);
+      req.refusal = paid.result === 'paid' ? undefined : `payment ${paid.result}`;
     } else if (outcome === 'cancel') {
-      cancelPayment.run(payment.token);
+      await store.cancelGatewayPayment(payment.token);
     }
     const back = isResultAddress(payment.redirect, result, resultHost(req)) ? payment.redirect
       : `${result.pathname}?user_token=${encodeURIComponent(userToken)}`;
     res.redirect(303, back);
-  };
-  const cancelPayment = store.db.prepare("UPDATE gateway_payments SET state = 'cancelled' WHERE token = ? AND state = 'open'");
-  const failPayment = store.db.prepare("UPDATE gateway_payments SET state = 'failed' WHERE token = ?");
+  });
   gateway.post('/pg/:token/pay', finish('pay'));
   gateway.post('/pg/:token/cancel', finish('cancel'));
 
   app.use(pathOf(settings.gatewayUri) || '/', gateway);
 
-  app.get(result.pathname, (req, res) => {
+  app.get(result.pathname, handle(async (req, res) => {
     const userToken = typeof req.query.user_token === 'string' ? req.query.user_token : '';
-    const payment = userToken ? store.webPayment(userToken) : undefined;
+    const payment = userToken ? await store.webPayment(userToken) : undefined;
     const state = payment ? payment.state : 'unknown';
     const titles = { paid: 'Payment received', open: 'Payment not completed', failed: 'Payment failed' };
     res.status(payment ? 200 : 404).type('text/html').send(page(titles[state] || 'Payment not found', []));
-  });
+  }));
 }
 
 module.exports = { gatewayRoutes };

@@ -13,11 +13,11 @@ const isCode = (v) => typeof v === 'string' && v.length <= CODE_MAX && CODE_PATT
 const isAmount = (v) => Number.isInteger(v) && v > 0 && v <= AMOUNT_MAX;
 
 function giftRoutes(app, { store, log }) {
-  const insert = store.db.prepare('INSERT OR IGNORE INTO gift_codes (code, amount, max_uses) VALUES (?, ?, ?)');
-
   // POST /admin/giftCode {code, amount, maxUses?}: a new code worth `amount` gold, redeemable once by
   // each player and by at most `maxUses` players when that is given. 409 when the code exists.
-  app.post('/admin/giftCode', (req, res) => {
+  app.post('/admin/giftCode', (req, res, next) => created(req, res).catch(next));
+
+  async function created(req, res) {
     const b = req.body || {};
     const limited = b.maxUses !== undefined && b.maxUses !== null;
     if (!isCode(b.code) || !isAmount(b.amount) || (limited && !(isUint(b.maxUses) && b.maxUses > 0))) {
@@ -26,13 +26,13 @@ function giftRoutes(app, { store, log }) {
       });
       return;
     }
-    if (insert.run(b.code, b.amount, limited ? b.maxUses : null).changes === 0) {
+    if (!await store.createGiftCode(b.code, b.amount, limited ? b.maxUses : null)) {
       res.status(409).json({ error: 'that code exists' });
       return;
     }
     log('admin', `gift code created, worth ${b.amount}`);
     res.status(200).json({ code: b.code, amount: b.amount, maxUses: limited ? b.maxUses : null });
-  });
+  }
 }
 
 module.exports = { giftRoutes };

@@ -8,7 +8,7 @@ const https = require('https');
 const path = require('path');
 const socketIo = require('socket.io');
 const settingsLib = require('./settings');
-const { Store } = require('./store');
+const { SqliteStore } = require('./store');
 const { restApp } = require('./rest');
 const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
@@ -90,8 +90,8 @@ async function start(options = {}) {
   const now = options.now || Date.now;
   const database = settingsLib.databasePath(options.database || settings.server.database);
   if (database !== ':memory:') fs.mkdirSync(path.dirname(database), { recursive: true });
-  const store = new Store(database, settings.packagePrefix);
-  const pseudonyms = makePseudonyms(store.secret('pseudonyms'));
+  const store = new SqliteStore(database, settings.packagePrefix);
+  const pseudonyms = makePseudonyms(await store.secret('pseudonyms'));
 
   const wanted = options.ports || {};
   const pick = (key, uriKey) => (wanted[key] !== undefined ? wanted[key] : settingsLib.portOf(settings[uriKey]).port);
@@ -121,7 +121,7 @@ async function start(options = {}) {
   const close = async () => {
     if (closed) return;
     closed = true;
-    match.close();
+    await match.close();
     await Promise.all([
       new Promise((resolve) => matchIo.close(() => resolve())),
       new Promise((resolve) => lobbyIo.close(() => resolve())),
@@ -130,11 +130,12 @@ async function start(options = {}) {
         s.closeAllConnections();
       })),
     ]);
-    store.close();
+    await store.close();
     log('server', 'stopped');
   };
 
   try {
+    await match.open();
     const ports = {
       rest: await listen(restServer, pick('rest', 'serverUri'), settings.server.host),
       match: await listen(matchHttp, pick('match', 'matchSocketUri'), settings.server.host),
@@ -147,7 +148,8 @@ async function start(options = {}) {
     return { ports, settings: effectiveSettings(settings, ports, adminToken, Boolean(tls)), store, close };
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
-    store.close();
+    await match.close();
+    await store.close();
     throw err;
   }
 }

@@ -3,6 +3,7 @@
 // invitations and their rejection, and state questions between friends.
 const { shape, isUint, text, guardEvents } = require('./validate');
 const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
+const { inOrder } = require('./inOrder');
 
 const UserState = { ONLINE: 0, OFFLINE: 1, IN_MATCH: 2 };
 // Why a friend request was turned down, as "refuseFriendRequest" tells its sender.
@@ -50,18 +51,14 @@ class LobbyChannel {
     socket.use(guardEvents(socket, EVENTS, this.log,
       () => (socket.userId_ ? ` (user ${socket.userId_})` : ''),
       { dropLog: this.dropLog, limit: (name) => this.limitReached(socket, name) }));
-    const on = (event, handler, needsUser = true) => socket.on(event, (data) => {
-      try {
-        const user = socket.userId_ ? this.store.userById(socket.userId_) : undefined;
-        if (needsUser && !user) {
-          this.drop(socket, `${event} before addPlayer`);
-          return;
-        }
-        handler.call(this, socket, user, data);
-      } catch (err) {
-        this.log(`error in ${event}: ${err.stack || err}`);
+    const on = (event, handler, needsUser = true) => socket.on(event, inOrder(socket, async (data) => {
+      const user = socket.userId_ ? await this.store.userById(socket.userId_) : undefined;
+      if (needsUser && !user) {
+        this.drop(socket, `${event} before addPlayer`);
+        return;
       }
-    });
+      await handler.call(this, socket, user, data);
+    }, (err) => this.log(`error in ${event}: ${err.stack || err}`)));
     on('addPlayer', this.onAddPlayer, false);
     on('addFriendRequest', this.onAddFriend);
     on('acceptFriendRequest', this.onAcceptFriend);
@@ -109,16 +106,18 @@ class LobbyChannel {
     return true;
   }
 
-  onAddPlayer(socket, _user, data) {
+  async onAddPlayer(socket, _user, data) {
     const req = shape(data, { deviceId: text(128), userTag: text(32), userId: isUint });
     if (!req) return this.drop(socket, 'malformed addPlayer');
     if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
       return this.drop(socket, 'addPlayer names another device than the connection\'s');
     }
-    const user = this.store.userByDevice(req.deviceId);
+    const user = await this.store.userByDevice(req.deviceId);
     if (!user || user.id !== req.userId || user.tag !== req.userTag) {
       return this.drop(socket, `addPlayer for user ${req.userId} does not match its account`);
     }
+    // Gone while its account was read: it must not be listed as online.
+    if (!socket.connected) return;
     // A new connection of the same device (a reconnect) takes the binding over.
     const previous = this.online.get(user.id);
     if (previous && previous !== socket) previous.userId_ = undefined;
@@ -129,43 +128,43 @@ class LobbyChannel {
     this.log(`user ${user.id} is online on ${socket.id}`);
   }
 
-  onAddFriend(socket, me, data) {
+  async onAddFriend(socket, me, data) {
     const req = shape(data, { friendTag: text(32) });
     if (!req) return this.drop(socket, 'malformed addFriendRequest');
     const refuse = (reason, why) => {
       socket.emit('refuseFriendRequest', { friendTag: req.friendTag, reason });
       this.drop(socket, why);
     };
-    const target = this.store.userByTag(req.friendTag);
+    const target = await this.store.userByTag(req.friendTag);
     if (!target) return refuse(FriendRefusal.UNKNOWN_TAG, 'friend request to an unknown tag');
     if (target.id === me.id) return this.drop(socket, 'friend request to oneself');
-    if (this.store.areFriends(me.id, target.id)) {
+    if (await this.store.areFriends(me.id, target.id)) {
       return refuse(FriendRefusal.ALREADY_FRIENDS, 'friend request to a friend');
     }
-    this.store.addFriendRequest(me, target);
+    await this.store.addFriendRequest(me, target);
     const relay = { friendTag: target.tag };
     this.send(target.id, 'addFriendRequest', relay);
     socket.emit('addFriendRequest', relay);
   }
 
-  onAcceptFriend(socket, me, data) {
+  async onAcceptFriend(socket, me, data) {
     const req = shape(data, { playerOneId: isUint, playerTwoId: isUint });
     if (!req) return this.drop(socket, 'malformed acceptFriendRequest');
     if (req.playerOneId !== me.id) return this.drop(socket, 'accept on behalf of another user');
-    if (!this.store.hasFriendRequest(me.id, req.playerTwoId)) return this.drop(socket, 'accept without a request');
-    this.store.befriend(me.id, req.playerTwoId);
+    if (!await this.store.hasFriendRequest(me.id, req.playerTwoId)) return this.drop(socket, 'accept without a request');
+    await this.store.befriend(me.id, req.playerTwoId);
     const relay = { playerOneId: me.id, playerTwoId: req.playerTwoId };
     socket.emit('acceptFriendRequest', relay);
     this.send(req.playerTwoId, 'acceptFriendRequest', relay);
   }
 
-  onInvite(socket, me, data) {
+  async onInvite(socket, me, data) {
     const req = shape(data, invitationShape);
     if (!req) return this.drop(socket, 'malformed startMatch');
     if (req.userId !== me.id || req.matchName !== `friend_${me.id}`) {
       return this.drop(socket, 'invitation on behalf of another user');
     }
-    if (!this.store.areFriends(me.id, req.friendId)) return this.drop(socket, 'invitation to a stranger');
+    if (!await this.store.areFriends(me.id, req.friendId)) return this.drop(socket, 'invitation to a stranger');
     const invitation = { userId: me.id, userName: me.name, friendId: req.friendId, matchName: req.matchName };
     // Nobody would come: the inviter's search ends at once.
     if (!this.send(req.friendId, 'startMatch', invitation)) {
@@ -175,30 +174,31 @@ class LobbyChannel {
     this.invitations.invite(me.id, req.friendId);
   }
 
-  onRejectInvite(socket, me, data) {
+  async onRejectInvite(socket, me, data) {
     const req = shape(data, invitationShape);
     if (!req) return this.drop(socket, 'malformed reject');
     let other;
     if (req.userId === me.id) other = req.friendId;
     else if (req.friendId === me.id) other = req.userId;
     else return this.drop(socket, 'reject of somebody else\'s invitation');
-    if (!this.store.areFriends(me.id, other)) return this.drop(socket, 'reject towards a stranger');
+    if (!await this.store.areFriends(me.id, other)) return this.drop(socket, 'reject towards a stranger');
     if (req.matchName !== `friend_${req.userId}`) return this.drop(socket, 'reject of an invitation that was never made');
     this.invitations.withdraw(req.userId, req.friendId);
     // The name is the inviter's as the server has it, whatever the sender wrote.
-    const inviter = req.userId === me.id ? me : this.store.userById(req.userId);
+    const inviter = req.userId === me.id ? me : await this.store.userById(req.userId);
     this.send(other, 'reject', {
       userId: req.userId, userName: inviter.name, friendId: req.friendId, matchName: req.matchName,
     });
   }
 
-  onCheck(socket, me, data) {
+  async onCheck(socket, me, data) {
     const req = shape(data, { userId: isUint, checkId: isUint });
     if (!req) return this.drop(socket, 'malformed check');
     if (req.userId !== me.id) return this.drop(socket, 'check on behalf of another user');
+    const friends = await this.store.areFriends(me.id, req.checkId);
     const asked = this.online.get(req.checkId);
     // Only friends learn each other's state; everybody else reads as offline.
-    if (!asked || !this.store.areFriends(me.id, req.checkId)) {
+    if (!asked || !friends || !socket.connected) {
       socket.emit('check', { id: req.checkId, firstId: me.id, state: UserState.OFFLINE });
       return;
     }

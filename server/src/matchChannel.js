@@ -12,6 +12,7 @@ const { shape, isObject, isText, text, withinDepth, guardEvents } = require('./v
 const { isReservedDeviceId } = require('./names');
 const { PairRewards } = require('./pairRewards');
 const { RobotTurns } = require('./robotTurns');
+const { inOrder } = require('./inOrder');
 const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
 const robot = require('./robot');
 
@@ -63,7 +64,7 @@ class MatchChannel {
     this.store = store;
     this.pseudonyms = pseudonyms;
     this.invitations = invitations;
-    this.pairRewards = new PairRewards(store.db, settings.server.pairRewardsPerDay, now);
+    this.pairRewards = new PairRewards(settings.server.pairRewardsPerDay, now);
     this.robots = new RobotTurns({
       robotSeconds: settings.server.robotSeconds,
       log: (msg) => log('match', msg),
@@ -80,12 +81,17 @@ class MatchChannel {
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
     this.journal = new TickJournal(store.ticks, this.log);
-    this.resume();
-    io.on('connection', (socket) => this.onConnection(socket));
+    this.io = io;
   }
 
-  close() {
-    this.journal.flush();
+  // Resumes the stored rooms, then takes connections.
+  async open() {
+    await this.resume();
+    this.io.on('connection', (socket) => this.onConnection(socket));
+  }
+
+  async close() {
+    await this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) {
       clearTimeout(room.timer);
@@ -112,13 +118,8 @@ class MatchChannel {
       dropLog: this.dropLog,
       limit: (name) => this.limitReached(socket, name),
     }));
-    const on = (event, handler) => socket.on(event, (data) => {
-      try {
-        handler.call(this, socket, data);
-      } catch (err) {
-        this.log(`error in ${event}: ${err.stack || err}`);
-      }
-    });
+    const on = (event, handler) => socket.on(event, inOrder(socket, (data) => handler.call(this, socket, data),
+      (err) => this.log(`error in ${event}: ${err.stack || err}`)));
     on('startMatch', this.onStartMatch);
     on('reject', this.onReject);
     on('move', (s, d) => this.onAction(s, d, TickType.MOVE));
@@ -159,33 +160,35 @@ class MatchChannel {
 
   // The catalogue entry a room's match name plays for: a friend room ("friend_<inviter>") plays for the
   // "friend" entry.
-  arenaOf(matchName) {
+  async arenaOf(matchName) {
     return this.store.match(FRIEND_ROOM.test(matchName) ? 'friend' : matchName);
   }
 
   // The catalogue entry whose rewards a match name plays for, or null when the user may not use it.
   // A friend room takes its inviter and the friends the inviter has invited.
-  arenaFor(user, matchName) {
+  async arenaFor(user, matchName) {
     const friend = FRIEND_ROOM.exec(matchName);
     if (friend) {
       const inviterId = Number(friend[1]);
-      const invited = this.invitations.isInvited(inviterId, user.id) && this.store.areFriends(user.id, inviterId);
+      const invited = this.invitations.isInvited(inviterId, user.id) && await this.store.areFriends(user.id, inviterId);
       if (inviterId !== user.id && !invited) return null;
-      return this.store.match('friend') || null;
+      return (await this.store.match('friend')) || null;
     }
     if (matchName === 'friend') return null;
-    return this.store.match(matchName) || null;
+    return (await this.store.match(matchName)) || null;
   }
 
-  onStartMatch(socket, data) {
+  async onStartMatch(socket, data) {
     const req = shape(data, { deviceId: text(128), matchName: text(64) });
     if (!req) return this.drop(socket, 'malformed startMatch');
     if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
       return this.drop(socket, 'startMatch names another device than the connection\'s');
     }
-    const user = isReservedDeviceId(req.deviceId) ? undefined : this.store.userByDevice(req.deviceId);
+    const user = isReservedDeviceId(req.deviceId) ? undefined : await this.store.userByDevice(req.deviceId);
     if (user) this.bind(socket, req.deviceId);
-    const arena = user ? this.arenaFor(user, req.matchName) : null;
+    const arena = user ? await this.arenaFor(user, req.matchName) : null;
+    // Gone while its account was read: nobody is there to seat.
+    if (!socket.connected) return;
     this.leaveWaiting(socket);
     if (!arena || user.gold < arena.entrance) {
       this.log(`refused search of ${user ? `user ${user.id}` : 'an unknown device'} for ${req.matchName}`);
@@ -202,7 +205,7 @@ class MatchChannel {
     if (live) {
       this.waiting.delete(req.matchName);
       clearTimeout(other.timer);
-      this.pair(req.matchName, arena, other, { socket, user });
+      await this.pair(req.matchName, arena, other, { socket, user });
       return;
     }
     if (other) clearTimeout(other.timer);
@@ -214,6 +217,7 @@ class MatchChannel {
     this.waiting.set(req.matchName, seat);
     socket.waitingFor_ = req.matchName;
     this.log(`user ${user.id} waits in ${req.matchName}`);
+    return;
   }
 
   // Two players of a friend room sit together only when one of them is its inviter.
@@ -238,22 +242,22 @@ class MatchChannel {
   pair(matchName, arena, first, second) {
     first.socket.waitingFor_ = undefined;
     second.socket.waitingFor_ = undefined;
-    this.openRoom(matchName, arena, [first, second]);
+    return this.openRoom(matchName, arena, [first, second]);
   }
 
   seatBot(matchName, arena, seat) {
     if (this.waiting.get(matchName) !== seat) return;
     this.waiting.delete(matchName);
     seat.socket.waitingFor_ = undefined;
-    this.openRoom(matchName, arena, [seat, null]);
+    this.openRoom(matchName, arena, [seat, null]).catch((err) => this.log(`room in ${matchName} not opened: ${err.stack || err}`));
   }
 
-  human({ user: waitingAs }) {
+  async human({ user: waitingAs }) {
     // The skins may have changed while the player waited.
-    const user = this.store.userById(waitingAs.id);
+    const user = await this.store.userById(waitingAs.id);
     return {
       userId: user.id, deviceId: user.device_id, name: user.name, isBot: false,
-      pieceId: user.piece_id, wallId: user.wall_id, userAvatars: this.store.userAvatars(user.id),
+      pieceId: user.piece_id, wallId: user.wall_id, userAvatars: await this.store.userAvatars(user.id),
     };
   }
 
@@ -271,26 +275,12 @@ class MatchChannel {
 
   // seats: the waiting seats {socket, user}, null for a computer rival. The fees are taken and the
   // room stored in one transaction: either the match exists with both fees paid, or nothing happened.
-  openRoom(matchName, arena, seats) {
-    const room = new MatchRoom({
-      id: crypto.randomUUID(), matchName, entrance: arena.entrance,
-      // The robot's level follows its rival's record as the rival's device reads it at the match's start.
-      players: seats.map((s) => (s ? this.human(s) : this.bot(robot.botLevel(this.store.userById(seats[0].user.id))))),
-    });
-    const opened = this.store.transaction(() => {
-      const paid = [];
-      for (const p of room.players) {
-        if (p.isBot) continue;
-        if (!this.store.takeGold(p.userId, arena.entrance)) {
-          for (const id of paid) this.store.addGold(id, arena.entrance);
-          return false;
-        }
-        paid.push(p.userId);
-      }
-      this.store.insertLiveRoom(room);
-      return true;
-    });
-    if (!opened) {
+  async openRoom(matchName, arena, seats) {
+    const first = await this.human(seats[0]);
+    // The robot's level follows its rival's record as the rival's device reads it at the match's start.
+    const second = seats[1] ? await this.human(seats[1]) : this.bot(robot.botLevel(await this.store.userById(first.userId)));
+    const room = new MatchRoom({ id: crypto.randomUUID(), matchName, entrance: arena.entrance, players: [first, second] });
+    if (!await this.store.openRoom(room)) {
       this.log(`room in ${matchName} refused: entrance fee not covered`);
       for (const s of seats) if (s) s.socket.emit('reject', {});
       return;
@@ -320,9 +310,9 @@ class MatchChannel {
 
   // Rooms found in the database at start: resumed when their ticks still follow the rules,
   // otherwise called off with both fees refunded (see voidRoom).
-  resume() {
-    const rooms = this.store.liveRooms();
-    const ticks = this.journal.recover(rooms.map((r) => r.id));
+  async resume() {
+    const rooms = await this.store.liveRooms();
+    const ticks = await this.journal.recover(rooms.map((r) => r.id));
     for (const stored of rooms) {
       let room;
       try {
@@ -330,9 +320,9 @@ class MatchChannel {
           id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
           players: JSON.parse(stored.players), ticks: (ticks.get(stored.id) || []).map((t) => JSON.parse(t)),
         });
-        if (!this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
+        if (!await this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
       } catch (err) {
-        this.voidRoom(stored, err.message);
+        await this.voidRoom(stored, err.message);
         continue;
       }
       this.rooms.set(room.id, room);
@@ -345,27 +335,25 @@ class MatchChannel {
 
   // A stored match that cannot go on: both fees go back, nobody wins, and the match is kept as a
   // draw in the history, which is also how each player learns of it on rejoining.
-  voidRoom(stored, why) {
+  async voidRoom(stored, why) {
     let players = [];
     try {
       players = JSON.parse(stored.players);
     } catch {
       players = [];
     }
-    this.store.transaction(() => {
-      const humans = Array.isArray(players) ? players.filter((p) => p && Number.isInteger(p.userId)) : [];
-      for (const p of humans) this.store.addGold(p.userId, stored.entrance);
-      if (Array.isArray(players) && players.length === 2 && players.every((p) => p && typeof p.deviceId === 'string')) {
-        const [one, two] = players;
-        this.store.insertLog({
-          matchId: stored.id, matchName: stored.matchName,
-          p1Device: one.deviceId, p2Device: two.deviceId, p1Name: String(one.name), p2Name: String(two.name),
-          p1WinState: catalog.WinState.DRAW, p1Piece: one.pieceId | 0, p2Piece: two.pieceId | 0,
-          p1Wall: one.wallId | 0, p2Wall: two.wallId | 0, data: '[]',
-        });
-      }
-      this.store.deleteLiveRoom(stored.id);
-    });
+    const humans = Array.isArray(players) ? players.filter((p) => p && Number.isInteger(p.userId)) : [];
+    let log = null;
+    if (Array.isArray(players) && players.length === 2 && players.every((p) => p && typeof p.deviceId === 'string')) {
+      const [one, two] = players;
+      log = {
+        matchId: stored.id, matchName: stored.matchName,
+        p1Device: one.deviceId, p2Device: two.deviceId, p1Name: String(one.name), p2Name: String(two.name),
+        p1WinState: catalog.WinState.DRAW, p1Piece: one.pieceId | 0, p2Piece: two.pieceId | 0,
+        p1Wall: one.wallId | 0, p2Wall: two.wallId | 0, data: '[]',
+      };
+    }
+    await this.store.voidRoom(stored.id, humans.map((p) => ({ userId: p.userId, amount: stored.entrance })), log);
     this.journal.forget(stored.id);
     this.log(`room ${stored.id} could not be resumed (${why}): fees refunded, kept as a draw`);
   }
@@ -382,13 +370,13 @@ class MatchChannel {
     // A pawn on its goal row wins even if neither device claims it.
     const reached = room.winnerOnBoard();
     if (reached >= 0) {
-      this.settle(room, reached, 'goal row');
+      this.settleLogged(room, reached, 'goal row');
       return;
     }
     // A side that let its turns run out in a row loses; its rival had one turn to claim it.
     const loser = room.timedOutSide();
     if (loser >= 0) {
-      this.settle(room, 1 - loser, 'time-outs');
+      this.settleLogged(room, 1 - loser, 'time-outs');
       return;
     }
     // The computer rival never lets its turn run out while it has something to play.
@@ -446,6 +434,7 @@ class MatchChannel {
     if (!verifyMatchMessage(env.hash, this.salt, env.roomName, env.dataText)) return refuse('has a wrong signature');
     const room = this.rooms.get(env.roomName);
     if (!room) return refuse('is for an unknown room');
+    if (room.result) return refuse(`is for ${room.id}, which is being settled`);
     const seat = room.sockets.indexOf(socket);
     if (seat < 0) return refuse(`comes from a socket not seated in ${room.id}`);
     return { room, seat, data: env.data };
@@ -473,7 +462,7 @@ class MatchChannel {
         return this.drop(socket, `${what} in ${room.id}: not the computer rival's action`);
       }
       this.robots.act(room);
-      return undefined;
+      return;
     }
     return this.playAction(room, tickType, side, body, socket);
   }
@@ -490,7 +479,7 @@ class MatchChannel {
     this.emitTick(room, what, tickType, body);
   }
 
-  onEndMatch(socket, message) {
+  async onEndMatch(socket, message) {
     const found = this.signedRoom(socket, message, 'endMatch');
     if (!found) return;
     const { room, seat, data } = found;
@@ -506,44 +495,50 @@ class MatchChannel {
       const proven = room.winnerOnBoard() === winner || room.misses[1 - winner] >= MISSES_TO_LOSE;
       if (!proven) return this.drop(socket, `unproven win claim in ${room.id}`);
     }
-    this.settle(room, winner, conceded ? 'concession' : 'claim');
+    return this.settle(room, winner, conceded ? 'concession' : 'claim');
   }
 
-  settle(room, winner, how) {
-    this.journal.flush();
-    clearTimeout(room.timer);
-    const [one, two] = room.players;
-    const arena = this.arenaOf(room.matchName);
-    this.robots.forget(room);
+  settleLogged(room, winner, how) {
+    this.settle(room, winner, how).catch((err) => this.log(`room ${room.id} not settled: ${err.stack || err}`));
+  }
+
+  // The room takes no more ticks from the moment it is being settled; it stays live, and its
+  // devices may rejoin it, until the result is stored.
+  async settle(room, winner, how) {
+    if (room.result) return;
     room.result = { winner };
-    let rewarded = true;
-    this.store.transaction(() => {
-      if (!one.isBot && !two.isBot) rewarded = this.pairRewards.take(one.userId, two.userId);
-      room.players.forEach((p, i) => {
-        if (p.isBot) return;
+    clearTimeout(room.timer);
+    this.robots.forget(room);
+    await this.journal.flush();
+    const [one, two] = room.players;
+    const arena = await this.arenaOf(room.matchName);
+    const pair = !one.isBot && !two.isBot ? this.pairRewards.pair(one.userId, two.userId) : null;
+    const rewarded = await this.store.settleRoom(room.id, pair, (paid) => ({
+      users: room.players.flatMap((p, i) => {
+        if (p.isBot) return [];
         const won = i === winner;
-        const pays = (amount) => (rewarded ? Math.max(0, amount) : 0);
-        this.store.settleUser(p.userId, {
+        const pays = (amount) => (paid ? Math.max(0, amount) : 0);
+        return [{
+          userId: p.userId,
           gold: pays(won ? arena.win_gold : arena.lose_gold),
           xp: pays(won ? arena.win_xp : arena.lose_xp),
           trophy: won ? pays(catalog.WIN_TROPHIES) : 0,
           win: won ? 1 : 0,
           lose: won ? 0 : 1,
-        });
-      });
-      this.store.insertLog({
+        }];
+      }),
+      log: {
         matchId: room.id, matchName: arena.name,
         p1Device: one.deviceId, p2Device: two.deviceId, p1Name: one.name, p2Name: two.name,
         p1WinState: winner === 0 ? catalog.WinState.WIN : catalog.WinState.LOSE,
         p1Piece: one.pieceId, p2Piece: two.pieceId, p1Wall: one.wallId, p2Wall: two.wallId,
         data: JSON.stringify(room.ticks),
-      });
-      this.store.deleteLiveRoom(room.id);
-    });
+      },
+    }));
     // The history holds the ticks now.
     this.journal.forget(room.id);
     this.log(`room ${room.id} settled by ${how}: seat ${winner} wins${rewarded ? '' : ' (no rewards: daily cap of this pair reached)'}`);
-    const log = this.store.logByMatch(room.id);
+    const log = await this.store.logByMatch(room.id);
     this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
     for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
     this.rooms.delete(room.id);
@@ -578,7 +573,7 @@ class MatchChannel {
     socket.emit('reject', {});
   }
 
-  onForceJoin(socket, data) {
+  async onForceJoin(socket, data) {
     const req = shape(data, { deviceId: text(128), matchId: text(100) });
     if (!req) return this.drop(socket, 'malformed forceJoin');
     if (socket.deviceId_ !== undefined && socket.deviceId_ !== req.deviceId) {
@@ -593,7 +588,7 @@ class MatchChannel {
     const seat = room ? room.players.findIndex((p) => p.deviceId === req.deviceId && !p.isBot) : -1;
     if (seat < 0) {
       // A match that has ended since: the device learns its result again.
-      const log = this.store.logByMatch(req.matchId);
+      const log = await this.store.logByMatch(req.matchId);
       if (log && (log.p1_device === req.deviceId || log.p2_device === req.deviceId)) {
         this.bind(socket, req.deviceId);
         socket.emit('endMatch', this.resultFor(log, req.deviceId));

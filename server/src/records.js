@@ -22,7 +22,10 @@ function freeCoinVideoList(user, nowSeconds) {
   };
 }
 
-function userRecord(store, user, nowSeconds) {
+async function userRecord(store, user, nowSeconds) {
+  const [userAssets, userFriends, avatarItems] = await Promise.all([
+    store.userAssets(user.id), store.friendsOf(user.id), store.userAvatars(user.id),
+  ]);
   return {
     ID: user.id,
     deviceId: user.device_id,
@@ -33,10 +36,10 @@ function userRecord(store, user, nowSeconds) {
     lose: int32(user.lose),
     xp: int32(user.xp),
     tag: user.tag,
-    userAssets: store.userAssets(user.id),
+    userAssets,
     freeCoinVideoList: freeCoinVideoList(user, nowSeconds),
-    userFriends: store.friendsOf(user.id),
-    avatarItems: store.userAvatars(user.id),
+    userFriends,
+    avatarItems,
     pieceId: user.piece_id,
     wallId: user.wall_id,
     avatarId: 0,
@@ -46,7 +49,7 @@ function userRecord(store, user, nowSeconds) {
 }
 
 // Another player's record; `shownDeviceId` is the pseudonym the viewer knows that player by.
-function userInfoRecord(store, user, shownDeviceId) {
+async function userInfoRecord(store, user, shownDeviceId) {
   return {
     ID: user.id,
     deviceId: shownDeviceId,
@@ -59,7 +62,7 @@ function userInfoRecord(store, user, shownDeviceId) {
     tag: user.tag,
     pieceId: user.piece_id,
     wallId: user.wall_id,
-    avatarItems: store.userAvatars(user.id),
+    avatarItems: await store.userAvatars(user.id),
   };
 }
 

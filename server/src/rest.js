@@ -52,16 +52,11 @@ function body(req, spec) {
   return value;
 }
 
-// Gold bought with money: a gold pack credits its amount, the wheel entry one paid spin.
-function creditPurchase(store, userId, coin) {
-  if (coin.shop_type === catalog.ShopType.FORTUNE) store.addWheelCredit(userId);
-  else store.addGold(userId, coin.amount);
-}
-
 // What a credit changed, as the client checks it: the gold this purchase added, and the player's
 // balance and unspent paid spins as they are now (also when the purchase was credited before).
-function creditRecord(store, userId, coin) {
-  const user = store.userById(userId);
+// (A gold pack credits its amount, the wheel entry one paid spin.)
+async function creditRecord(store, userId, coin) {
+  const user = await store.userById(userId);
   return {
     shopName: coin.name,
     amount: coin.shop_type === catalog.ShopType.FORTUNE ? 0 : coin.amount,
@@ -87,18 +82,21 @@ function itemName(contentType, name) {
   return contentType === catalog.AvatarContentType.HAIR && name.endsWith('-d') ? name.slice(0, -2) : name;
 }
 
-function avatarItemPrice(store, contentType, name) {
-  const exact = store.avatarItemPrice(contentType, name);
+async function avatarItemPrice(store, contentType, name) {
+  const exact = await store.avatarItemPrice(contentType, name);
   if (exact !== null) return exact;
   if (itemName(contentType, name) === name) return null;
   return store.avatarItemPrice(contentType, itemName(contentType, name));
 }
 
+// What the gateway charges for a pack: its price in the gateway's smaller unit.
+const gatewayPrice = (coin) => coin.price * 10;
+
 function restApp({ store, settings, log, now, pseudonyms }) {
   const salt = settings.hashSalt;
   const server = settings.server;
   const nowSeconds = () => now() / 1000;
-  const market = new Market(store.db, server.marketFail);
+  const market = new Market(store, server.marketFail);
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
@@ -119,8 +117,13 @@ function restApp({ store, settings, log, now, pseudonyms }) {
   app.use(express.raw({ type: () => true, limit: BODY_LIMIT }));
 
   // The stand-in gateway and the payment-result page are browser pages, not signed requests.
-  gatewayRoutes(app, { store, settings, onPaid: (userToken, amount) => completeWebPayment(userToken, amount) });
-  const adNetwork = adNetworkRoutes(app, settings, { db: store.db, now });
+  gatewayRoutes(app, {
+    store,
+    settings,
+    priceOf: gatewayPrice,
+    onPaid: ({ userId, coin }) => log('gateway', `payment for ${coin.name} credited to user ${userId}`),
+  });
+  adNetworkRoutes(app, settings, { store, now });
 
   const api = express.Router();
 
@@ -143,29 +146,25 @@ function restApp({ store, settings, log, now, pseudonyms }) {
 
   const route = (method, path, handler) => {
     api[method](path, (req, res, next) => {
-      try {
-        handler(req, res);
-      } catch (err) {
-        next(err);
-      }
+      Promise.resolve().then(() => handler(req, res)).catch(next);
     });
   };
 
-  const currentUser = (req) => {
-    const user = store.userByDevice(req.deviceId);
+  const currentUser = async (req) => {
+    const user = await store.userByDevice(req.deviceId);
     if (!user) throw new HttpError(404, 'no account');
     return user;
   };
 
-  route('get', '/config', (req, res) => {
+  route('get', '/config', async (req, res) => {
     sendJson(res, 200, { key: 'minClientVersion', value: server.minClientVersion });
   });
 
-  route('get', '/user/login', (req, res) => {
-    sendJson(res, 200, records.userRecord(store, currentUser(req), nowSeconds()));
+  route('get', '/user/login', async (req, res) => {
+    sendJson(res, 200, await records.userRecord(store, await currentUser(req), nowSeconds()));
   });
 
-  route('post', '/user/register', (req, res) => {
+  route('post', '/user/register', async (req, res) => {
     const b = body(req, { deviceId: text(128), name: (v) => typeof v === 'string' });
     if (b.deviceId !== req.deviceId) throw new HttpError(400, 'deviceId differs from the signer');
     if (isReservedDeviceId(req.deviceId)) throw new HttpError(403, 'reserved device id');
@@ -173,80 +172,80 @@ function restApp({ store, settings, log, now, pseudonyms }) {
     // The body is the reason's code, which the game turns into a message.
     const refusal = nameRefusal(name);
     if (refusal) throw new HttpError(400, refusal);
-    if (store.userByDevice(req.deviceId)) throw new HttpError(409, 'already registered');
-    const id = store.register(req.deviceId, name);
+    const id = await store.register(req.deviceId, name);
+    if (id === null) throw new HttpError(409, 'already registered');
     sendJson(res, 200, { ID: id });
   });
 
-  route('get', '/match/getMatches', (req, res) => {
-    sendJson(res, 200, store.matches().map(records.matchRecord));
+  route('get', '/match/getMatches', async (req, res) => {
+    sendJson(res, 200, (await store.matches()).map(records.matchRecord));
   });
 
-  route('get', '/shop/coins', (req, res) => {
-    const user = store.userByDevice(req.deviceId);
-    sendJson(res, 200, store.shopCoins().map((c) => records.shopCoinRecord(c, user, nowSeconds())));
+  route('get', '/shop/coins', async (req, res) => {
+    const user = await store.userByDevice(req.deviceId);
+    sendJson(res, 200, (await store.shopCoins()).map((c) => records.shopCoinRecord(c, user, nowSeconds())));
   });
 
-  route('get', '/asset/getAssets', (req, res) => {
-    sendJson(res, 200, store.assets().map(records.assetRecord));
+  route('get', '/asset/getAssets', async (req, res) => {
+    sendJson(res, 200, (await store.assets()).map(records.assetRecord));
   });
 
-  route('get', '/avatar', (req, res) => {
-    sendJson(res, 200, store.avatarCatalogue());
+  route('get', '/avatar', async (req, res) => {
+    sendJson(res, 200, await store.avatarCatalogue());
   });
 
-  route('get', '/inbox', (req, res) => {
-    sendJson(res, 200, store.inboxOf(currentUser(req).id));
+  route('get', '/inbox', async (req, res) => {
+    sendJson(res, 200, await store.inboxOf((await currentUser(req)).id));
   });
 
-  route('get', '/leaderboard', (req, res) => {
-    sendJson(res, 200, leaderboardRows(store, currentUser(req), LEADERBOARD_SIZE));
+  route('get', '/leaderboard', async (req, res) => {
+    sendJson(res, 200, await leaderboardRows(store, await currentUser(req), LEADERBOARD_SIZE));
   });
 
-  route('get', '/user/logs', (req, res) => {
-    const user = currentUser(req);
+  route('get', '/user/logs', async (req, res) => {
+    const user = await currentUser(req);
+    const rows = await store.logsOf(user.device_id);
     // The viewer and a frequent rival stand in many rows: each player is read once per request.
     const worn = new Map();
-    const avatarsOf = (deviceId) => {
-      if (deviceId === ROBOT_ID) return catalog.botAvatars();
-      if (!worn.has(deviceId)) {
-        const player = store.userByDevice(deviceId);
-        worn.set(deviceId, player ? store.userAvatars(player.id) : []);
+    for (const row of rows) {
+      for (const deviceId of [row.p1_device, row.p2_device]) {
+        if (deviceId === ROBOT_ID || worn.has(deviceId)) continue;
+        worn.set(deviceId, []);
+        const player = await store.userByDevice(deviceId);
+        if (player) worn.set(deviceId, await store.userAvatars(player.id));
       }
-      return worn.get(deviceId);
-    };
-    const logs = store.logsOf(user.device_id).map((row) => records.logRecord(row,
+    }
+    const avatarsOf = (deviceId) => (deviceId === ROBOT_ID ? catalog.botAvatars() : worn.get(deviceId));
+    const logs = rows.map((row) => records.logRecord(row,
       (deviceId) => pseudonyms.of(row.match_id, deviceId, user.device_id), avatarsOf));
     if (logs.length === 0) res.status(200).type('application/json').send('null');
     else sendJson(res, 200, logs);
   });
 
-  route('post', '/user/info', (req, res) => {
-    const me = currentUser(req);
+  route('post', '/user/info', async (req, res) => {
+    const me = await currentUser(req);
     const b = body(req, { userId: isUint });
-    const other = store.userById(b.userId);
+    const other = await store.userById(b.userId);
     if (!other) throw new HttpError(404, 'no such user');
     const shown = pseudonyms.of(`user:${other.id}`, other.device_id, me.device_id);
-    sendJson(res, 200, records.userInfoRecord(store, other, shown));
+    sendJson(res, 200, await records.userInfoRecord(store, other, shown));
   });
 
-  route('post', '/giftCode', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/giftCode', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { code: (v) => typeof v === 'string' && v.length <= 64 });
-    const outcome = store.redeemGift(user.id, b.code.trim());
+    const outcome = await store.redeemGift(user.id, b.code.trim());
     if (outcome.result === 'unknown') throw new HttpError(404, 'unknown code');
     if (outcome.result === 'used') throw new HttpError(403, 'code used');
     sendJson(res, 200, { code: b.code.trim(), amount: outcome.amount });
   });
 
-  route('post', '/avatar/set', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/avatar/set', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { avatars: (v) => Array.isArray(v) && v.length <= MAX_AVATAR_ENTRIES });
-    const owned = new Set(store.userAvatars(user.id).map((a) => itemName(a.contentType, a.name)));
     const seen = new Set();
-    const charged = new Set();
+    const items = new Map(); // item -> its price
     const wear = [];
-    let price = 0;
     for (const entry of b.avatars) {
       const a = shape(entry, {
         contentType: (v) => Number.isInteger(v) && v >= 0 && v <= 10,
@@ -257,171 +256,153 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       if (seen.has(a.name)) continue;
       seen.add(a.name);
       const item = itemName(a.contentType, a.name);
-      const itemPrice = avatarItemPrice(store, a.contentType, a.name);
+      const itemPrice = await avatarItemPrice(store, a.contentType, a.name);
       if (itemPrice === null) throw new HttpError(400, 'unknown avatar item');
       // A hair and its picture under a hat are one item: charged once, in the same save too.
-      if (!owned.has(item) && !charged.has(item)) price += Math.max(0, itemPrice);
-      charged.add(item);
+      if (!items.has(item)) items.set(item, Math.max(0, itemPrice));
       wear.push({ contentType: a.contentType, name: a.name, color: a.color.toUpperCase() });
     }
-    if (!store.saveAvatar(user.id, wear, price)) throw new HttpError(403, 'not enough gold');
+    // Priced against what the player holds as the save is stored: two saves at once charge an item once.
+    const price = await store.saveAvatar(user.id, wear, (held) => {
+      const owned = new Set(held.map((a) => itemName(a.contentType, a.name)));
+      let sum = 0;
+      for (const [item, itemPrice] of items) if (!owned.has(item)) sum += itemPrice;
+      return sum;
+    });
+    if (price === null) throw new HttpError(403, 'not enough gold');
     sendJson(res, 200, { key: 'price', value: price });
   });
 
-  route('post', '/asset/purchase', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/asset/purchase', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { assetId: isUint });
-    const asset = store.asset(b.assetId);
+    const asset = await store.asset(b.assetId);
     if (!asset) throw new HttpError(404, 'unknown asset');
-    if (store.ownsAsset(user.id, asset.id)) throw new HttpError(409, 'already owned');
-    const owned = store.buyAsset(user.id, asset);
-    if (!owned) throw new HttpError(403, 'not enough gold');
-    sendJson(res, 200, owned);
+    const bought = await store.buyAsset(user.id, asset);
+    if (bought.refusal === 'owned') throw new HttpError(409, 'already owned');
+    if (bought.refusal === 'gold') throw new HttpError(403, 'not enough gold');
+    sendJson(res, 200, bought.owned);
   });
 
-  route('post', '/asset/select', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/asset/select', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { assetId: isUint, assetType: isInt });
-    const asset = store.asset(b.assetId);
+    const asset = await store.asset(b.assetId);
     if (!asset) throw new HttpError(404, 'unknown asset');
     if (asset.asset_type !== b.assetType || asset.asset_type === catalog.AssetType.AVATAR) {
       throw new HttpError(400, 'wrong asset type');
     }
-    if (!store.ownsAsset(user.id, asset.id)) throw new HttpError(403, 'not owned');
-    store.selectAsset(user.id, asset);
+    if (!await store.ownsAsset(user.id, asset.id)) throw new HttpError(403, 'not owned');
+    await store.selectAsset(user.id, asset);
     sendJson(res, 200, {});
   });
 
-  route('post', '/shop/purchaseCoin', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/shop/purchaseCoin', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { shopName: text(128), token: text(4096) });
-    const coin = store.shopCoin(b.shopName);
+    const coin = await store.shopCoin(b.shopName);
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
     // 403 and 409 are final for the token: not a purchase of this player's, or credited to another one.
-    if (!market.accepts(user.id, b.token, coin.name)) throw new HttpError(403, 'not a consumed purchase of this pack');
-    const outcome = store.transaction(() => {
-      const use = store.useMarketToken(user.id, b.token, coin.name);
-      if (use === 'new') creditPurchase(store, user.id, coin);
-      return use;
-    });
+    if (!await market.accepts(user.id, b.token, coin.name)) throw new HttpError(403, 'not a consumed purchase of this pack');
+    const outcome = await store.creditMarketPurchase(user.id, b.token, coin);
     if (outcome === 'taken') throw new HttpError(409, 'token used for another purchase');
-    sendJson(res, 200, { ...creditRecord(store, user.id, coin), token: b.token });
+    sendJson(res, 200, { ...await creditRecord(store, user.id, coin), token: b.token });
   });
 
   marketRoutes(route, { market, currentUser, body, text, sendJson, HttpError });
 
-  route('post', '/shop/claimFreeCoin', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/shop/claimFreeCoin', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128) });
     if (b.shopName !== 'freeCoin' && b.shopName !== catalog.FREE_COIN_NAME) throw new HttpError(400, 'wrong offer');
-    sendJson(res, 200, claimOnce(user, 'freeCoin', b.token, () => {
-      const coin = store.shopCoin(catalog.FREE_COIN_NAME);
+    const coin = await store.shopCoin(catalog.FREE_COIN_NAME);
+    sendJson(res, 200, await claimOnce(user, 'freeCoin', b.token, (now) => {
       const t = nowSeconds();
-      if (user.free_coin_at !== null && t < user.free_coin_at) throw new HttpError(403, 'countdown running');
-      store.addGold(user.id, coin.amount);
-      store.setFreeCoinAt(user.id, t + server.freeCoinSeconds);
-      return { key: catalog.FREE_COIN_NAME, value: Math.ceil(server.freeCoinSeconds) };
+      if (now.free_coin_at !== null && t < now.free_coin_at) throw new HttpError(403, 'countdown running');
+      return {
+        answer: { key: catalog.FREE_COIN_NAME, value: Math.ceil(server.freeCoinSeconds) },
+        gold: coin.amount,
+        freeCoinAt: t + server.freeCoinSeconds,
+      };
     }));
   });
 
-  route('post', '/shop/claimFortuneWheel', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/shop/claimFortuneWheel', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128), amount: isInt });
     if (b.shopName !== 'fortuneWheel') throw new HttpError(400, 'wrong offer');
     if (!catalog.WHEEL_PRIZES.includes(b.amount)) throw new HttpError(400, 'not a prize of the wheel');
     // The client's amount is its own draw; the prize paid is drawn here and named in the answer.
-    const answer = claimOnce(user, 'fortuneWheel', b.token, () => {
+    const answer = await claimOnce(user, 'fortuneWheel', b.token, (now) => {
       const t = nowSeconds();
-      const free = user.wheel_at === null || t >= user.wheel_at;
-      if (!free && !store.useWheelCredit(user.id)) throw new HttpError(403, 'countdown running');
+      const free = now.wheel_at === null || t >= now.wheel_at;
+      if (!free && now.wheel_credits <= 0) throw new HttpError(403, 'countdown running');
       const prize = wheelPrize(crypto.randomInt(0, 100));
       const amount = catalog.WHEEL_PRIZES[prize];
-      store.addGold(user.id, amount);
-      if (free) store.setWheelAt(user.id, t + server.wheelSeconds);
-      const availableAt = free ? t + server.wheelSeconds : user.wheel_at;
-      return { key: 'fortuneWheel', value: Math.ceil(availableAt - t), prize, amount };
+      const availableAt = free ? t + server.wheelSeconds : now.wheel_at;
+      return {
+        answer: { key: 'fortuneWheel', value: Math.ceil(availableAt - t), prize, amount },
+        gold: amount,
+        ...(free ? { wheelAt: availableAt } : { spendWheelCredit: true }),
+      };
     });
-    sendJson(res, 200, withBalance(user.id, answer));
+    sendJson(res, 200, await withBalance(user.id, answer));
   });
 
-  route('post', '/user/watchAd', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/user/watchAd', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { shopName: text(64), token: text(128) });
     if (b.shopName !== 'watchAd') throw new HttpError(400, 'wrong offer');
     // The token is the ad network's reward token of an advert watched to its end; a repeat of a paid
     // claim gets its first answer.
-    const answer = claimOnce(user, 'watchAd', b.token, () => {
+    const answer = await claimOnce(user, 'watchAd', b.token, (now, redeemed) => {
       const t = nowSeconds();
-      const { claimed, renewAt } = records.adState(user, t);
+      const { claimed, renewAt } = records.adState(now, t);
       if (claimed >= catalog.AD_REWARDS.length) throw new HttpError(403, 'every slot claimed');
-      if (!adNetwork.redeem(b.token)) throw new HttpError(403, 'not a reward of a watched advert');
+      if (!redeemed) throw new HttpError(403, 'not a reward of a watched advert');
       const renew = renewAt === null ? t + server.adSeconds : renewAt;
       const amount = catalog.AD_REWARDS[claimed];
-      store.addGold(user.id, amount);
-      store.setAds(user.id, claimed + 1, renew);
-      return { key: 'watchAd', value: Math.ceil(renew - t), amount };
-    });
-    sendJson(res, 200, withBalance(user.id, answer));
+      return {
+        answer: { key: 'watchAd', value: Math.ceil(renew - t), amount },
+        gold: amount,
+        ads: { claimed: claimed + 1, renewAt: renew },
+      };
+    }, { adToken: b.token });
+    sendJson(res, 200, await withBalance(user.id, answer));
   });
 
-  route('post', '/shop/payIr', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/shop/payIr', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { sku: text(128) });
-    const coin = store.shopCoin(b.sku);
+    const coin = await store.shopCoin(b.sku);
     if (!isPaidOffer(coin)) throw new HttpError(404, 'not a paid offer');
-    res.status(200).type('text/plain').send(store.createWebPayment(user.id, coin.name));
+    res.status(200).type('text/plain').send(await store.createWebPayment(user.id, coin.name));
   });
 
   // How a web payment of this player's ended: 'paid', 'open' (not paid yet) or 'failed', with what
   // the credit changed.
-  route('post', '/shop/payIrState', (req, res) => {
-    const user = currentUser(req);
+  route('post', '/shop/payIrState', async (req, res) => {
+    const user = await currentUser(req);
     const b = body(req, { token: text(128) });
-    const payment = store.webPayment(b.token);
+    const payment = await store.webPayment(b.token);
     if (!payment || payment.user_id !== user.id) throw new HttpError(404, 'no such payment');
-    const coin = store.shopCoin(payment.sku);
-    sendJson(res, 200, { state: payment.state, ...creditRecord(store, user.id, coin) });
+    const coin = await store.shopCoin(payment.sku);
+    sendJson(res, 200, { state: payment.state, ...await creditRecord(store, user.id, coin) });
   });
 
   // A claim's answer with the player's balance and paid spins as they are now, also for a repeated claim.
-  function withBalance(userId, answer) {
-    const user = store.userById(userId);
+  async function withBalance(userId, answer) {
+    const user = await store.userById(userId);
     return { ...answer, gold: records.int32(user.gold), paidSpins: user.wheel_credits };
   }
 
   // A claim token is taken once: its first answer is kept, and a repeat of the same claim by the
-  // same player gets that answer again without a second credit.
-  function claimOnce(user, kind, token, claim) {
-    return store.transaction(() => {
-      const seen = store.claimToken(token);
-      if (seen) {
-        if (seen.userId !== user.id || seen.kind !== kind) throw new HttpError(409, 'token used for another claim');
-        return seen.answer;
-      }
-      const answer = claim();
-      store.recordClaimToken(token, user.id, kind, answer);
-      return answer;
-    });
-  }
-
-  // Called by the gateway once a payment page has been paid; credits at most once per user token.
-  function completeWebPayment(userToken, amount) {
-    return store.transaction(() => {
-      const payment = store.webPayment(userToken);
-      if (!payment || payment.state !== 'open') return 'unknown';
-      const coin = store.shopCoin(payment.sku);
-      // A payment of another amount on this token is refused alone: the owner's own payment of the
-      // right amount still goes through.
-      if (!coin) {
-        store.closeWebPayment(userToken, 'failed');
-        return 'failed';
-      }
-      if (amount !== coin.price * 10) return 'wrong amount';
-      store.closeWebPayment(userToken, 'paid');
-      creditPurchase(store, payment.user_id, coin);
-      log('gateway', `payment for ${coin.name} credited to user ${payment.user_id}`);
-      return 'paid';
-    });
+  // same player gets that answer again without a second credit. decide(user as stored now,
+  // redeemed) judges a new claim inside the store's transaction (see the store's claim).
+  async function claimOnce(user, kind, token, decide, options) {
+    const outcome = await store.claim(user.id, kind, token, decide, options);
+    if (outcome.status === 'conflict') throw new HttpError(409, 'token used for another claim');
+    return outcome.answer;
   }
 
   api.use((req, res) => {

@@ -1,135 +1,19 @@
 'use strict';
-// All SQL of the server, as prepared statements with bound parameters (the tick log's in tickStore.js).
+// The SQLite store: the embedded default, one server process on one database file. Every method
+// returns a Promise, as every store's do; each one that checks and then writes (gold, tokens,
+// claims, rooms) is one transaction, so no other request's writes come between its check and its
+// write whatever store runs it. All SQL is in prepared statements with bound parameters (the tick
+// log's in tickStore.js).
 const crypto = require('crypto');
 const Database = require('better-sqlite3');
 const catalog = require('./catalog');
 const { INT32_MAX } = require('./validate');
+const { SCHEMA } = require('./sqliteSchema');
 const { startCheckpointer } = require('./checkpointer');
 const { TickStore } = require('./tickStore');
+const { randomTag, avatarRecord } = require('./storeRows');
 
-const SCHEMA = `
-CREATE TABLE IF NOT EXISTS users (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  device_id TEXT NOT NULL UNIQUE,
-  name TEXT NOT NULL,
-  tag TEXT NOT NULL UNIQUE,
-  gold INTEGER NOT NULL,
-  trophy INTEGER NOT NULL DEFAULT 0,
-  win INTEGER NOT NULL DEFAULT 0,
-  lose INTEGER NOT NULL DEFAULT 0,
-  xp INTEGER NOT NULL DEFAULT 0,
-  piece_id INTEGER NOT NULL,
-  wall_id INTEGER NOT NULL,
-  free_coin_at REAL,
-  wheel_at REAL,
-  wheel_credits INTEGER NOT NULL DEFAULT 0,
-  ad_claimed INTEGER NOT NULL DEFAULT 0,
-  ad_renew_at REAL
-);
-CREATE TABLE IF NOT EXISTS user_assets (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  user_id INTEGER NOT NULL REFERENCES users(id),
-  asset_id INTEGER NOT NULL,
-  UNIQUE (user_id, asset_id)
-);
-CREATE TABLE IF NOT EXISTS user_avatars (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  user_id INTEGER NOT NULL REFERENCES users(id),
-  content_type INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  color TEXT NOT NULL,
-  in_use INTEGER NOT NULL,
-  UNIQUE (user_id, name)
-);
-CREATE TABLE IF NOT EXISTS friends (
-  user_id INTEGER NOT NULL,
-  friend_id INTEGER NOT NULL,
-  PRIMARY KEY (user_id, friend_id)
-);
-CREATE TABLE IF NOT EXISTS inbox (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  user_id INTEGER NOT NULL,
-  title TEXT,
-  message TEXT,
-  url TEXT,
-  inbox_type INTEGER NOT NULL,
-  friend_id INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS matches (
-  name TEXT PRIMARY KEY, position INTEGER NOT NULL, entrance INTEGER NOT NULL,
-  win_gold INTEGER NOT NULL, lose_gold INTEGER NOT NULL, win_xp INTEGER NOT NULL, lose_xp INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS shop_coins (
-  name TEXT PRIMARY KEY, position INTEGER NOT NULL, amount INTEGER NOT NULL,
-  price INTEGER NOT NULL, shop_type INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS assets (
-  id INTEGER PRIMARY KEY, asset_type INTEGER NOT NULL, price INTEGER NOT NULL, name TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS avatar_contents (
-  id INTEGER PRIMARY KEY, name TEXT NOT NULL, content_type INTEGER NOT NULL UNIQUE
-);
-CREATE TABLE IF NOT EXISTS avatar_items (
-  id INTEGER PRIMARY KEY, content_id INTEGER NOT NULL, name TEXT NOT NULL, price INTEGER NOT NULL,
-  UNIQUE (content_id, name)
-);
-CREATE TABLE IF NOT EXISTS avatar_colors (
-  id INTEGER PRIMARY KEY, content_id INTEGER NOT NULL, name TEXT NOT NULL, code TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS gift_codes (
-  code TEXT PRIMARY KEY, amount INTEGER NOT NULL, max_uses INTEGER
-);
-CREATE TABLE IF NOT EXISTS gift_redemptions (
-  code TEXT NOT NULL, user_id INTEGER NOT NULL, PRIMARY KEY (code, user_id)
-);
-CREATE TABLE IF NOT EXISTS market_purchases (
-  token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, shop_name TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS web_payments (
-  user_token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, sku TEXT NOT NULL,
-  state TEXT NOT NULL DEFAULT 'open'
-);
-CREATE TABLE IF NOT EXISTS gateway_payments (
-  token TEXT PRIMARY KEY, amount INTEGER NOT NULL, redirect TEXT NOT NULL, state TEXT NOT NULL DEFAULT 'open'
-);
-CREATE TABLE IF NOT EXISTS match_logs (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  match_id TEXT NOT NULL UNIQUE,
-  match_name TEXT NOT NULL,
-  p1_device TEXT NOT NULL, p2_device TEXT NOT NULL,
-  p1_name TEXT NOT NULL, p2_name TEXT NOT NULL,
-  p1_win_state INTEGER NOT NULL,
-  p1_piece INTEGER NOT NULL, p2_piece INTEGER NOT NULL,
-  p1_wall INTEGER NOT NULL, p2_wall INTEGER NOT NULL,
-  data TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS claim_tokens (
-  token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL, answer TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS server_secrets (
-  name TEXT PRIMARY KEY, value TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS live_rooms (
-  id TEXT PRIMARY KEY,
-  match_name TEXT NOT NULL,
-  entrance INTEGER NOT NULL,
-  players TEXT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS match_logs_p1 ON match_logs (p1_device);
-CREATE INDEX IF NOT EXISTS match_logs_p2 ON match_logs (p2_device);
-CREATE INDEX IF NOT EXISTS inbox_user ON inbox (user_id);
-`;
-
-const TAG_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
-
-function randomTag() {
-  const bytes = crypto.randomBytes(7);
-  let tag = '#';
-  for (const b of bytes) tag += TAG_ALPHABET[b % TAG_ALPHABET.length];
-  return tag;
-}
-
-class Store {
+class SqliteStore {
   constructor(file, packagePrefix) {
     this.db = new Database(file);
     if (file !== ':memory:') {
@@ -147,7 +31,7 @@ class Store {
     this.seed(packagePrefix);
   }
 
-  close() {
+  async close() {
     if (this.checkpointer) this.checkpointer.stop();
     this.db.close();
   }
@@ -202,6 +86,7 @@ class Store {
       avatarItem: p(`SELECT i.price FROM avatar_items i JOIN avatar_contents c ON c.id = i.content_id
                      WHERE c.content_type = ? AND i.name = ?`),
       giftCode: p('SELECT * FROM gift_codes WHERE code = ?'),
+      insertGiftCode: p('INSERT OR IGNORE INTO gift_codes (code, amount, max_uses) VALUES (?, ?, ?)'),
       giftUses: p('SELECT COUNT(*) AS uses FROM gift_redemptions WHERE code = ?'),
       giftUsedBy: p('SELECT 1 FROM gift_redemptions WHERE code = ? AND user_id = ?'),
       redeemGift: p('INSERT INTO gift_redemptions (code, user_id) VALUES (?, ?)'),
@@ -220,6 +105,8 @@ class Store {
       insertGatewayPayment: p('INSERT INTO gateway_payments (token, amount, redirect) VALUES (?, ?, ?)'),
       gatewayPayment: p('SELECT * FROM gateway_payments WHERE token = ?'),
       closeGatewayPayment: p("UPDATE gateway_payments SET state = 'paid' WHERE token = ? AND state = 'open'"),
+      cancelGatewayPayment: p("UPDATE gateway_payments SET state = 'cancelled' WHERE token = ? AND state = 'open'"),
+      failGatewayPayment: p("UPDATE gateway_payments SET state = 'failed' WHERE token = ?"),
       insertLog: p(`INSERT INTO match_logs (match_id, match_name, p1_device, p2_device, p1_name, p2_name,
                     p1_win_state, p1_piece, p2_piece, p1_wall, p2_wall, data)
                     VALUES (@matchId, @matchName, @p1Device, @p2Device, @p1Name, @p2Name,
@@ -229,13 +116,25 @@ class Store {
       logsOf: p(`SELECT * FROM match_logs WHERE p1_device = ? OR (p2_device = ? AND p2_device <> 'robot')
                  ORDER BY id DESC LIMIT 50`),
       logByMatch: p('SELECT * FROM match_logs WHERE match_id = ?'),
+      pairMatches: p('SELECT matches FROM pair_rewards WHERE day = ? AND low_id = ? AND high_id = ?'),
+      bumpPair: p(`INSERT INTO pair_rewards (day, low_id, high_id, matches) VALUES (?, ?, ?, 1)
+                   ON CONFLICT (day, low_id, high_id) DO UPDATE SET matches = matches + 1`),
+      prunePairs: p('DELETE FROM pair_rewards WHERE day < ?'),
+      issueMarket: p('INSERT INTO market_tokens (token, user_id, sku) VALUES (?, ?, ?)'),
+      marketIssued: p('SELECT rowid, * FROM market_tokens WHERE token = ?'),
+      consumeMarket: p('UPDATE market_tokens SET consumed = 1 WHERE token = ? AND user_id = ?'),
+      marketUnconsumed: p('SELECT rowid, sku, token FROM market_tokens WHERE user_id = ? AND consumed = 0 ORDER BY rowid'),
+      serveAd: p('INSERT INTO ad_views (ad_id, served_at, seconds) VALUES (?, ?, ?)'),
+      adView: p('SELECT * FROM ad_views WHERE ad_id = ?'),
+      rewardAd: p('UPDATE ad_views SET reward_token = ? WHERE ad_id = ? AND reward_token IS NULL'),
+      redeemAd: p('UPDATE ad_views SET redeemed = 1 WHERE reward_token = ? AND redeemed = 0'),
     };
   }
 
   seed(packagePrefix) {
     const count = this.db.prepare('SELECT COUNT(*) AS n FROM matches').get().n;
     if (count > 0) return;
-    const run = this.db.transaction(() => {
+    this.tx(() => {
       const m = this.db.prepare(`INSERT INTO matches (name, position, entrance, win_gold, lose_gold, win_xp, lose_xp)
                                  VALUES (?, ?, ?, ?, ?, ?, ?)`);
       catalog.MATCHES.forEach((x, i) => m.run(x.matchName, i, x.entrance, x.winGold, x.loseGold, x.winXp, x.loseXp));
@@ -255,27 +154,28 @@ class Store {
       const g = this.db.prepare('INSERT INTO gift_codes (code, amount, max_uses) VALUES (?, ?, ?)');
       for (const x of catalog.GIFT_CODES) g.run(x.code, x.amount, x.maxUses);
     });
-    run();
   }
 
-  transaction(fn) {
+  tx(fn) {
     return this.db.transaction(fn)();
   }
 
-  userByDevice(deviceId) {
+  async userByDevice(deviceId) {
     return this.q.userByDevice.get(deviceId);
   }
 
-  userById(id) {
+  async userById(id) {
     return this.q.userById.get(id);
   }
 
-  userByTag(tag) {
+  async userByTag(tag) {
     return this.q.userByTag.get(tag);
   }
 
-  register(deviceId, name) {
-    return this.transaction(() => {
+  // The new account's id, or null when the device has one already.
+  async register(deviceId, name) {
+    return this.tx(() => {
+      if (this.q.userByDevice.get(deviceId)) return null;
       let tag;
       do tag = randomTag(); while (this.q.tagTaken.get(tag));
       const id = Number(this.q.insertUser.run(deviceId, name, tag, catalog.START_GOLD,
@@ -290,90 +190,85 @@ class Store {
     });
   }
 
-  addGold(userId, amount) {
-    this.q.addGold.run(amount, userId);
-  }
-
-  // False when the balance is short; the balance never goes below zero.
-  takeGold(userId, amount) {
-    return this.q.takeGold.run(amount, userId, amount).changes === 1;
-  }
-
-  userAssets(userId) {
+  async userAssets(userId) {
     return this.q.userAssets.all(userId).map((r) => ({ ID: r.id, assetId: r.asset_id }));
   }
 
-  ownsAsset(userId, assetId) {
+  async ownsAsset(userId, assetId) {
     return this.q.ownsAsset.get(userId, assetId) !== undefined;
   }
 
-  buyAsset(userId, asset) {
-    return this.transaction(() => {
-      if (!this.takeGold(userId, Math.max(0, asset.price))) return null;
+  // {owned: {ID, assetId}}, or {refusal: 'owned' | 'gold'}.
+  async buyAsset(userId, asset) {
+    return this.tx(() => {
+      if (this.q.ownsAsset.get(userId, asset.id)) return { refusal: 'owned' };
+      if (this.q.takeGold.run(Math.max(0, asset.price), userId, Math.max(0, asset.price)).changes !== 1) {
+        return { refusal: 'gold' };
+      }
       const id = Number(this.q.insertUserAsset.run(userId, asset.id).lastInsertRowid);
-      return { ID: id, assetId: asset.id };
+      return { owned: { ID: id, assetId: asset.id } };
     });
   }
 
-  selectAsset(userId, asset) {
+  async selectAsset(userId, asset) {
     if (asset.asset_type === catalog.AssetType.PIECE) this.q.setPiece.run(asset.id, userId);
     else this.q.setWall.run(asset.id, userId);
   }
 
-  userAvatars(userId) {
-    return this.q.userAvatars.all(userId).map((r) => ({
-      ID: r.id, contentType: r.content_type, name: r.name, color: r.color, use: r.in_use === 1,
-    }));
+  async userAvatars(userId) {
+    return this.q.userAvatars.all(userId).map(avatarRecord);
   }
 
-  avatarItemPrice(contentType, name) {
+  async avatarItemPrice(contentType, name) {
     const row = this.q.avatarItem.get(contentType, name);
     return row ? row.price : null;
   }
 
-  // Charges `price` and makes exactly `avatars` the worn set; false when the gold is short.
-  saveAvatar(userId, avatars, price) {
-    return this.transaction(() => {
-      if (price > 0 && !this.takeGold(userId, price)) return false;
+  // Makes exactly `avatars` the worn set and charges priceOf(the avatars held before), a function of
+  // what is held at that moment; the price charged, or null when the gold is short.
+  async saveAvatar(userId, avatars, priceOf) {
+    return this.tx(() => {
+      const price = priceOf(this.q.userAvatars.all(userId).map(avatarRecord));
+      if (price > 0 && this.q.takeGold.run(price, userId, price).changes !== 1) return null;
       this.q.clearAvatarUse.run(userId);
       for (const a of avatars) this.q.wearAvatar.run(userId, a.contentType, a.name, a.color);
-      return true;
+      return price;
     });
   }
 
-  friendsOf(userId) {
+  async friendsOf(userId) {
     return this.q.friendsOf.all(userId).map((r) => ({ friendId: r.id, friendName: r.name }));
   }
 
-  areFriends(a, b) {
+  async areFriends(a, b) {
     return this.q.areFriends.get(a, b) !== undefined;
   }
 
-  inboxOf(userId) {
+  async inboxOf(userId) {
     return this.q.inboxOf.all(userId).map((r) => ({
       title: r.title, message: r.message, url: r.url, inboxType: r.inbox_type, friendId: r.friend_id,
     }));
   }
 
-  addMessage(userId, m) {
+  async addMessage(userId, m) {
     this.q.insertInbox.run(userId, m.title, m.message, m.url, m.inboxType, 0);
   }
 
   // Stores a friend request in the addressee's inbox once; true when it is new.
-  addFriendRequest(from, to) {
-    return this.transaction(() => {
+  async addFriendRequest(from, to) {
+    return this.tx(() => {
       if (this.q.friendRequest.get(to.id, catalog.InboxType.FRIEND_REQUEST, from.id)) return false;
       this.q.insertInbox.run(to.id, from.name, from.tag, null, catalog.InboxType.FRIEND_REQUEST, from.id);
       return true;
     });
   }
 
-  hasFriendRequest(userId, fromId) {
+  async hasFriendRequest(userId, fromId) {
     return this.q.friendRequest.get(userId, catalog.InboxType.FRIEND_REQUEST, fromId) !== undefined;
   }
 
-  befriend(a, b) {
-    this.transaction(() => {
+  async befriend(a, b) {
+    this.tx(() => {
       this.q.addFriend.run(a, b);
       this.q.addFriend.run(b, a);
       this.q.deleteFriendRequests.run(a, catalog.InboxType.FRIEND_REQUEST, b);
@@ -381,39 +276,39 @@ class Store {
     });
   }
 
-  leaderboard(limit) {
+  async leaderboard(limit) {
     return this.q.leaderboard.all(limit);
   }
 
-  rankOf(user) {
+  async rankOf(user) {
     return this.q.rankOf.get(user.trophy, user.trophy, user.id).better + 1;
   }
 
-  matches() {
+  async matches() {
     return this.q.matches.all();
   }
 
-  match(name) {
+  async match(name) {
     return this.q.match.get(name);
   }
 
-  shopCoins() {
+  async shopCoins() {
     return this.q.shopCoins.all();
   }
 
-  shopCoin(name) {
+  async shopCoin(name) {
     return this.q.shopCoin.get(name);
   }
 
-  assets() {
+  async assets() {
     return this.q.assets.all();
   }
 
-  asset(id) {
+  async asset(id) {
     return this.q.asset.get(id);
   }
 
-  avatarCatalogue() {
+  async avatarCatalogue() {
     const items = this.q.avatarItems.all();
     const colors = this.q.avatarColors.all();
     return this.q.avatarContents.all().map((c) => ({
@@ -426,123 +321,237 @@ class Store {
     }));
   }
 
+  // False when the code exists.
+  async createGiftCode(code, amount, maxUses) {
+    return this.q.insertGiftCode.run(code, amount, maxUses).changes === 1;
+  }
+
   // 'ok', 'used' (by this player, or used up) or 'unknown'.
-  redeemGift(userId, code) {
-    return this.transaction(() => {
+  async redeemGift(userId, code) {
+    return this.tx(() => {
       const gift = this.q.giftCode.get(code);
       if (!gift) return { result: 'unknown' };
       if (this.q.giftUsedBy.get(code, userId)) return { result: 'used' };
       if (gift.max_uses !== null && this.q.giftUses.get(code).uses >= gift.max_uses) return { result: 'used' };
       this.q.redeemGift.run(code, userId);
-      this.addGold(userId, gift.amount);
+      this.q.addGold.run(gift.amount, userId);
       return { result: 'ok', amount: gift.amount };
     });
   }
 
-  // Records a market token: 'new', 'repeat' (this user, this pack, credited before) or 'taken'.
-  useMarketToken(userId, token, shopName) {
-    const seen = this.q.marketToken.get(token);
-    if (seen) return seen.user_id === userId && seen.shop_name === shopName ? 'repeat' : 'taken';
-    this.q.insertMarketToken.run(token, userId, shopName);
-    return 'new';
+  creditPurchase(userId, coin) {
+    if (coin.shop_type === catalog.ShopType.FORTUNE) this.q.addWheelCredit.run(userId);
+    else this.q.addGold.run(coin.amount, userId);
   }
 
-  // The answer first given for a claim token, as {userId, kind, answer}, or undefined.
-  claimToken(token) {
-    const row = this.q.claimToken.get(token);
-    return row && { userId: row.user_id, kind: row.kind, answer: JSON.parse(row.answer) };
+  // Credits a gold pack (or a paid spin) bought with a market token once: 'new' (credited now),
+  // 'repeat' (this user, this pack, credited before) or 'taken' (by another user or pack).
+  async creditMarketPurchase(userId, token, coin) {
+    return this.tx(() => {
+      const seen = this.q.marketToken.get(token);
+      if (seen) return seen.user_id === userId && seen.shop_name === coin.name ? 'repeat' : 'taken';
+      this.q.insertMarketToken.run(token, userId, coin.name);
+      this.creditPurchase(userId, coin);
+      return 'new';
+    });
   }
 
-  recordClaimToken(token, userId, kind, answer) {
-    this.q.insertClaimToken.run(token, userId, kind, JSON.stringify(answer));
+  // A claim paid once per token. A token seen before gives {status: 'repeat', answer} (its first
+  // answer, for this user and kind) or {status: 'conflict'}. A new one calls decide(user, redeemed)
+  // with the user's row as it is now and, when adToken is given, whether that advert reward token
+  // was redeemed just now; decide returns {answer, gold, freeCoinAt?, wheelAt?, ads?, spendWheelCredit?}
+  // or throws, which undoes everything. Gives {status: 'new', answer}.
+  async claim(userId, kind, token, decide, { adToken } = {}) {
+    return this.tx(() => {
+      const seen = this.q.claimToken.get(token);
+      if (seen) {
+        if (seen.user_id !== userId || seen.kind !== kind) return { status: 'conflict' };
+        return { status: 'repeat', answer: JSON.parse(seen.answer) };
+      }
+      const redeemed = adToken !== undefined && this.q.redeemAd.run(adToken).changes === 1;
+      const effect = decide(this.q.userById.get(userId), redeemed);
+      if (effect.spendWheelCredit && this.q.useWheelCredit.run(userId).changes !== 1) {
+        throw new Error('no paid spin left');
+      }
+      this.q.addGold.run(effect.gold, userId);
+      if (effect.freeCoinAt !== undefined) this.q.setFreeCoinAt.run(effect.freeCoinAt, userId);
+      if (effect.wheelAt !== undefined) this.q.setWheelAt.run(effect.wheelAt, userId);
+      if (effect.ads) this.q.setAds.run(effect.ads.claimed, effect.ads.renewAt, userId);
+      this.q.insertClaimToken.run(token, userId, kind, JSON.stringify(effect.answer));
+      return { status: 'new', answer: effect.answer };
+    });
   }
 
   // A random secret kept with the data, made on first use.
-  secret(name) {
+  async secret(name) {
     this.q.insertSecret.run(name, crypto.randomBytes(32).toString('hex'));
     return this.q.secret.get(name).value;
   }
 
-  insertLiveRoom(room) {
-    this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
+  // Takes every human player's fee and stores the room, or does neither: false when a fee is not covered.
+  async openRoom(room) {
+    const short = new Error('fee not covered');
+    try {
+      return this.tx(() => {
+        for (const p of room.players) {
+          if (!p.isBot && this.q.takeGold.run(room.entrance, p.userId, room.entrance).changes !== 1) throw short;
+        }
+        this.q.insertLiveRoom.run(room.id, room.matchName, room.entrance, JSON.stringify(room.players));
+        return true;
+      });
+    } catch (err) {
+      if (err === short) return false;
+      throw err;
+    }
   }
 
   // Every live room as stored: {id, matchName, entrance, players}, players still as text for the
   // caller to read and judge. Their ticks are in the tick log (tickStore.js).
-  liveRooms() {
+  async liveRooms() {
     return this.q.liveRooms.all().map((r) => ({
       id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players,
     }));
   }
 
-  deleteLiveRoom(roomId) {
-    this.q.deleteLiveRoom.run(roomId);
+  // Ends a live room at once: refunds (user ids and amounts), the history entry when there is one,
+  // and the room gone.
+  async voidRoom(roomId, refunds, log) {
+    this.tx(() => {
+      for (const { userId, amount } of refunds) this.q.addGold.run(amount, userId);
+      if (log) this.q.insertLog.run(log);
+      this.q.deleteLiveRoom.run(roomId);
+    });
   }
 
-  setFreeCoinAt(userId, at) {
-    this.q.setFreeCoinAt.run(at, userId);
+  // Ends a live room with a result. pair: {day, low, high, cap} for two human players, whose
+  // rewarded matches of the day are counted (past cap they pay nothing), or null. outcome(rewarded)
+  // gives {users: [{userId, gold, xp, trophy, win, lose}], log}. Resolves to whether it paid rewards.
+  async settleRoom(roomId, pair, outcome) {
+    return this.tx(() => {
+      let rewarded = true;
+      if (pair) {
+        const row = this.q.pairMatches.get(pair.day, pair.low, pair.high);
+        rewarded = !(row && row.matches >= pair.cap);
+        if (rewarded) {
+          if (!row) this.q.prunePairs.run(pair.day);
+          this.q.bumpPair.run(pair.day, pair.low, pair.high);
+        }
+      }
+      const { users, log } = outcome(rewarded);
+      for (const u of users) this.q.settle.run(u.gold, u.xp, u.trophy, u.win, u.lose, u.userId);
+      this.q.insertLog.run(log);
+      this.q.deleteLiveRoom.run(roomId);
+      return rewarded;
+    });
   }
 
-  setWheelAt(userId, at) {
-    this.q.setWheelAt.run(at, userId);
-  }
-
-  addWheelCredit(userId) {
-    this.q.addWheelCredit.run(userId);
-  }
-
-  useWheelCredit(userId) {
-    return this.q.useWheelCredit.run(userId).changes === 1;
-  }
-
-  setAds(userId, claimed, renewAt) {
-    this.q.setAds.run(claimed, renewAt, userId);
-  }
-
-  createWebPayment(userId, sku) {
+  async createWebPayment(userId, sku) {
     const token = crypto.randomBytes(16).toString('hex');
     this.q.insertWebPayment.run(token, userId, sku);
     return token;
   }
 
-  webPayment(userToken) {
+  async webPayment(userToken) {
     return this.q.webPayment.get(userToken);
   }
 
-  // Moves an open payment to `state`; false when it was closed already.
-  closeWebPayment(userToken, state) {
-    return this.q.closeWebPayment.run(state, userToken).changes === 1;
-  }
-
-  createGatewayPayment(amount, redirect) {
+  async createGatewayPayment(amount, redirect) {
     const token = crypto.randomBytes(12).toString('hex');
     this.q.insertGatewayPayment.run(token, amount, redirect);
     return token;
   }
 
-  gatewayPayment(token) {
+  async gatewayPayment(token) {
     return this.q.gatewayPayment.get(token);
   }
 
-  closeGatewayPayment(token) {
-    return this.q.closeGatewayPayment.run(token).changes === 1;
+  async cancelGatewayPayment(token) {
+    this.q.cancelGatewayPayment.run(token);
   }
 
-  settleUser(userId, { gold, xp, trophy, win, lose }) {
-    this.q.settle.run(gold, xp, trophy, win, lose, userId);
+  // Pays an open gateway payment and credits the web payment of userToken, in one transaction, so a
+  // payment is never closed without its credit nor credited twice. priceOf(coin) is the amount the
+  // pack costs on the gateway. {result: 'closed' (paid or ended before), 'unknown' (no open web
+  // payment), 'failed' (its pack is gone), 'wrong amount' or 'paid', userId, coin}. A payment the
+  // shop refused is marked failed.
+  async payGatewayPayment(token, userToken, priceOf) {
+    return this.tx(() => {
+      const gateway = this.q.gatewayPayment.get(token);
+      if (!gateway || this.q.closeGatewayPayment.run(token).changes !== 1) return { result: 'closed' };
+      const outcome = this.payWebPayment(userToken, gateway.amount, priceOf);
+      if (outcome.result !== 'paid') this.q.failGatewayPayment.run(token);
+      return outcome;
+    });
   }
 
-  insertLog(log) {
-    this.q.insertLog.run(log);
+  payWebPayment(userToken, amount, priceOf) {
+    const payment = this.q.webPayment.get(userToken);
+    if (!payment || payment.state !== 'open') return { result: 'unknown' };
+    const coin = this.q.shopCoin.get(payment.sku);
+    // A payment of another amount on this token is refused alone: the owner's own payment of the
+    // right amount still goes through.
+    if (!coin) {
+      this.q.closeWebPayment.run('failed', userToken);
+      return { result: 'failed' };
+    }
+    if (amount !== priceOf(coin)) return { result: 'wrong amount' };
+    this.q.closeWebPayment.run('paid', userToken);
+    this.creditPurchase(payment.user_id, coin);
+    return { result: 'paid', userId: payment.user_id, coin };
   }
 
-  logsOf(deviceId) {
+  // The billing service's side: a purchase token issued, consumed, listed.
+  async issueMarketToken(userId, sku) {
+    const token = crypto.randomBytes(16).toString('hex');
+    return { token, rowid: Number(this.q.issueMarket.run(token, userId, sku).lastInsertRowid) };
+  }
+
+  // The purchase as stored {rowid, token, user_id, sku, consumed}, or undefined.
+  async marketPurchase(token) {
+    return this.q.marketIssued.get(token);
+  }
+
+  // Consumes a purchase of this user's; false for an unknown token or another user's.
+  async consumeMarketToken(userId, token) {
+    return this.q.consumeMarket.run(token, userId).changes === 1;
+  }
+
+  async unconsumedMarketTokens(userId) {
+    return this.q.marketUnconsumed.all(userId);
+  }
+
+  // The advert network's side: an advert served, then its reward token handed out once.
+  async serveAd(adId, servedAt, seconds) {
+    this.q.serveAd.run(adId, servedAt, seconds);
+  }
+
+  async adView(adId) {
+    return this.q.adView.get(adId);
+  }
+
+  // The advert's reward token, the same one for a repeated report.
+  async rewardAd(adId, token) {
+    this.q.rewardAd.run(token, adId);
+    return this.q.adView.get(adId).reward_token;
+  }
+
+  async logsOf(deviceId) {
     return this.q.logsOf.all(deviceId, deviceId);
   }
 
-  logByMatch(matchId) {
+  async logByMatch(matchId) {
     return this.q.logByMatch.get(matchId);
+  }
+
+  // Test fixtures: sets counters of an account as they would be after many matches.
+  async setCounters(userId, { gold, xp, trophy }) {
+    this.db.prepare('UPDATE users SET gold = COALESCE(?, gold), xp = COALESCE(?, xp), trophy = COALESCE(?, trophy) WHERE id = ?')
+      .run(gold ?? null, xp ?? null, trophy ?? null, userId);
+  }
+
+  async settleUser(userId, { gold, xp, trophy, win, lose }) {
+    this.q.settle.run(gold, xp, trophy, win, lose, userId);
   }
 }
 
-module.exports = { Store };
+module.exports = { SqliteStore };

@@ -8,6 +8,9 @@
 // that purpose) to the end of the log and deletes every row older than the copies, in steps of
 // about a millisecond, one per turn of the event loop. At every point a live room's ticks are all
 // in the log, some perhaps twice, which reading the log sorts out.
+//
+// The store's calls are asynchronous: the journal makes them one after another (this.writing), so
+// batches commit in the order their ticks were made and a compaction step never overlaps a batch.
 const MAX_BATCH = 16;
 const COMPACTION = {
   minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
@@ -27,14 +30,21 @@ class TickJournal {
     this.liveRows = 0;
     this.rows = 0; // rows in the log
     this.compaction = null; // { upTo, rooms }
+    this.writing = Promise.resolve(); // the last store call in line
+  }
+
+  // Runs fn after every store call queued before it; resolves once fn has run, also if it failed.
+  inLine(fn) {
+    this.writing = this.writing.then(fn).catch((err) => this.log(`tick journal: ${err.stack || err}`));
+    return this.writing;
   }
 
   // The ticks of the rooms in roomIds as JSON texts in tick order, by room. The log is written
   // anew with only these: the ticks of any other room (settled just before the server stopped)
   // and any copies are gone.
-  recover(roomIds) {
+  async recover(roomIds) {
     const live = new Map(roomIds.map((id) => [id, new Map()]));
-    for (const row of this.store.rows()) {
+    for (const row of await this.store.rows()) {
       const ticks = live.get(row.room_id);
       if (ticks && !ticks.has(row.tick_number)) ticks.set(row.tick_number, row.tick);
     }
@@ -47,7 +57,7 @@ class TickJournal {
       this.rooms.set(roomId, [...texts]);
       for (const tick of texts) entries.push({ roomId, tick });
     }
-    this.store.replace(entries);
+    await this.store.replace(entries);
     this.liveRows = entries.length;
     this.rows = entries.length;
     return byRoom;
@@ -77,19 +87,22 @@ class TickJournal {
     }
   }
 
-  // Also called before anything that must follow the pending ticks (a room being settled).
+  // Also called before anything that must follow the pending ticks (a room being settled): resolves
+  // once every tick added so far is stored and announced.
   flush() {
     const batch = this.pending;
-    if (batch.length === 0) return;
+    if (batch.length === 0) return this.writing;
     this.pending = [];
-    try {
-      this.store.append(batch);
-      this.rows += batch.length;
-    } catch (err) {
-      this.log(`could not store ${batch.length} ticks: ${err.message}`);
-    }
-    for (const { announce } of batch) announce();
-    this.maybeCompact();
+    return this.inLine(async () => {
+      try {
+        await this.store.append(batch);
+        this.rows += batch.length;
+      } catch (err) {
+        this.log(`could not store ${batch.length} ticks: ${err.message}`);
+      }
+      for (const { announce } of batch) announce();
+      this.maybeCompact();
+    });
   }
 
   // The room's ticks are no longer needed (its match is settled, its history stored).
@@ -101,27 +114,34 @@ class TickJournal {
     this.maybeCompact();
   }
 
+  // Starts a compaction when the log holds enough dead ticks; called between store calls.
   maybeCompact() {
     if (this.compaction || this.rows < 2 * this.liveRows + this.limits.minGarbage) return;
-    this.compaction = { upTo: this.store.lastSeq(), rooms: [...this.rooms.keys()] };
+    this.compaction = { upTo: null, rooms: null };
     this.compactLater();
   }
 
   compactLater() {
-    setImmediate(() => {
+    setImmediate(() => this.inLine(async () => {
       try {
-        if (this.compactStep()) this.compactLater();
+        // The rooms to copy are those live when the last row to delete is known: every tick at or
+        // before it is in their ticks here, every later one stays.
+        if (this.compaction.upTo === null) {
+          this.compaction.upTo = await this.store.lastSeq();
+          this.compaction.rooms = [...this.rooms.keys()];
+        }
+        if (await this.compactStep()) this.compactLater();
         else this.compaction = null;
       } catch (err) {
         this.log(`tick log compaction stopped: ${err.message}`);
         this.compaction = null;
       }
-    });
+    }));
   }
 
   // One step of a compaction: copies of some live rooms' ticks, or else a run of old rows deleted.
   // False once it is done.
-  compactStep() {
+  async compactStep() {
     const c = this.compaction;
     if (c.rooms.length > 0) {
       const copies = [];
@@ -129,11 +149,11 @@ class TickJournal {
         const roomId = c.rooms.pop();
         for (const tick of this.rooms.get(roomId) || []) copies.push({ roomId, tick });
       }
-      this.store.append(copies);
+      await this.store.append(copies);
       this.rows += copies.length;
       return true;
     }
-    const deleted = this.store.deleteUpTo(c.upTo, this.limits.deleteRows);
+    const deleted = await this.store.deleteUpTo(c.upTo, this.limits.deleteRows);
     this.rows -= deleted;
     return deleted === this.limits.deleteRows;
   }

@@ -27,16 +27,15 @@ class TickStore {
     this.deleteOldest = db.prepare(`DELETE FROM live_tick_log WHERE seq IN
       (SELECT seq FROM live_tick_log WHERE seq <= ? ORDER BY seq LIMIT ?)`);
     const clear = db.prepare('DELETE FROM live_tick_log');
-    // entries: [{roomId, tick}], the tick as an object or as its JSON text; one transaction.
-    this.append = db.transaction((entries) => {
+    this.appendAll = db.transaction((entries) => {
       for (const { roomId, tick } of entries) {
         if (typeof tick === 'string') insert.run(roomId, JSON.parse(tick).tickNumber, tick);
         else insert.run(roomId, tick.tickNumber, JSON.stringify(tick));
       }
     });
-    this.replace = db.transaction((entries) => {
+    this.replaceAll = db.transaction((entries) => {
       clear.run();
-      this.append(entries);
+      this.appendAll(entries);
     });
   }
 
@@ -52,18 +51,28 @@ class TickStore {
     })();
   }
 
+  // entries: [{roomId, tick}], the tick as an object or as its JSON text; one transaction.
+  async append(entries) {
+    this.appendAll(entries);
+  }
+
+  // The log made anew with only these entries, in one transaction.
+  async replace(entries) {
+    this.replaceAll(entries);
+  }
+
   // Every row, oldest first: {room_id, tick_number, tick}.
-  rows() {
+  async rows() {
     return this.all.all();
   }
 
   // The seq of the newest row, 0 when there is none.
-  lastSeq() {
+  async lastSeq() {
     return this.last.get().seq || 0;
   }
 
   // Deletes up to `limit` of the oldest rows with seq <= `upTo`; how many it deleted.
-  deleteUpTo(upTo, limit) {
+  async deleteUpTo(upTo, limit) {
     return this.deleteOldest.run(upTo, limit).changes;
   }
 }

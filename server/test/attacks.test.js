@@ -85,7 +85,7 @@ describe('REST attacks', () => {
     await s.next('endMatch');
     assert.equal((await t.api.get('/user/logs', 'history-owner')).json.length, 1);
     // An account made before the id was reserved.
-    t.server.store.register('robot', 'Old robot');
+    await t.server.store.register('robot', 'Old robot');
     assert.equal((await t.api.get('/user/logs', 'robot')).text, 'null');
     // Nor can it rejoin the finished match to learn its result.
     const spy = await t.match();
@@ -104,9 +104,9 @@ describe('in-match channel attacks', () => {
   it('seats in a friend room only its inviter and a friend the inviter invited', async () => {
     const [host, invited, other, stranger] = [await t.player('fr-host'), await t.player('fr-invited'),
       await t.player('fr-other'), await t.player('fr-stranger')];
-    t.befriend(host, invited);
-    t.befriend(host, other);
-    t.befriend(invited, other);
+    await t.befriend(host, invited);
+    await t.befriend(host, other);
+    await t.befriend(invited, other);
     const room = `friend_${host.user.ID}`;
     const search = (p) => p.match.emit('startMatch', { deviceId: p.deviceId, matchName: room });
     // Two friends of the host, neither invited nor the host, try to meet in its room.
@@ -132,7 +132,7 @@ describe('in-match channel attacks', () => {
 
   it('pays matches between the same two accounts only up to the daily cap', async () => {
     const [a, b] = [await t.player('cap-a'), await t.player('cap-b')];
-    t.befriend(a, b);
+    await t.befriend(a, b);
     const trophies = [];
     for (let i = 0; i < 3; i += 1) {
       await inviteToFriendRoom(a, b);
@@ -160,7 +160,7 @@ describe('lobby channel attacks', () => {
 
   it('relays a declined invitation under the inviter\'s stored name, whatever the sender wrote', async () => {
     const [host, friend] = [await t.player('rn-host'), await t.player('rn-friend')];
-    t.befriend(host, friend);
+    await t.befriend(host, friend);
     const invitation = await inviteToFriendRoom(host, friend);
     friend.lobby.emit('reject', { ...invitation, userName: '\u202EAdmin support' });
     assert.equal((await host.lobby.next('reject')).userName, 'rn-host');
@@ -235,7 +235,7 @@ describe('floods', () => {
 
   it('delivers a burst of friend requests or invitations only up to the device\'s limit, and says so', async () => {
     const [spammer, target, friend] = [await t.player('fl-spam'), await t.player('fl-target'), await t.player('fl-friend')];
-    t.befriend(spammer, friend);
+    await t.befriend(spammer, friend);
     for (let i = 0; i < 500; i += 1) spammer.lobby.emit('addFriendRequest', { friendTag: target.user.tag });
     const invitation = { userId: spammer.user.ID, userName: 'x', friendId: friend.user.ID, matchName: `friend_${spammer.user.ID}` };
     for (let i = 0; i < 300; i += 1) spammer.lobby.emit('startMatch', invitation);

@@ -172,7 +172,7 @@ describe('authority over seats, searches and bindings', () => {
 
   it('shows every other player\'s device id only as a pseudonym, stable within a match', async () => {
     const { room, p: [a, b] } = await pairUp('sec-a', 'sec-b');
-    server.store.befriend(a.user.ID, b.user.ID);
+    await server.store.befriend(a.user.ID, b.user.ID);
     const got = [b.join];
     const alias = b.join[0].deviceId;
     assert.equal(b.join[1].deviceId, 'sec-b');

@@ -28,14 +28,12 @@ describe('bounds', () => {
     await waitForLog(server, `user ${user.id} is online on ${s.id}`);
     return s;
   };
-  const account = (deviceId) => server.store.userById(server.store.register(deviceId, deviceId));
+  const account = async (deviceId) => server.store.userById(await server.store.register(deviceId, deviceId));
 
   it('forgets the state questions of closed connections, so later answers still arrive', async () => {
-    const asked = Array.from({ length: 100 }, (_, i) => account(`q-asked-${i}`));
-    const askers = Array.from({ length: 101 }, (_, i) => account(`q-asker-${i}`));
-    server.store.transaction(() => {
-      for (const a of askers) for (const b of asked) server.store.befriend(a.id, b.id);
-    });
+    const asked = await Promise.all(Array.from({ length: 100 }, (_, i) => account(`q-asked-${i}`)));
+    const askers = await Promise.all(Array.from({ length: 101 }, (_, i) => account(`q-asker-${i}`)));
+    await Promise.all(askers.flatMap((a) => asked.map((b) => server.store.befriend(a.id, b.id))));
     for (const user of asked) await lobby(user);
     for (const user of askers) {
       const s = await lobby(user);
@@ -45,8 +43,8 @@ describe('bounds', () => {
       s.close();
     }
 
-    const [x, y] = [account('q-x'), account('q-y')];
-    server.store.befriend(x.id, y.id);
+    const [x, y] = [await account('q-x'), await account('q-y')];
+    await server.store.befriend(x.id, y.id);
     const xs = await lobby(x);
     const ys = await lobby(y);
     xs.emit('check', { userId: x.id, checkId: y.id });

@@ -282,7 +282,7 @@ describe('in-match channel', () => {
   it('seats two friends in the inviter\'s friend room', async () => {
     const inviter = await api.register('fr-a');
     const friend = await api.register('fr-b');
-    server.store.befriend(inviter.ID, friend.ID);
+    await server.store.befriend(inviter.ID, friend.ID);
     const lobbies = [await lobbyPlayer(server, 'fr-a', inviter), await lobbyPlayer(server, 'fr-b', friend)];
     open.push(...lobbies);
     await inviteToFriendRoom({ user: inviter, lobby: lobbies[0] }, { user: friend, lobby: lobbies[1] });

@@ -49,10 +49,9 @@ describe('REST safety', () => {
 
   it('never lets gold, experience or trophies pass the largest signed 32-bit integer', async () => {
     const u = await api.register('rich-a');
-    server.store.db.prepare('UPDATE users SET gold = ?, xp = ?, trophy = ? WHERE id = ?')
-      .run(2147483000, 2147483640, 2147483645, u.ID);
+    await server.store.setCounters(u.ID, { gold: 2147483000, xp: 2147483640, trophy: 2147483645 });
     assert.equal((await api.post('/giftCode', 'rich-a', { code: 'GOLD1000' })).status, 200);
-    server.store.settleUser(u.ID, { gold: 200, xp: 50, trophy: 10, win: 1, lose: 0 });
+    await server.store.settleUser(u.ID, { gold: 200, xp: 50, trophy: 10, win: 1, lose: 0 });
     const me = await api.login('rich-a');
     assert.deepEqual([me.gold, me.xp, me.trophy], [2147483647, 2147483647, 2147483647]);
   });

@@ -21,7 +21,7 @@ describe('file database', () => {
     let api = restClient(server);
     const me = await api.register('keep-a', 'Keeper');
     const friend = await api.register('keep-b');
-    server.store.befriend(me.ID, friend.ID);
+    await server.store.befriend(me.ID, friend.ID);
     await api.post('/giftCode', 'keep-a', { code: 'GOLD1000' });
     const s = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
     s.emit('startMatch', { deviceId: 'keep-a', matchName: 'match_2_1' });

@@ -16,7 +16,7 @@ describe('leaderboard and admin inbox messages', () => {
     // Twelve players with 120, 110, ..., 10 trophies: p0 leads, p11 is last.
     for (let i = 0; i < 12; i += 1) {
       const user = await api.register(`lb-${i}`, `p${i}`);
-      server.store.db.prepare('UPDATE users SET trophy = ? WHERE id = ?').run(120 - i * 10, user.ID);
+      await server.store.setCounters(user.ID, { trophy: 120 - i * 10 });
     }
   });
   after(() => server.close());

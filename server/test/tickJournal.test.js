@@ -36,7 +36,7 @@ describe('tick journal', () => {
   it('announces every tick only once it is committed, each room\'s in order, over many batches', async () => {
     const { store, committed } = database('order.db');
     const journal = new TickJournal(store, () => {});
-    journal.recover([]);
+    await journal.recover([]);
     const heard = { a: [], b: [], c: [] };
     const early = [];
     for (let n = 1; n <= 100; n += 1) {
@@ -56,7 +56,7 @@ describe('tick journal', () => {
   it('compacts the log: settled rooms\' ticks go, and every live room keeps all its ticks at each step', async () => {
     const { store, committed } = database('compact.db');
     const journal = new TickJournal(store, () => {}, { minGarbage: 100, copyRows: 45, deleteRows: 100 });
-    journal.recover([]);
+    await journal.recover([]);
     const rooms = Array.from({ length: 40 }, (_, i) => `room${i}`);
     const live = rooms.slice(30);
     const made = new Map(rooms.map((r) => [r, 0]));
@@ -67,7 +67,7 @@ describe('tick journal', () => {
       }
     };
     for (let n = 0; n < 30; n += 1) play();
-    journal.flush();
+    await journal.flush();
     for (const room of rooms.slice(0, 30)) {
       journal.forget(room);
       made.delete(room);
@@ -87,7 +87,7 @@ describe('tick journal', () => {
     for (const room of rooms.slice(0, 30)) assert.deepEqual(committed(room), []);
 
     const again = new TickJournal(store, () => {});
-    const ticks = again.recover([...live, 'room0']);
+    const ticks = await again.recover([...live, 'room0']);
     assert.deepEqual([...ticks.keys()].sort(), [...live].sort());
     for (const room of live) {
       assert.deepEqual(ticks.get(room).map((t) => JSON.parse(t)), upTo(made.get(room)).map(tick));
@@ -98,25 +98,25 @@ describe('tick journal', () => {
   it('keeps the ticks of a room opened while a compaction clears out an emptied log', async () => {
     const { store, committed } = database('emptied.db');
     const journal = new TickJournal(store, () => {}, { minGarbage: 100, deleteRows: 100 });
-    journal.recover([]);
+    await journal.recover([]);
     for (let n = 1; n <= 10; n += 1) for (let r = 0; r < 10; r += 1) journal.add(`old${r}`, tick(n), () => {});
-    journal.flush();
+    await journal.flush();
     for (let r = 0; r < 10; r += 1) journal.forget(`old${r}`);
     // The first step deletes every old row; the new room's first tick comes before the last step.
     await turn();
     journal.add('new', tick(1), () => {});
-    journal.flush();
+    await journal.flush();
     while (journal.compaction) await turn();
     assert.deepEqual(committed('new'), [1]);
     assert.deepEqual(committed('old0'), []);
   });
 
-  it('reads back each named room\'s ticks once, in tick order, whatever the log holds', () => {
+  it('reads back each named room\'s ticks once, in tick order, whatever the log holds', async () => {
     const { db, store, committed } = database('recover.db');
     const insert = db.prepare('INSERT INTO live_tick_log (room_id, tick_number, tick) VALUES (?, ?, ?)');
     const rows = [['a', 2], ['gone', 1], ['a', 1], ['b', 1], ['a', 2], ['a', 3], ['a', 1], ['b', 2]];
     for (const [room, n] of rows) insert.run(room, n, JSON.stringify(tick(n)));
-    const ticks = new TickJournal(store, () => {}).recover(['a', 'b', 'absent']);
+    const ticks = await new TickJournal(store, () => {}).recover(['a', 'b', 'absent']);
     assert.deepEqual([...ticks].map(([room, t]) => [room, t.map((x) => JSON.parse(x).tickNumber)]), [['a', [1, 2, 3]], ['b', [1, 2]]]);
     assert.deepEqual([committed('a'), committed('b'), committed('gone')], [[1, 2, 3], [1, 2], []]);
   });

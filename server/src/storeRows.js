@@ -1,0 +1,18 @@
+'use strict';
+// What every store makes the same way: account tags, and rows turned into the records callers read.
+const crypto = require('crypto');
+
+const TAG_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
+
+function randomTag() {
+  const bytes = crypto.randomBytes(7);
+  let tag = '#';
+  for (const b of bytes) tag += TAG_ALPHABET[b % TAG_ALPHABET.length];
+  return tag;
+}
+
+function avatarRecord(r) {
+  return { ID: r.id, contentType: r.content_type, name: r.name, color: r.color, use: r.in_use === 1 };
+}
+
+module.exports = { randomTag, avatarRecord };
