@@ -10,6 +10,7 @@
 #include "app/WindowMemory.h"
 #include "economy/PurchaseJournal.h"
 #include "engine/Application.h"
+#include "engine/DialogBox.h"
 #include "engine/Dispatcher.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -87,7 +88,12 @@ bool App::SetUp() {
     Dispatcher::SetWakeHook([frontEnd = frontEnd_.get()] { frontEnd->Wake(); });
     // Without a window nothing opens a browser; the address only goes to the debug log.
     if (!cl_.headless) Application::openUrlHandler = [](const std::string& url) { return OpenUrl(url); };
-    Scenes::RegisterAll();
+    // The survivors every scene is handed: made once, before the first scene loads.
+    services_.requests = &RequestManager::Instance();
+    services_.server =
+        &SceneManager::Persistent().AddChild("ServerManager").AddComponent<ServerManager>(services_.requests);
+    services_.dialog = &BuildDialogBox(SceneManager::Persistent());
+    Scenes::RegisterAll(services_);
     if (cl_.watchUi) UiWatcher::Start();
     if (cl_.offlineMatch) {
         // The shortcut plays on this device alone: the menu behind the match signs in offline.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "net/Services.h"
 #include "platform/sdl/FrontEnd.h"
 
 // Start-up, the frame loop and shut-down of the game program.
@@ -23,4 +24,5 @@ class App {
     CommandLine cl_;
     FrontEnd::Placement placement_;  // as it was read at start
     std::unique_ptr<FrontEnd> frontEnd_;
+    Services services_;
 };

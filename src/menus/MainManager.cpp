@@ -50,12 +50,12 @@ void ResetFade(SceneObject* panel) {
         if (auto* w = dynamic_cast<Widget*>(c.get())) w->SetAlpha(0);
 }
 
-void ShowLoading() {
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+void ShowLoading(DialogBox* dialog) {
+    if (dialog) dialog->ShowLoading();
 }
 
-void CloseLoading() {
-    if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+void CloseLoading(DialogBox* dialog) {
+    if (dialog) dialog->CloseLoading();
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void MainManager::Start() {
 }
 
 void MainManager::TakeBackKey() {
-    auto* scenes = GameSceneManager::Instance();
+    auto* scenes = _services.scenes;
     if (!scenes) return;
     // A match puts its own action in place; the reload that ends it brings this one back.
     scenes->backAction = [self = WeakRef<MainManager>(), scenes = scenes->WeakRef<GameSceneManager>()] {
@@ -148,17 +148,17 @@ bool MainManager::Back() {
 }
 
 void MainManager::Login() {
-    ShowLoading();
+    ShowLoading(_services.dialog);
     if (GameConstant::OfflineMode) {
         LoginOffline();
         return;
     }
     auto self = WeakRef<MainManager>();
-    if (_realtimeServerManager) {
-        _realtimeServerManager->OnJoinRecieve = [self] {
+    if (_services.matchChannel) {
+        _services.matchChannel->OnJoinRecieve = [self] {
             if (auto* m = self.get()) m->LoadMatch();
         };
-        _realtimeServerManager->onMatchLost = MatchLostNotice::Show;
+        _services.matchChannel->onMatchLost = MatchLostNotice::Show;
     }
     // Purchases an earlier run left unfinished, and those the market still holds, are completed first,
     // so the user record then read holds their gold and the header shows it arriving.
@@ -173,14 +173,14 @@ void MainManager::Login() {
 
 void MainManager::RequestLogin() {
     auto self = WeakRef<MainManager>();
-    ServerManager::Instance()->Login(
+    _services.server->Login(
         [self](Models::User user) {
             if (auto* m = self.get()) m->OnLoginSucceed(std::move(user));
         },
         [self] {
             auto* m = self.get();
             if (!m) return;
-            CloseLoading();
+            CloseLoading(m->_services.dialog);
             m->ShowRegisterPanel();
             if (m->_registerPanel) AnalyticsManager::NewDesignEvent("ui:show:" + m->_registerPanel->name);
         },
@@ -195,7 +195,7 @@ void MainManager::LoginOffline() {
     Models::User::SetInstance(stored.value_or(Models::User{}));
     SetShown(_showWhenLoginGo, true);
     RefreshUI(false);
-    CloseLoading();
+    CloseLoading(_services.dialog);
 }
 
 void MainManager::OnLoginSucceed(Models::User user) {
@@ -206,29 +206,29 @@ void MainManager::OnLoginSucceed(Models::User user) {
     auto fail = [self] {
         if (auto* m = self.get()) m->StartRetry();
     };
-    auto* server = ServerManager::Instance();
+    auto* server = _services.server;
     // Strictly one after another: each request starts only once the previous one succeeded.
     server->GetMatches(
         [self, fail](std::vector<Models::Match> matches) {
             auto* m = self.get();
             if (!m) return;
             m->_chain.matches = std::move(matches);
-            ServerManager::Instance()->GetShopCoin(
+            m->_services.server->GetShopCoin(
                 [self, fail](std::vector<Models::ShopCoin> coins) {
                     auto* m = self.get();
                     if (!m) return;
                     m->_chain.shopCoin = std::move(coins);
-                    ServerManager::Instance()->GetAssets(
+                    m->_services.server->GetAssets(
                         [self, fail](std::vector<Models::Asset> assets) {
                             auto* m = self.get();
                             if (!m) return;
                             m->_chain.assets = std::move(assets);
-                            ServerManager::Instance()->GetInbox(
+                            m->_services.server->GetInbox(
                                 [self, fail](std::vector<Models::Inbox> inbox) {
                                     auto* m = self.get();
                                     if (!m) return;
                                     m->_chain.inbox = std::move(inbox);
-                                    ServerManager::Instance()->GetAvatars(
+                                    m->_services.server->GetAvatars(
                                         [self](std::vector<Models::AvatarContent> avatars) {
                                             auto* m = self.get();
                                             if (!m) return;
@@ -247,7 +247,7 @@ void MainManager::OnLoginSucceed(Models::User user) {
 }
 
 void MainManager::CompleteSignIn() {
-    CloseLoading();
+    CloseLoading(_services.dialog);
     GameConstant::ShopCoin = std::move(_chain.shopCoin);
     GameConstant::Matches = std::move(_chain.matches);
     GameConstant::Avatars = std::move(_chain.avatars);
@@ -271,7 +271,7 @@ void MainManager::CompleteSignIn() {
     SetShown(_showWhenLoginGo, true);
 
     auto self = WeakRef<MainManager>();
-    auto* lobby = RealtimeMainManager::Instance();
+    auto* lobby = _services.lobby;
     if (lobby)
         lobby->OnStartMatchAction() = [self](const ::StartMatch& invitation) {
             if (auto* m = self.get()) m->ShowRequestMatch(invitation);
@@ -290,7 +290,7 @@ void MainManager::CompleteSignIn() {
             const bool waiting = m->_searchMatchGo && m->_searchMatchGo->activeSelf();
             m->RejectMatch();
             if (!waiting || declinedBy.empty()) return;
-            if (auto* dialog = DialogBox::Instance())
+            if (auto* dialog = m->_services.dialog)
                 dialog->ShowInfo(Localization::Format("ui_friend_declined", declinedBy));
         };
         lobby->OnAddFriendAation() = onFriendRequest;
@@ -308,9 +308,9 @@ void MainManager::Register() {
     if (!_inputNameLabel || _inputNameLabel->text.empty()) return;
     SetShown(_registerPanel, false);
     // The request may take until the transfer gives up on a silent server; the indicator shows it runs.
-    ShowLoading();
+    ShowLoading(_services.dialog);
     auto self = WeakRef<MainManager>();
-    ServerManager::Instance()->Register(
+    _services.server->Register(
         _inputNameLabel->text,
         [self] {
             if (auto* m = self.get()) m->Login();
@@ -318,15 +318,15 @@ void MainManager::Register() {
         [self] {
             auto* m = self.get();
             if (!m) return;
-            CloseLoading();
+            CloseLoading(m->_services.dialog);
             m->StartRetry();
         },
         [self](const std::string& reason) {
             auto* m = self.get();
             if (!m) return;
-            CloseLoading();
+            CloseLoading(m->_services.dialog);
             m->ShowRegisterPanel();
-            if (auto* dialog = DialogBox::Instance())
+            if (auto* dialog = m->_services.dialog)
                 dialog->ShowError(Localization::Get(NameRefusalKey(reason)));
         });
 }
@@ -348,7 +348,7 @@ void MainManager::ShowGo(SceneObject* showGo, bool needsServer) {
     if (!showGo) return;
     ResetFade(showGo);
     if (GameConstant::OfflineMode && needsServer) {
-        if (auto* dialog = DialogBox::Instance())
+        if (auto* dialog = _services.dialog)
             dialog->ShowError(Localization::Get("dialog_offline_mode_error"));
         return;
     }
@@ -389,7 +389,7 @@ void MainManager::ShowInfo() {
 
 void MainManager::SetChannelActive(bool active) {
     if (!active) _rejectsAwaited = 0;
-    if (_realtimeServerManager) _realtimeServerManager->gameObject().SetActive(active);
+    if (_services.matchChannel) _services.matchChannel->gameObject().SetActive(active);
 }
 
 void MainManager::HideSearch() {
@@ -403,8 +403,8 @@ void MainManager::StartMatch(const std::string& matchName) {
     _invitedFriend.clear();
     SetChannelActive(true);
     auto self = WeakRef<MainManager>();
-    if (_realtimeServerManager) {
-        _realtimeServerManager->onReject = [self] {
+    if (_services.matchChannel) {
+        _services.matchChannel->onReject = [self] {
             auto* m = self.get();
             if (!m) return;
             // The confirmation of a cancel: the panel closed already; the channel goes once no new
@@ -433,12 +433,12 @@ Routine MainManager::WatchSearch(int search) {
     while (true) {
         co_await NextFrame{};
         if (search != _search || !_searchMatchGo || !_searchMatchGo->activeSelf()) co_return;
-        const bool connected = _realtimeServerManager && _realtimeServerManager->Connected();
+        const bool connected = _services.matchChannel && _services.matchChannel->Connected();
         unreachable = connected ? 0 : unreachable + Time::deltaTime;
         if (unreachable < SearchConnectSeconds) continue;
         Log::Warning("the match channel cannot reach the server; the search gives up");
         HideSearch();
-        if (auto* dialog = DialogBox::Instance())
+        if (auto* dialog = _services.dialog)
             dialog->ShowError(Localization::Get("dialog_search_connection_error"));
         co_return;
     }
@@ -449,14 +449,14 @@ void MainManager::ResumeMatch(Models::LiveMatch match) {
     RealtimeServerManager::MATCH_NAME = match.matchName;
     GameConstant::MatchName = match.arena;
     SetChannelActive(true);
-    if (_realtimeServerManager) _realtimeServerManager->Rejoin(std::move(match.players));
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OnlineMatch());
+    if (_services.matchChannel) _services.matchChannel->Rejoin(std::move(match.players));
+    if (auto* scenes = _services.scenes) scenes->LoadMatch(MatchSetup::OnlineMatch());
 }
 
 void MainManager::MatchMaking(const std::string& matchName) {
     RealtimeServerManager::MATCH_NAME = matchName;
-    if (_realtimeServerManager)
-        _realtimeServerManager->StartMatch(Models::User::Instance().deviceId, matchName);
+    if (_services.matchChannel)
+        _services.matchChannel->StartMatch(Models::User::Instance().deviceId, matchName);
 }
 
 void MainManager::LoadMatch() {
@@ -464,10 +464,10 @@ void MainManager::LoadMatch() {
     // The search is over: from here the match's own rejoin keeps its channel through any outage, and
     // nothing of the search may give up on the channel or switch it off.
     ++_search;
-    if (_realtimeServerManager) {
-        _realtimeServerManager->onReject = nullptr;
+    if (_services.matchChannel) {
+        _services.matchChannel->onReject = nullptr;
         Models::LiveMatch::Remember(RealtimeServerManager::MATCH_NAME, GameConstant::MatchName,
-                                    _realtimeServerManager->TinyUsers());
+                                    _services.matchChannel->TinyUsers());
     }
     const auto& matches = GameConstant::Matches;
     auto match = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
@@ -478,11 +478,11 @@ void MainManager::LoadMatch() {
     else
         Log::Debug("no arena " + RealtimeServerManager::MATCH_NAME + " for the stored gold");
     Log::Debug("LOAD MATCH 2");
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OnlineMatch());
+    if (auto* scenes = _services.scenes) scenes->LoadMatch(MatchSetup::OnlineMatch());
 }
 
 void MainManager::RejectMatch() {
-    const bool searching = _realtimeServerManager && _realtimeServerManager->gameObject().activeSelf();
+    const bool searching = _services.matchChannel && _services.matchChannel->gameObject().activeSelf();
     if (!searching) {
         if (_requestMatchFriend) _requestMatchFriend->gameObject().SetActive(false);
         HideSearch();
@@ -490,22 +490,22 @@ void MainManager::RejectMatch() {
     }
     // The panel closes at once, whatever the server is doing; the channel stays for the confirmation.
     SetShown(_searchMatchGo, false);
-    if (!_realtimeServerManager->Connected()) {
+    if (!_services.matchChannel->Connected()) {
         // Nothing queued on a channel that is not up has reached the server: there is nothing to take back.
         SetChannelActive(false);
         return;
     }
     ++_rejectsAwaited;
-    _realtimeServerManager->Reject();
+    _services.matchChannel->Reject();
 }
 
 void MainManager::OfflineMatch() {
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::OfflineMatch());
+    if (auto* scenes = _services.scenes) scenes->LoadMatch(MatchSetup::OfflineMatch());
     AnalyticsManager::NewDesignEvent("match:offline");
 }
 
 void MainManager::ComputerMatch(const std::string& level) {
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMatch(MatchSetup::AgainstComputer(level));
+    if (auto* scenes = _services.scenes) scenes->LoadMatch(MatchSetup::AgainstComputer(level));
     AnalyticsManager::NewDesignEvent("match:computer:" + level);
 }
 

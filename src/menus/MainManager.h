@@ -7,13 +7,13 @@
 #include "engine/Widgets.h"
 #include "menus/LiveMatch.h"
 #include "menus/PanelQueue.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
 
 class FriendMatchManager;
 class ParticleManager;
-class RealtimeServerManager;
 class RequestMatchFriend;
 
 // The main scene's menu controller: signs the device in (or runs on the stored player in offline mode),
@@ -31,6 +31,8 @@ class MainManager : public SceneSingleton<MainManager> {
     // Set when a replay is opened from the match history: the main scene made when the replay is left
     // opens the history again.
     static inline bool OpenHistory = false;
+
+    explicit MainManager(Services services) : _services(services) {}
 
     void Start() override;
     void Update(float dt) override;
@@ -86,7 +88,6 @@ class MainManager : public SceneSingleton<MainManager> {
     SceneObject* _shopInfoGo = nullptr;
     SceneObject* _tutorialGo = nullptr;
     SceneObject* _mainGo = nullptr;
-    RealtimeServerManager* _realtimeServerManager = nullptr;
     RequestMatchFriend* _requestMatchFriend = nullptr;
     FriendMatchManager* _friendMatchManager = nullptr;
     Label* _nameLabel = nullptr;
@@ -106,6 +107,7 @@ class MainManager : public SceneSingleton<MainManager> {
     ParticleManager* _particleManager = nullptr;
 
   private:
+    Services _services;
     // Set by the sign-in; from then on the shop badge follows the countdowns.
     bool _shopBadgeFollows = false;
     void RefreshShopBadge();

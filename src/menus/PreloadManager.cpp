@@ -22,13 +22,14 @@ void PreloadManager::LoadScene() {
     // The first start chooses the default; a language chosen before stays.
     if (!Preferences::HasKey(PreferenceKeys::Language)) Localization::SetLanguage(kDefaultLanguage);
     // Shown until the server answers or the transfer gives up; the sign-in of "Main" keeps it up.
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+    DialogBox* dialog = _services.dialog;
+    if (dialog) dialog->ShowLoading();
     auto self = WeakRef<PreloadManager>();
-    ServerManager::Instance()->GetConfig(
-        [self](Models::Config config) {
+    _services.server->GetConfig(
+        [self, dialog](Models::Config config) {
             if (!self) return;
             if (GameConstant::Version < config.value) {
-                if (auto* dialog = DialogBox::Instance()) {
+                if (dialog) {
                     dialog->CloseLoading();
                     dialog->ShowUpdate();
                 }
@@ -36,10 +37,9 @@ void PreloadManager::LoadScene() {
             }
             SceneManager::LoadScene("Main");
         },
-        [self](std::int64_t status) {
+        [self, dialog](std::int64_t status) {
             if (!self) return;
             Log::Debug("SHOW DIALOG");
-            auto* dialog = DialogBox::Instance();
             if (!dialog) return;
             if (Preferences::HasKey(PreferenceKeys::User)) {
                 dialog->ShowYesDialog(
@@ -61,12 +61,12 @@ void PreloadManager::LoadScene() {
 }
 
 void PreloadManager::ShowServerProblem(std::int64_t status) {
-    const ServerProblem problem = ServerProblem::From(status, ServerManager::Instance()->serverUri);
+    const ServerProblem problem = ServerProblem::From(status, _services.server->serverUri);
     Log::Warning("the game server cannot be used: " + problem.key + " " + problem.address);
     SetShown(_serverProblemPanel, true);
     SetText(_serverProblemLabel, Localization::Format(problem.key, problem.address));
     if (_serverAddressInput && _serverAddressInput->text.empty())
-        _serverAddressInput->SetText(ServerManager::Instance()->serverUri);
+        _serverAddressInput->SetText(_services.server->serverUri);
 }
 
 void PreloadManager::RetryServer() {
@@ -84,7 +84,7 @@ void PreloadManager::UseServerAddress() {
     }
     Settings& settings = Settings::Current();
     address->Apply(settings);
-    ServerManager::Instance()->serverUri = settings.serverUri;
+    _services.server->serverUri = settings.serverUri;
     // The next start goes to the same server; the player's file keeps its other members.
     for (const auto& [member, value] :
          {std::pair<const char*, const std::string*>{"serverUri", &settings.serverUri},

@@ -3,6 +3,7 @@
 
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 
 // The first scene's controller: chooses the default language on the first start, checks the server's
 // client version and then loads "Main", stops at the update notice, or asks what to do when the server
@@ -12,6 +13,8 @@
 class PreloadManager : public SceneSingleton<PreloadManager> {
   public:
     static constexpr const char* kDefaultLanguage = "Persian";
+
+    explicit PreloadManager(Services services) : _services(services) {}
 
     void Start() override;
     void LoadScene();
@@ -30,4 +33,6 @@ class PreloadManager : public SceneSingleton<PreloadManager> {
 
   private:
     void ShowServerProblem(std::int64_t status);
+
+    Services _services;
 };

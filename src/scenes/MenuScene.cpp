@@ -177,20 +177,27 @@ void WireRateUsPanel(SceneObject& mainGo, MainManager& main) {
 
 }  // namespace
 
-void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo) {
-    auto& main = root.AddChild("MainManager").AddComponent<MainManager>();
+void BuildChannels(SceneObject& root, SceneObject& matchGo, Services& services) {
+    root.AddChild("MainManager");
     root.AddChild("TimeManager").AddComponent<TimeManager>();
-    auto& particles = root.AddChild("ParticleManager").AddComponent<ParticleManager>();
-    main._particleManager = &particles;
+    root.AddChild("ParticleManager").AddComponent<ParticleManager>();
 
     SceneObject& channelGo = root.AddChild("RealtimeServerManager");
     channelGo.SetActive(false);
     auto& channel = channelGo.AddComponent<RealtimeServerManager>();
     channel.onDesignEvent = Designed;
-    main._realtimeServerManager = &channel;
+    services.matchChannel = &channel;
     auto& lobby = root.AddChild("RealtimeMainManager").AddComponent<RealtimeMainManager>();
     lobby._matchGo = &matchGo;
     lobby.onDesignEvent = Designed;
+    services.lobby = &lobby;
+}
+
+void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const Services& services) {
+    auto& main = root.Find("MainManager")->AddComponent<MainManager>(services);
+    auto& particles = *root.Find("ParticleManager")->GetComponent<ParticleManager>();
+    main._particleManager = &particles;
+    SceneObject& channelGo = services.matchChannel->gameObject();
     if (auto* gm = matchGo.GetComponentInChildren<GameManager>(true)) gm->onDesignEvent = Designed;
 
     UiScreen menu = UiScreen::Load(mainGo, "MainMenuGo.json");

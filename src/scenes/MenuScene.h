@@ -1,4 +1,5 @@
 #pragma once
+#include "net/Services.h"
 
 class SceneObject;
 
@@ -25,5 +26,9 @@ class SceneObject;
 // "Star1".."Star5" under "RateObjects", "SubmitButton", which also closes it); every panel closes with
 // "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
 namespace MenuScene {
-void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo);
-}
+// Makes the menu's objects under root in their update order, with the two channels, and puts the
+// channels into services: the match part, built next, is handed them too.
+void BuildChannels(SceneObject& root, SceneObject& matchGo, Services& services);
+// The rest, once the match part is built; services as BuildChannels left it.
+void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const Services& services);
+}  // namespace MenuScene

@@ -1,13 +1,14 @@
 #include "scenes/PreloadScene.h"
 
-#include "engine/DialogBox.h"
 #include "engine/UiScreen.h"
 #include "menus/PreloadManager.h"
+#include "scenes/SceneServices.h"
 
 namespace PreloadScene {
 
-void Build(SceneObject& root) {
-    auto& preload = UiScreen::LoadInto(root, "Preload.json").Add<PreloadManager>("PreloadManager");
+void Build(SceneObject& root, const Services& given) {
+    UiScreen screen = UiScreen::LoadInto(root, "Preload.json");
+    auto& preload = screen.Add<PreloadManager>("PreloadManager", Scenes::ForScene(given, root));
     UiScreen panel = UiScreen::Load(root, "ServerProblemPanel.json");
     preload._serverProblemPanel = &panel.root();
     preload._serverProblemLabel = &panel.Get<Label>("ServerProblemLabel");
@@ -15,7 +16,6 @@ void Build(SceneObject& root) {
     panel.OnClick("ServerRetryButton", [&preload] { preload.RetryServer(); });
     panel.OnClick("ServerAddressButton", [&preload] { preload.UseServerAddress(); });
     panel.OnClick("PlayHereButton", [&preload] { preload.PlayOnThisDevice(); });
-    BuildDialogBox(root);
 }
 
 }  // namespace PreloadScene

@@ -43,6 +43,9 @@ class MenuFixture : public ::testing::Test {
             SceneManager::Persistent().AddChild("ServerManager").AddComponent<ServerManager>(&requests);
         server.serverUri = "http://game.test";
         server.deviceId = "device-1";
+        services = Services{};
+        services.requests = &requests;
+        services.server = &server;
     }
     void TearDown() override {
         SceneManager::Shutdown();
@@ -51,7 +54,7 @@ class MenuFixture : public ::testing::Test {
 
     // Builds "Main"; its controllers start at the first frame.
     void LoadMain() {
-        Scenes::RegisterAll();
+        Scenes::RegisterAll(services);
         SceneManager::LoadSceneNow("Main");
         RealtimeMainManager::Instance()->socketUri = "http://127.0.0.1:1";
         RealtimeServerManager::Instance()->socketUri = "http://127.0.0.1:1";
@@ -132,5 +135,8 @@ class MenuFixture : public ::testing::Test {
 
     FakeTransport* transport = nullptr;
     RequestManager requests;
+    // What the scenes are handed: the scripted requests and the client over them; the rest as the scenes
+    // make it.
+    Services services;
     MainManager* main = nullptr;
 };

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 class MenusPreload : public MenuFixture {
   protected:
     void LoadPreload() {
-        Scenes::RegisterAll();
+        Scenes::RegisterAll(services);
         SceneManager::LoadSceneNow("Preload");
         Frames(1);
         ASSERT_EQ(LastPath(), "/config");
