@@ -1,7 +1,8 @@
 // Frames of the menu's screens at 1080 x 1920 with SDL's software renderer, each one frame of the scene
 // (components, routines) and its drawing: the main menu, the shop, the avatar editor; the history with
-// 10,000 matches (opening it, a frame while a finger drags the list, an idle frame with it open) and the
-// first drawing of an inbox of 10,000 messages, texts rasterised for the first time.
+// 10,000 matches (opening it, a frame while a finger drags the list, an idle frame with it open), the
+// first drawing of an inbox of 10,000 messages, texts rasterised for the first time, and the friend list
+// of 1,000 friends and the shop's pawn and wall grids of 1,000 skins each (opening, a dragging frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
+#include "menus/FriendMatchManager.h"
 #include "menus/InboxManager.h"
 #include "menus/MainManager.h"
 #include "menus/ShopManager.h"
@@ -26,6 +28,8 @@
 namespace {
 const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
 constexpr int kEntries = 10000;
+constexpr int kFriends = 1000;
+constexpr int kSkins = 1000;  // of each kind
 
 void BuildMenu() {
     SceneManager::Shutdown();
@@ -62,6 +66,24 @@ void Frame(FrontEnd& frontEnd) {
 void TimeFrames(benchmark::State& state, FrontEnd& frontEnd) {
     for (int i = 0; i < 40; ++i) Frame(frontEnd);
     for (auto _ : state) Frame(frontEnd);
+}
+
+// A finger on the view at start, moving down and back up by a few rows over 60 frames, so that rows keep
+// entering and leaving it; each timed frame follows one move. Reports how far the list moved, or the
+// benchmark measured idle frames.
+void TimeDragFrames(benchmark::State& state, FrontEnd& frontEnd, ScrollView& view, Vector2 start) {
+    float farthest = 0;
+    Input::PointerDown(start);
+    int step = 0;
+    for (auto _ : state) {
+        float y = start.y + 40.0f * static_cast<float>(step < 30 ? step : 60 - step);
+        step = (step + 1) % 60;
+        Input::PointerMove({start.x, y});
+        Frame(frontEnd);
+        farthest = std::max(farthest, view.offset.y);
+    }
+    state.counters["scrolled"] = farthest;
+    Input::PointerUp(start);
 }
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -138,21 +160,7 @@ void BM_HistoryDragFrameOf10000(benchmark::State& state) {
     history->Set(Logs());
     for (int i = 0; i < 40; ++i) Frame(*frontEnd);
     auto* view = SceneManager::Find("LogScrollView")->GetComponent<ScrollView>();
-    float farthest = 0;
-    const Vector2 start{540, 975};  // the middle of the fourth row
-    Input::PointerDown(start);
-    int step = 0;
-    for (auto _ : state) {
-        // Down and back up over 60 frames, so that rows keep entering and leaving the view.
-        float y = start.y + 40.0f * static_cast<float>(step < 30 ? step : 60 - step);
-        step = (step + 1) % 60;
-        Input::PointerMove({start.x, y});
-        Frame(*frontEnd);
-        farthest = std::max(farthest, view->offset.y);
-    }
-    // The list must have moved, or the benchmark measured idle frames.
-    state.counters["scrolled"] = farthest;
-    Input::PointerUp(start);
+    TimeDragFrames(state, *frontEnd, *view, {540, 975});  // from the middle of the fourth row
     frontEnd->Close();
     SceneManager::Shutdown();
 }
@@ -198,6 +206,104 @@ void BM_InboxFirstDrawOf10000(benchmark::State& state) {
     SceneManager::Shutdown();
 }
 
+void SignInWithFriends() {
+    Models::User user = Models::User::Instance();
+    user.ID = 1;
+    user.userFriends.clear();
+    for (int i = 0; i < kFriends; ++i)
+        user.userFriends.push_back({static_cast<std::uint32_t>(100 + i), "Friend " + std::to_string(i)});
+    Models::User::SetInstance(std::move(user));
+}
+
+SceneObject* FriendPanel() {
+    auto* list = FriendMatchManager::Instance();
+    return list ? &list->gameObject() : nullptr;
+}
+
+// Opening the friend list: its rows made, each friend's state asked as its row comes into view, and the
+// first frame drawn.
+void BM_FriendsOpenOf1000(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    SignInWithFriends();
+    SceneObject* panel = FriendPanel();
+    if (!panel) return state.SkipWithError("no friend panel");
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    for (auto _ : state) {
+        MainManager::Instance()->ShowGo(panel);
+        Frame(*frontEnd);
+        state.PauseTiming();
+        panel->SetActive(false);
+        Frame(*frontEnd);
+        state.ResumeTiming();
+    }
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+void BM_FriendsDragFrameOf1000(benchmark::State& state) {
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    SignInWithFriends();
+    SceneObject* panel = FriendPanel();
+    if (!panel) return state.SkipWithError("no friend panel");
+    MainManager::Instance()->ShowGo(panel);
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    auto* view = SceneManager::Find("FriendScrollView")->GetComponent<ScrollView>();
+    TimeDragFrames(state, *frontEnd, *view, {540, 900});
+    frontEnd->Close();
+    SceneManager::Shutdown();
+}
+
+void FillShop() {
+    GameConstant::ShopCoin = {{"free_coin", 100, 0, false, -1, ShopType::FREE}};
+    GameConstant::Assets.clear();
+    for (int i = 0; i < 2 * kSkins; ++i)
+        GameConstant::Assets.push_back({static_cast<std::uint32_t>(i + 1),
+                                        i < kSkins ? AssetType::PIECE : AssetType::WALL, 100 + i,
+                                        i < kSkins ? "Mohre-Gold" : "Wall-Stone"});
+}
+
+// Opening the shop's pawn page on a newly listed catalogue: both skin grids filled, the first frame drawn.
+void BM_ShopSkinsOpenOf1000(benchmark::State& state) {
+    FillShop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildMenu();
+        auto frontEnd = OpenFrontEnd();
+        if (!frontEnd) return state.SkipWithError("no front end");
+        ShopManager::Instance()->ShowPiece();
+        Frame(*frontEnd);
+        state.ResumeTiming();
+        ShopManager::Instance()->Set();
+        Frame(*frontEnd);
+        state.PauseTiming();
+        frontEnd->Close();
+        SceneManager::Shutdown();
+        state.ResumeTiming();
+    }
+    GameConstant::Assets.clear();
+    GameConstant::ShopCoin.clear();
+}
+
+void BM_ShopSkinsDragFrameOf1000(benchmark::State& state) {
+    FillShop();
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    ShopManager::Instance()->Set();
+    ShopManager::Instance()->ShowPiece();
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    auto* view = SceneManager::Find("PieceScrollView")->GetComponent<ScrollView>();
+    TimeDragFrames(state, *frontEnd, *view, {540, 900});
+    frontEnd->Close();
+    SceneManager::Shutdown();
+    GameConstant::Assets.clear();
+    GameConstant::ShopCoin.clear();
+}
+
 #define PW_FRAME_BENCH(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
 PW_FRAME_BENCH(BM_MenuFrame);
@@ -207,4 +313,8 @@ PW_FRAME_BENCH(BM_HistoryOpenOf10000)->Iterations(5);
 PW_FRAME_BENCH(BM_HistoryDragFrameOf10000);
 PW_FRAME_BENCH(BM_HistoryIdleFrameOf10000);
 PW_FRAME_BENCH(BM_InboxFirstDrawOf10000)->Iterations(10);
+PW_FRAME_BENCH(BM_FriendsOpenOf1000)->Iterations(10);
+PW_FRAME_BENCH(BM_FriendsDragFrameOf1000);
+PW_FRAME_BENCH(BM_ShopSkinsOpenOf1000)->Iterations(5);
+PW_FRAME_BENCH(BM_ShopSkinsDragFrameOf1000);
 }  // namespace
