@@ -6,38 +6,19 @@
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
 
-void FriendObject::Set(const Models::UserFriend& userFriend) {
+void FriendObject::Set(const Models::UserFriend& userFriend, UserState state) {
     _userFriend = userFriend;
     _hasFriend = true;
     SetText(_nameLabel, userFriend.friendName);
-    SendRequest();
+    ShowState(state);
 }
 
-void FriendObject::SendRequest() {
-    Offline();
-    if (auto* lobby = RealtimeMainManager::Instance())
-        lobby->Check(Models::User::Instance().ID, _userFriend.friendId);
-}
-
-void FriendObject::OnEnable() {
-    if (_hasFriend) SendRequest();
-}
-
-void FriendObject::ShowMark(SceneObject* shown) {
+void FriendObject::ShowState(UserState state) {
+    SceneObject* shown = state == UserState::ONLINE     ? _onlineGo
+                         : state == UserState::IN_MATCH ? _inMatchGo
+                                                        : _offlineGo;
     for (SceneObject* mark : {_onlineGo, _offlineGo, _inMatchGo})
         if (mark) mark->SetActive(mark == shown);
-}
-
-void FriendObject::Online() {
-    ShowMark(_onlineGo);
-}
-
-void FriendObject::Offline() {
-    ShowMark(_offlineGo);
-}
-
-void FriendObject::InMatch() {
-    ShowMark(_inMatchGo);
 }
 
 void FriendObject::OnClick() {
@@ -73,37 +54,32 @@ void FriendMatchManager::Set() {
             if (auto* m = self.get()) m->OnState(answer);
         };
     }
-    if (!_grid) return;
-    _grid->gameObject().DestroyChildren();
-    const auto& friends = Models::User::Instance().userFriends;
-    if (_friendRequestGo) _friendRequestGo->SetActive(friends.empty());
-    if (friends.empty()) return;
-    for (const auto& userFriend : friends) {
-        if (!_friendObject) break;
-        SceneObject& row = _friendObject(_grid->gameObject());
-        row.name = userFriend.friendName;
-        if (auto* view = row.GetComponent<FriendObject>()) view->Set(userFriend);
-    }
-    if (_grid->gameObject().activeInHierarchy()) {
-        _grid->Reposition();
-        if (_scrollView) _scrollView->ResetPosition();
-    }
+    _friends = Models::User::Instance().userFriends;
+    // States change while the list is closed: each listing asks again.
+    _states.clear();
+    if (_friendRequestGo) _friendRequestGo->SetActive(_friends.empty());
+    if (_scrollView) _scrollView->ResetPosition();
+    if (_list && _friendObject)
+        _list->Show(_friends.size(), _friendObject,
+                    [this](SceneObject& row, size_t index) { Bind(row, index); });
+}
+
+void FriendMatchManager::Bind(SceneObject& row, size_t index) {
+    const Models::UserFriend& userFriend = _friends[index];
+    row.name = userFriend.friendName;
+    auto [state, first] = _states.try_emplace(userFriend.friendId, UserState::OFFLINE);
+    if (first)
+        if (auto* lobby = RealtimeMainManager::Instance())
+            lobby->Check(Models::User::Instance().ID, userFriend.friendId);
+    if (auto* view = row.GetComponent<FriendObject>()) view->Set(userFriend, state->second);
 }
 
 void FriendMatchManager::OnState(const CheckOnlineUser& answer) {
-    if (!_grid) return;
-    for (auto* row : _grid->gameObject().GetComponentsInChildren<FriendObject>(true)) {
-        if (!row->HasFriend() || row->UserFriend().friendId != answer.id) continue;
-        switch (answer.state) {
-            case UserState::IN_MATCH:
-                row->InMatch();
-                break;
-            case UserState::OFFLINE:
-                row->Offline();
-                break;
-            case UserState::ONLINE:
-                row->Online();
-                break;
-        }
-    }
+    auto known = _states.find(answer.id);
+    if (known == _states.end()) return;
+    known->second = answer.state;
+    if (!_list) return;
+    for (const auto& [row, index] : _list->ShownRows())
+        if (_friends[index].friendId == answer.id)
+            if (auto* view = row->GetComponent<FriendObject>()) view->ShowState(answer.state);
 }

@@ -1,23 +1,24 @@
 #pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
 
-// One friend row: the name and one of three state marks. A row shows offline until the lobby answers its
-// state question; a press invites the friend to a friend match.
+// One friend row: the name and one of three state marks; a press invites the friend it shows to a friend
+// match.
 class FriendObject : public Behaviour {
   public:
-    void Set(const Models::UserFriend& userFriend);
-    void SendRequest();
-    void Online();
-    void Offline();
-    void InMatch();
+    void Set(const Models::UserFriend& userFriend, UserState state);
+    void ShowState(UserState state);
     const Models::UserFriend& UserFriend() const { return _userFriend; }
     bool HasFriend() const { return _hasFriend; }
 
-    void OnEnable() override;
     void OnClick() override;
     // Invites a friend to a friend match and waits for them, as a press on their row does; false when the
     // invitation could not be sent (the player has been told).
@@ -30,12 +31,14 @@ class FriendObject : public Behaviour {
     SceneObject* _inMatchGo = nullptr;
 
   private:
-    void ShowMark(SceneObject* shown);
     Models::UserFriend _userFriend;
     bool _hasFriend = false;
 };
 
-// The friend list, rebuilt each time it is shown; rows are named after the friend's name.
+// The friend list, listed again each time it is shown, in rows made only for what the list shows
+// (RecycledList); rows are named after the friend's name. A friend's state is asked of the lobby once per
+// listing, when their row first comes into view, and kept here by friend: a row bound to another friend as
+// the list scrolls shows that friend's state and asks nothing more. A friend shows offline until answered.
 class FriendMatchManager : public SceneSingleton<FriendMatchManager> {
   public:
     void Set();
@@ -45,8 +48,14 @@ class FriendMatchManager : public SceneSingleton<FriendMatchManager> {
     Prefab _friendObject;
     SceneObject* _friendRequestGo = nullptr;
     Grid* _grid = nullptr;
+    RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
 
   private:
+    void Bind(SceneObject& row, size_t index);
     void OnState(const CheckOnlineUser& answer);
+
+    std::vector<Models::UserFriend> _friends;  // as listed, so rows bound later show the same list
+    // The friends asked after in this listing, with their last answer (offline until one comes).
+    std::unordered_map<std::uint32_t, UserState> _states;
 };

@@ -128,7 +128,7 @@ SceneObject& FriendRow(SceneObject& parent) {
     view._onlineGo = &row.Object("OnlineGo");
     view._offlineGo = &row.Object("OfflineGo");
     view._inMatchGo = &row.Object("InMatchGo");
-    view.Offline();
+    view.ShowState(UserState::OFFLINE);
     return row.root();
 }
 
@@ -138,6 +138,7 @@ void WireFriendPanel(SceneObject& mainGo, MainManager& main) {
     main._friendMatchManager = &list;
     list._scrollView = &panel.Get<ScrollView>("FriendScrollView");
     list._grid = &panel.Get<Grid>("FriendScrollView/FriendGrid");
+    list._list = &list._grid->gameObject().AddComponent<RecycledList>();
     UiScreen::Template("templates/FriendObject.json");
     list._friendObject = FriendRow;
     list._friendRequestGo = &panel.Object("FriendRequestGo");

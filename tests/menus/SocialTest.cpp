@@ -1,3 +1,5 @@
+#include <set>
+
 #include "AnalyticsCapture.h"
 #include "Fakes.h"
 #include "MenuFixture.h"
@@ -453,6 +455,107 @@ TEST_F(Social, ScrolledLeaderboardRowsShowAndOpenTheirOwnPlayers) {
             Answer(500, "");
         }
     }
+}
+
+// 300 friends, user ids 100 + i named "f<i>"; the lobby answers friend i's state as i % 3.
+TEST_F(Social, ScrolledFriendRowsShowTheirOwnFriendsStateAskedOnceAndInviteThem) {
+    Models::User user = Models::User::Instance();
+    user.userFriends.clear();
+    for (std::uint32_t i = 0; i < 300; ++i) user.userFriends.push_back({100 + i, "f" + std::to_string(i)});
+    Models::User::SetInstance(user);
+    auto stateOf = [](std::uint32_t id) { return static_cast<UserState>((id - 100) % 3); };
+    auto idOf = [](const std::string& name) {
+        return 100 + static_cast<std::uint32_t>(std::stoul(name.substr(1)));
+    };
+    std::set<std::uint32_t> asked, answered;
+    // The friends asked after since the last call; none twice in one listing.
+    auto newlyAsked = [&] {
+        std::vector<std::uint32_t> ids;
+        for (const std::string& event : Lobby()) {
+            if (event.rfind("check ", 0) != 0) continue;
+            const auto body = nlohmann::json::parse(event.substr(6));
+            EXPECT_EQ(body["userId"], 7);
+            const std::uint32_t id = body["checkId"];
+            EXPECT_TRUE(asked.insert(id).second) << "asked again after " << id;
+            ids.push_back(id);
+        }
+        return ids;
+    };
+    auto answer = [&](const std::vector<std::uint32_t>& ids) {
+        for (std::uint32_t id : ids) {
+            LobbyEmits(
+                "check",
+                nlohmann::json{{"id", id}, {"firstId", 7}, {"state", static_cast<int>(stateOf(id))}}.dump());
+            answered.insert(id);
+        }
+    };
+    auto markOf = [&](const std::string& name) {
+        const auto& view = *Find("FriendGrid/" + name)->GetComponent<FriendObject>();
+        EXPECT_EQ(
+            view._onlineGo->activeSelf() + view._offlineGo->activeSelf() + view._inMatchGo->activeSelf(), 1)
+            << name;
+        return view._onlineGo->activeSelf()    ? UserState::ONLINE
+               : view._inMatchGo->activeSelf() ? UserState::IN_MATCH
+                                               : UserState::OFFLINE;
+    };
+
+    Tap("FriendMatchButton");
+    Step();
+    const auto first = newlyAsked();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 40u) << "only the friends whose rows are made";
+    // The first rows' answers arrive once those rows show other friends: they stay with their own friends.
+    auto& view = *Find("FriendScrollView")->GetComponent<ScrollView>();
+    view.Scroll({0, 1e7f});
+    Step();
+    const auto last = newlyAsked();
+    answer(first);
+    for (const std::string& name : Rows("FriendGrid")) EXPECT_EQ(markOf(name), UserState::OFFLINE) << name;
+    answer(last);
+
+    struct Case {
+        const char* what;
+        float scroll;
+        std::uint32_t shows;  // a friend shown there
+        bool asks;            // whether the lobby is asked after anyone new
+    };
+    for (const Case c : {Case{"at the end", 0, 399, false}, Case{"in the middle", -24000, 250, true},
+                         Case{"at the top", -1e7f, 100, false}}) {
+        SCOPED_TRACE(c.what);
+        view.Scroll({0, c.scroll});
+        Step();
+        const auto ids = newlyAsked();
+        EXPECT_EQ(!ids.empty(), c.asks);
+        answer(ids);
+        const auto rows = Rows("FriendGrid");
+        ASSERT_FALSE(rows.empty());
+        std::vector<std::uint32_t> shown;
+        for (const std::string& name : rows) shown.push_back(idOf(name));
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), c.shows) != shown.end());
+        for (const std::string& name : rows) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Text("FriendGrid/" + name + "/NameLabel"), name);
+            EXPECT_EQ(markOf(name), stateOf(idOf(name)));
+        }
+        for (const std::string& name : {rows.front(), rows.back()}) {
+            Tap("FriendGrid/" + name);
+            const Strings sent = Lobby();
+            ASSERT_EQ(sent.size(), 1u);
+            ASSERT_EQ(sent[0].rfind("startMatch ", 0), 0u) << sent[0];
+            EXPECT_EQ(nlohmann::json::parse(sent[0].substr(11))["friendId"], idOf(name));
+            Tap("CancelSearchButton");
+            Lobby();
+        }
+    }
+
+    // Each showing of the list asks again, as states change while it is closed.
+    Tap("FriendMatchPanelCloseButton");
+    Tap("FriendMatchButton");
+    Step();
+    asked.clear();
+    const auto again = newlyAsked();
+    EXPECT_EQ(std::set<std::uint32_t>(again.begin(), again.end()),
+              std::set<std::uint32_t>(first.begin(), first.end()));
 }
 
 TEST_F(Social, HugeListsBuildOnlyTheRowsTheyShow) {
