@@ -18,12 +18,12 @@ class SceneObject;
 // "ProfileButton", "InboxButton", "LeaderboardButton", "HistoryButton", "SettingButton"; "RegisterPanel" with
 // "InputNameLabel" and "RegisterButton"; "MatchPanel" (arena rows under "MatchGrid", each named after
 // its matchName with "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel"); "FriendMatchPanel"
-// (rows under "FriendGrid", made only for what it shows, named after the friend, with "NameLabel",
-// "OnlineGo", "OfflineGo", "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with
-// "CancelSearchButton"; "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton";
-// "PlayerInfoPanel", "InboxPanel" (its badge "InfoGo" by "InboxButton") and "LeaderboardPanel", filled as
-// SocialPanels.h tells; the panels "ShopPanel", "HistoryPanel", "SettingPanel", "TutorialGo" and "RateUsGo"
-// (stars "Star1".."Star5" under "RateObjects", "SubmitButton", which also closes it); every panel closes with
+// (rows under "FriendGrid", named after the friend, with "NameLabel", "OnlineGo", "OfflineGo",
+// "InMatchGo"; "FriendRequestGo" when there are none); "SearchMatchGo" with "CancelSearchButton";
+// "RequestMatchFriend" with "UserName", "AcceptButton", "RejectButton"; "PlayerInfoPanel",
+// "InboxPanel" (its badge "InfoGo" by "InboxButton") and "LeaderboardPanel", filled as SocialPanels.h
+// tells; the panels "ShopPanel", "HistoryPanel", "SettingPanel", "TutorialGo" and "RateUsGo" (stars
+// "Star1".."Star5" under "RateObjects", "SubmitButton", which also closes it); every panel closes with
 // "<panel>CloseButton"; "EffectParent" holds the coin and experience flights.
 namespace MenuScene {
 // Makes the menu's objects under root in their update order, with the two channels, and puts the
