@@ -21,6 +21,8 @@ class RecycledList : public Behaviour {
 
     // Lists count items (0: none; the rows made so far are hidden and kept for the next list).
     void Show(size_t count, Make make, Bind bind);
+    // Binds every shown row again, for items that changed in place.
+    void Rebind() { Refresh(true); }
     size_t count() const { return count_; }
     // The rows that show an item now, each with its item's index.
     std::vector<std::pair<SceneObject*, size_t>> ShownRows() const;

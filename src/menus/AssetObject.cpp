@@ -5,14 +5,9 @@
 #include <filesystem>
 #include <set>
 
-#include "economy/GoldMath.h"
-#include "engine/DialogBox.h"
-#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
 #include "engine/Settings.h"
-#include "menus/AnalyticsManager.h"
-#include "menus/MainManager.h"
 
 namespace {
 
@@ -63,29 +58,6 @@ void AssetObject::Set(const Models::Asset& asset, bool isPurchased, bool isSelec
     SetShown(_unboughtGo, !isPurchased);
     SetShown(_selectedGo, isSelected);
     if (_button) _button->onClick = {std::move(onClick)};
-}
-
-void AssetObject::Purchase() {
-    _isPurchased = true;
-    ShowState();
-    SetShown(_unboughtGo, false);
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
-    if (auto* main = MainManager::Instance())
-        main->SetGold(AddGold(Models::User::Instance().gold, -std::int64_t{_asset.price}));
-}
-
-void AssetObject::Select() {
-    _isSelected = true;
-    ShowState();
-    SetShown(_selectedGo, true);
-    if (auto* main = MainManager::Instance()) main->RefreshUI(false);
-    AnalyticsManager::NewDesignEvent("asset:select:" + _asset.name);
-}
-
-void AssetObject::Deselect() {
-    _isSelected = false;
-    ShowState();
-    SetShown(_selectedGo, false);
 }
 
 void AssetObject::ShowState() {

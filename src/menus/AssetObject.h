@@ -5,16 +5,11 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
-// One skin of the shop's pawn or wall tab: its picture, price, and whether it is owned and selected.
+// One skin of the shop's pawn or wall tab: its picture, price, and whether it is owned and selected. A row
+// of the shop's grid, shown again for whichever skin the grid binds it to.
 class AssetObject : public Behaviour {
   public:
     void Set(const Models::Asset& asset, bool isPurchased, bool isSelected, std::function<void()> onClick);
-    // Marks the skin owned, tells the player and takes its price from the gold.
-    void Purchase();
-    // Marks the skin selected, redraws the menu and records the choice.
-    void Select();
-    void Deselect();
-
     const Models::Asset& Asset() const { return _asset; }
     SceneObject* PicGo() const { return _picGo; }
     bool IsPurchased() const { return _isPurchased; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "economy/GoldMath.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -79,34 +80,46 @@ void ShopManager::SortByPurchase() {
 
 void ShopManager::SetupAssets() {
     SortByPurchase();
-    if (!_assetObject) return;
-    const Models::User& user = Models::User::Instance();
+    _pieces.clear();
+    _walls.clear();
     for (const Models::Asset& asset : GameConstant::Assets) {
-        SceneObject* parent = asset.assetType == AssetType::PIECE  ? _pieceParent
-                              : asset.assetType == AssetType::WALL ? _wallParent
-                                                                   : nullptr;
-        if (!parent) continue;
-        SceneObject& row = _assetObject(*parent);
-        row.name = asset.name;
-        auto* view = row.GetComponent<AssetObject>();
-        if (!view) continue;
-        const std::uint32_t selected = asset.assetType == AssetType::PIECE ? user.pieceId : user.wallId;
-        auto self = WeakRef<ShopManager>();
-        view->Set(asset, Owns(user, asset.ID), selected == asset.ID,
-                  [self, viewRef = view->WeakRef<AssetObject>(), parent] {
-                      auto* shop = self.get();
-                      auto* v = viewRef.get();
-                      if (shop && v) shop->OnAssetTap(*v, *parent);
-                  });
+        if (asset.assetType == AssetType::PIECE) _pieces.push_back(asset);
+        if (asset.assetType == AssetType::WALL) _walls.push_back(asset);
     }
-    for (SceneObject* parent : {_pieceParent, _wallParent})
-        if (auto* grid = parent ? parent->GetComponent<Grid>() : nullptr) grid->repositionNow = true;
+    ListSkins(_pieceList, _pieces);
+    ListSkins(_wallList, _walls);
 }
 
-void ShopManager::OnAssetTap(AssetObject& view, SceneObject& parent) {
-    const Models::Asset& asset = view.Asset();
-    if (!view.IsPurchased()) {
-        if (Models::User::Instance().gold < asset.price) {
+void ShopManager::ListSkins(RecycledList* list, const std::vector<Models::Asset>& skins) {
+    if (!list || !_assetObject) return;
+    list->Show(skins.size(), _assetObject,
+               [this, &skins](SceneObject& row, size_t index) { BindSkin(row, skins[index]); });
+}
+
+void ShopManager::BindSkin(SceneObject& row, const Models::Asset& asset) {
+    row.name = asset.name;
+    auto* view = row.GetComponent<AssetObject>();
+    if (!view) return;
+    const Models::User& user = Models::User::Instance();
+    const std::uint32_t selected = asset.assetType == AssetType::PIECE ? user.pieceId : user.wallId;
+    auto self = WeakRef<ShopManager>();
+    view->Set(asset, Owns(user, asset.ID), selected == asset.ID,
+              [self, asset, viewRef = view->WeakRef<AssetObject>()] {
+                  auto* shop = self.get();
+                  auto* v = viewRef.get();
+                  if (shop && v) shop->OnAssetTap(asset, *v);
+              });
+}
+
+void ShopManager::ShowSkinsAgain() {
+    for (RecycledList* list : {_pieceList, _wallList})
+        if (list) list->Rebind();
+}
+
+void ShopManager::OnAssetTap(const Models::Asset& asset, const AssetObject& view) {
+    const Models::User& user = Models::User::Instance();
+    if (!Owns(user, asset.ID)) {
+        if (user.gold < asset.price) {
             auto* dialog = DialogBox::Instance();
             if (!dialog) return;
             auto self = WeakRef<ShopManager>();
@@ -124,40 +137,40 @@ void ShopManager::OnAssetTap(AssetObject& view, SceneObject& parent) {
         if (!_shopVerifyPanel) return;
         _shopVerifyPanel->gameObject().SetActive(true);
         auto self = WeakRef<ShopManager>();
-        _shopVerifyPanel->Set(view.PicGo(), asset.price, [self, viewRef = view.WeakRef<AssetObject>()] {
-            auto* shop = self.get();
-            auto* v = viewRef.get();
-            if (shop && v) shop->ConfirmPurchase(*v);
+        _shopVerifyPanel->Set(view.PicGo(), asset.price, [self, asset] {
+            if (auto* shop = self.get()) shop->ConfirmPurchase(asset);
         });
         return;
     }
-    if (!view.IsSelected()) SelectAsset(view, parent);
+    const std::uint32_t selected = asset.assetType == AssetType::PIECE ? user.pieceId : user.wallId;
+    if (selected != asset.ID) SelectAsset(asset);
 }
 
-void ShopManager::ConfirmPurchase(AssetObject& view) {
+void ShopManager::ConfirmPurchase(const Models::Asset& asset) {
     // A second tap while the first purchase is on its way buys nothing more.
     if (_assetBusy) return;
     _assetBusy = true;
     if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
     auto self = WeakRef<ShopManager>();
-    auto viewRef = view.WeakRef<AssetObject>();
     ServerManager::Instance()->PurchaseAsset(
-        view.Asset().ID,
-        [self, viewRef](Models::UserAsset owned) {
+        asset.ID,
+        [self, asset](Models::UserAsset owned) {
             CloseLoading();
-            auto* shop = self.get();
-            if (shop) shop->_assetBusy = false;
-            auto* v = viewRef.get();
-            if (!shop || !v) return;
-            v->Purchase();
+            if (auto* main = MainManager::Instance())
+                main->SetGold(AddGold(Models::User::Instance().gold, -std::int64_t{asset.price}));
             Models::User user = Models::User::Instance();
             user.userAssets.push_back(owned);
             Models::User::SetInstance(std::move(user));
-            const Models::Asset& asset = v->Asset();
+            if (auto* dialog = DialogBox::Instance())
+                dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
             AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Sink, "coin", asset.price,
                                                asset.assetType == AssetType::PIECE ? "piece" : "wall",
                                                asset.name);
+            auto* shop = self.get();
+            if (!shop) return;
+            shop->_assetBusy = false;
             SetShown(shop->_shopVerifyPanel ? &shop->_shopVerifyPanel->gameObject() : nullptr, false);
+            shop->ShowSkinsAgain();
         },
         [self] {
             CloseLoading();
@@ -165,22 +178,17 @@ void ShopManager::ConfirmPurchase(AssetObject& view) {
         });
 }
 
-void ShopManager::SelectAsset(AssetObject& view, SceneObject& parent) {
+void ShopManager::SelectAsset(const Models::Asset& asset) {
     auto self = WeakRef<ShopManager>();
-    auto viewRef = view.WeakRef<AssetObject>();
-    auto parentRef = parent.WeakRef();
     ServerManager::Instance()->SelectAsset(
-        view.Asset().ID, view.Asset().assetType,
-        [viewRef, parentRef] {
-            auto* v = viewRef.get();
-            auto* p = parentRef.get();
-            if (!v || !p) return;
-            for (SceneObject* row : p->children())
-                if (auto* other = row->GetComponent<AssetObject>()) other->Deselect();
+        asset.ID, asset.assetType,
+        [self, asset] {
             Models::User user = Models::User::Instance();
-            (v->Asset().assetType == AssetType::PIECE ? user.pieceId : user.wallId) = v->Asset().ID;
+            (asset.assetType == AssetType::PIECE ? user.pieceId : user.wallId) = asset.ID;
             Models::User::SetInstance(std::move(user));
-            v->Select();
+            if (auto* main = MainManager::Instance()) main->RefreshUI(false);
+            AnalyticsManager::NewDesignEvent("asset:select:" + asset.name);
+            if (auto* shop = self.get()) shop->ShowSkinsAgain();
         },
         [] {});
 }

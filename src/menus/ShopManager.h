@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/TabStrip.h"
+#include "net/models/Catalogue.h"
 #include "net/models/Purchase.h"
 
 class AssetObject;
@@ -14,6 +16,9 @@ class ShopVerifyPanel;
 
 // The shop panel: gold packs (tab 0), pawn skins (tab 1), wall skins (tab 2) and the avatar editor's page
 // (tab 3). Every action goes to the server first; the local player record changes only once it agreed.
+// The skin grids make rows only for what they show (RecycledList): a row's price, marks and tap follow the
+// skin it shows, taken from the player record, and a purchase or choice on its way belongs to its skin,
+// whatever the row that was tapped shows by the time the server answers.
 class ShopManager : public SceneSingleton<ShopManager> {
   public:
     using CreditedFn = std::function<void(const Models::CreditRecord& credited)>;
@@ -45,19 +50,25 @@ class ShopManager : public SceneSingleton<ShopManager> {
     SceneObject* _shopPanel = nullptr;
     std::vector<ShopCoinObject*> _shopObjects;
     Prefab _assetObject;
-    SceneObject* _pieceParent = nullptr;
-    SceneObject* _wallParent = nullptr;
+    RecycledList* _pieceList = nullptr;  // on the pawn skins' grid
+    RecycledList* _wallList = nullptr;   // on the wall skins' grid
     TabStrip* _tabManager = nullptr;
     ShopVerifyPanel* _shopVerifyPanel = nullptr;
 
   private:
     void Show(int tab);
-    void OnAssetTap(AssetObject& view, SceneObject& parent);
-    void ConfirmPurchase(AssetObject& view);
-    void SelectAsset(AssetObject& view, SceneObject& parent);
+    void ListSkins(RecycledList* list, const std::vector<Models::Asset>& skins);
+    void BindSkin(SceneObject& row, const Models::Asset& asset);
+    // Shows the skins' rows again, after the player record changed.
+    void ShowSkinsAgain();
+    void OnAssetTap(const Models::Asset& asset, const AssetObject& view);
+    void ConfirmPurchase(const Models::Asset& asset);
+    void SelectAsset(const Models::Asset& asset);
 
     // The tab asked for last; the panel's first start shows it rather than tab 0.
     int _tab = CoinTab;
     bool _marketBusy = false;
     bool _assetBusy = false;
+    // The skins of each grid as listed, so that rows bound later show the same list.
+    std::vector<Models::Asset> _pieces, _walls;
 };

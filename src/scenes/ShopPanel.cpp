@@ -47,8 +47,8 @@ ShopManager& Build(const UiScreen& panel, MainManager& main) {
     shop._tabManager = &panel.Get<TabStrip>("TabManager");
     for (int i = 0; i < PackSlots; ++i)
         shop._shopObjects.push_back(&WirePack(panel, "ShopCoin" + std::to_string(i)));
-    shop._pieceParent = &panel.Object("PieceParent");
-    shop._wallParent = &panel.Object("WallParent");
+    shop._pieceList = &panel.Get<Grid>("PieceParent").gameObject().AddComponent<RecycledList>();
+    shop._wallList = &panel.Get<Grid>("WallParent").gameObject().AddComponent<RecycledList>();
     UiScreen::Template("templates/AssetObject.json");
     shop._assetObject = AssetRow;
 

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "AnalyticsCapture.h"
 #include "MenuFixture.h"
@@ -258,6 +261,141 @@ TEST_F(Shop, SelectingAnOwnedSkinMovesTheMarkAndTheSelectedOneSendsNothing) {
     EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Get("ui_selected"));
     EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_owned")) << "no longer worn";
     EXPECT_EQ(Models::User::Instance().wallId, 11u);
+}
+
+// 300 pawn skins "p<i>" (ids 1000 + i) and 300 wall skins "w<i>" (ids 2000 + i) at 10 * (i + 1) gold; the
+// player owns every third and wears the first of each kind, so the owned ones fill the top of each grid.
+TEST_F(Shop, ScrolledSkinRowsShowAndActOnTheirOwnSkins) {
+    std::vector<Models::Asset> skins;
+    std::vector<Models::UserAsset> owned;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        for (const auto& [type, base, prefix] :
+             {std::tuple{AssetType::PIECE, 1000u, "p"}, std::tuple{AssetType::WALL, 2000u, "w"}}) {
+            skins.push_back(
+                {base + i, type, static_cast<std::int32_t>(10 * (i + 1)), prefix + std::to_string(i)});
+            if (i % 3 == 0) owned.push_back({static_cast<std::uint32_t>(owned.size() + 1), base + i});
+        }
+    auto user = SomeUser();
+    user.gold = 1000000;
+    user.userAssets = owned;
+    user.pieceId = 1000;
+    user.wallId = 2000;
+    SignIn(user, Packs(), skins);
+    Tap("ShopButton");
+    Frames(1);
+
+    // What each skin should show, kept by the test as the server agrees.
+    std::map<std::string, Models::Asset> byName;
+    for (const auto& skin : skins) byName[skin.name] = skin;
+    std::set<std::uint32_t> ownedIds;
+    for (const auto& a : owned) ownedIds.insert(a.assetId);
+    std::map<AssetType, std::uint32_t> worn{{AssetType::PIECE, 1000}, {AssetType::WALL, 2000}};
+    std::int32_t gold = user.gold;
+    auto shownRows = [this](const std::string& grid) {
+        std::vector<std::string> names;
+        for (auto* o : Find(grid)->children())
+            if (o->activeSelf()) names.push_back(o->name);
+        return names;
+    };
+    auto expectShown = [&](const std::string& grid) {
+        const auto rows = shownRows(grid);
+        ASSERT_FALSE(rows.empty());
+        for (const std::string& name : rows) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(byName.count(name));
+            const Models::Asset& skin = byName[name];
+            const bool own = ownedIds.count(skin.ID), wears = worn[skin.assetType] == skin.ID;
+            const auto& view = *Find(grid + "/" + name)->GetComponent<AssetObject>();
+            EXPECT_EQ(view._price->text,
+                      wears ? Localization::Get("ui_selected")
+                      : own ? Localization::Get("ui_owned")
+                            : Localization::Format("ui_main_asset_price", NumberFormat::Grouped(skin.price)));
+            EXPECT_EQ(view._unboughtGo->activeSelf(), !own);
+            EXPECT_EQ(view._selectedGo->activeSelf(), wears);
+        }
+    };
+    auto sentAssetId = [this] { return nlohmann::json::parse(transport->Last().body)["assetId"]; };
+    // Taps a skin's row: buys it, or wears it; the answer is held until answer is called.
+    auto tap = [&](const std::string& grid, const std::string& name) {
+        const Models::Asset& skin = byName[name];
+        const std::size_t before = SentCount();
+        Tap(grid + "/" + name);
+        if (!ownedIds.count(skin.ID)) {
+            ASSERT_TRUE(Shown("ShopVerifyPanel"));
+            EXPECT_EQ(Text("VerifyPriceLabel"),
+                      Localization::Format("ui_main_asset_price", NumberFormat::Grouped(skin.price)));
+            Tap("PurchaseButton");
+            ASSERT_EQ(LastPath(), "/asset/purchase");
+        } else if (worn[skin.assetType] != skin.ID) {
+            ASSERT_EQ(LastPath(), "/asset/select");
+        } else {
+            EXPECT_EQ(SentCount(), before) << "the worn skin sends nothing";
+            return;
+        }
+        EXPECT_EQ(sentAssetId(), skin.ID);
+    };
+    auto answer = [&](const Models::Asset& skin) {
+        if (LastPath() == "/asset/purchase") {
+            Answer(200, nlohmann::json{{"ID", 9000 + skin.ID}, {"assetId", skin.ID}}.dump());
+            ownedIds.insert(skin.ID);
+            gold -= skin.price;
+        } else {
+            Answer(200, "{}");
+            worn[skin.assetType] = skin.ID;
+        }
+        Frames(1);
+    };
+
+    struct Grid {
+        const char *tab, *view, *grid;
+    };
+    for (const Grid g : {Grid{"PieceTab", "PieceScrollView", "PieceParent"},
+                         Grid{"WallTab", "WallScrollView", "WallParent"}}) {
+        SCOPED_TRACE(g.grid);
+        Tap(g.tab);
+        Frames(1);
+        auto& view = *Find(g.view)->GetComponent<ScrollView>();
+        struct Case {
+            const char* what;
+            float scroll;
+        };
+        for (const Case c : {Case{"at the top", 0}, Case{"in the middle", 14000}, Case{"at the end", 1e7f}}) {
+            SCOPED_TRACE(c.what);
+            view.Scroll({0, c.scroll});
+            Frames(1);
+            expectShown(g.grid);
+            const auto rows = shownRows(g.grid);
+            for (const std::string& name : {rows.front(), rows[rows.size() / 2], rows.back()}) {
+                SCOPED_TRACE(name);
+                const std::size_t before = SentCount();
+                tap(g.grid, name);
+                if (SentCount() > before) answer(byName[name]);
+            }
+            expectShown(g.grid);
+        }
+        // A purchase and a choice answered once the list shows other skins land on their own skins.
+        struct InFlight {
+            float from, to;  // where the tap is made and where the list is when the answer comes
+        };
+        for (const InFlight f : {InFlight{0, -1e7f}, InFlight{-1e7f, 1e7f}}) {
+            view.Scroll({0, f.from});
+            Frames(1);
+            const auto rows = shownRows(g.grid);
+            const std::string name = rows[rows.size() / 2];
+            tap(g.grid, name);
+            ASSERT_TRUE(Pending());
+            view.Scroll({0, f.to});
+            Frames(1);
+            answer(byName[name]);
+            expectShown(g.grid);
+            view.Scroll({0, -f.to});
+            Frames(1);
+            expectShown(g.grid);
+        }
+    }
+    EXPECT_EQ(Models::User::Instance().gold, gold);
+    EXPECT_EQ(Models::User::Instance().pieceId, worn[AssetType::PIECE]);
+    EXPECT_EQ(Models::User::Instance().wallId, worn[AssetType::WALL]);
 }
 
 TEST_F(Shop, FreePackIsClaimedOnlyBelowZeroAndThenCountsDown) {
