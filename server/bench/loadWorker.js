@@ -36,8 +36,10 @@ function connect(uri) {
 }
 
 class Match {
-  constructor(settings, interval, stats) {
-    this.settings = settings;
+  // nodes: the settings of the server processes the two players connect to (the same one, or two).
+  constructor(nodes, interval, stats) {
+    this.nodes = nodes;
+    this.settings = nodes[0];
     this.interval = interval;
     this.stats = stats;
     this.sides = [];
@@ -48,7 +50,7 @@ class Match {
 
   // Seats both players: the first waits, the second is paired with it.
   async seat(arena, ids) {
-    const sockets = await Promise.all(ids.map(() => connect(this.settings.matchSocketUri)));
+    const sockets = await Promise.all(ids.map((_, i) => connect(this.nodes[i].matchSocketUri)));
     const joins = sockets.map((s) => new Promise((resolve) => s.once('join', resolve)));
     sockets[0].emit('startMatch', { deviceId: ids[0], matchName: arena });
     await new Promise((resolve) => setTimeout(resolve, 2));
@@ -106,7 +108,8 @@ class Match {
   }
 }
 
-process.once('message', async ({ settings, matches, interval, prefix }) => {
+process.once('message', async ({ nodes, matches, interval, prefix }) => {
+  const settings = nodes[0];
   // Only moves sent once the warm-up is over count.
   const stats = { measuring: false, sent: 0, relayed: 0, latencies: [] };
   const ids = Array.from({ length: matches }, (_, i) => [`${prefix}-${i}-a`, `${prefix}-${i}-b`]);
@@ -115,8 +118,8 @@ process.once('message', async ({ settings, matches, interval, prefix }) => {
   process.on('message', async (m) => {
     if (m.type === 'seat') {
       // Pairs are seated one after another, so that the server pairs exactly these two.
-      for (const pair of ids) {
-        const game = new Match(settings, interval, stats);
+      for (const [i, pair] of ids.entries()) {
+        const game = new Match([nodes[i % nodes.length], nodes[(i + 1) % nodes.length]], interval, stats);
         await game.seat(m.arena, pair);
         games.push(game);
       }

@@ -1,13 +1,13 @@
 #!/usr/bin/env node
 'use strict';
 // devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]
-//           [--tls-cert FILE --tls-key FILE]
+//           [--tls-cert FILE --tls-key FILE] [--redis URL]
 const fs = require('fs');
 const path = require('path');
 const { start } = require('./index');
 
 const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]'
-  + ' [--tls-cert FILE --tls-key FILE]';
+  + ' [--tls-cert FILE --tls-key FILE] [--redis URL]';
 
 function parseArgs(argv) {
   const options = {};
@@ -24,6 +24,7 @@ function parseArgs(argv) {
     else if (arg === '--write-settings') options.writeSettings = path.resolve(value());
     else if (arg === '--tls-cert') options.tlsCert = path.resolve(value());
     else if (arg === '--tls-key') options.tlsKey = path.resolve(value());
+    else if (arg === '--redis') options.redis = value();
     else if (arg === '--help' || arg === '-h') options.help = true;
     else throw new Error(`unknown argument ${arg}`);
   }
@@ -49,6 +50,7 @@ async function main() {
     host: options.host,
     server: {
       ...(options.tlsCert ? { tlsCert: options.tlsCert } : {}), ...(options.tlsKey ? { tlsKey: options.tlsKey } : {}),
+      ...(options.redis !== undefined ? { redis: options.redis } : {}),
     },
   });
   if (options.writeSettings) {

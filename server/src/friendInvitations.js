@@ -36,4 +36,4 @@ class FriendInvitations {
   }
 }
 
-module.exports = { FriendInvitations };
+module.exports = { FriendInvitations, INVITATION_MS };

@@ -16,6 +16,7 @@ const { adminApp } = require('./admin');
 const { makeLogger } = require('./logger');
 const { makePseudonyms } = require('./pseudonyms');
 const { FriendInvitations } = require('./friendInvitations');
+const { Cluster } = require('./cluster');
 
 // The admin listener has no signature check: it binds to loopback even when the game listens on a LAN.
 const ADMIN_HOST = '127.0.0.1';
@@ -98,7 +99,13 @@ async function start(options = {}) {
 
   // Made afresh at every start; it leaves the process only in the written settings (--write-settings).
   const adminToken = crypto.randomBytes(24).toString('hex');
-  const invitations = new FriendInvitations(now);
+  // With Redis this process is one of a cluster sharing matches and the lobby; without, it runs alone.
+  const cluster = settings.server.redis
+    ? new Cluster({
+      url: settings.server.redis, prefix: settings.server.redisPrefix, log, leaseMs: settings.server.leaseSeconds * 1000,
+    })
+    : null;
+  const invitations = cluster ? cluster.invitations : new FriendInvitations(now);
   // With a certificate and key the three game listeners speak TLS; the admin listener stays plain
   // http on loopback.
   const tls = settings.server.tlsCert
@@ -111,10 +118,14 @@ async function start(options = {}) {
   const adminServer = http.createServer(adminApp({ store, log, token: adminToken }));
   const matchIo = socketServer(matchHttp, settings.server);
   const lobbyIo = socketServer(lobbyHttp, settings.server);
-  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms, invitations, now });
+  if (cluster) {
+    cluster.attach(matchIo, 'match');
+    cluster.attach(lobbyIo, 'lobby');
+  }
+  const match = new MatchChannel({ io: matchIo, store, settings, log, pseudonyms, invitations, now, cluster });
   new LobbyChannel({
     io: lobbyIo, store, log, identifySeconds: settings.server.identifySeconds, invitations,
-    rateLimits: settings.server.rateLimits,
+    rateLimits: settings.server.rateLimits, cluster,
   });
 
   let closed = false;
@@ -130,11 +141,13 @@ async function start(options = {}) {
         s.closeAllConnections();
       })),
     ]);
+    if (cluster) await cluster.close();
     await store.close();
     log('server', 'stopped');
   };
 
   try {
+    if (cluster) await cluster.start();
     await match.open();
     const ports = {
       rest: await listen(restServer, pick('rest', 'serverUri'), settings.server.host),
@@ -149,6 +162,7 @@ async function start(options = {}) {
   } catch (err) {
     for (const s of [restServer, matchHttp, lobbyHttp, adminServer]) if (s.listening) s.close();
     await match.close();
+    if (cluster) await cluster.close();
     await store.close();
     throw err;
   }

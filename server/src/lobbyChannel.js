@@ -1,6 +1,8 @@
 'use strict';
 // The lobby channel: presence by user id, friend requests and accepts, friend-match
-// invitations and their rejection, and state questions between friends.
+// invitations and their rejection, and state questions between friends. In a cluster, presence is
+// shared (cluster/presence.js): what goes to a user connected to another process goes out through the
+// socket.io adapter, and the answer to a state question goes to the asker's process.
 const { shape, isUint, text, guardEvents } = require('./validate');
 const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
 const { inOrder } = require('./inOrder');
@@ -21,7 +23,9 @@ const invitationShape = {
 };
 
 class LobbyChannel {
-  constructor({ io, store, log, identifySeconds, invitations, rateLimits }) {
+  constructor({ io, store, log, identifySeconds, invitations, rateLimits, cluster = null }) {
+    this.io = io;
+    this.cluster = cluster;
     this.store = store;
     this.invitations = invitations;
     this.log = (msg) => log('lobby', msg);
@@ -36,6 +40,10 @@ class LobbyChannel {
     // "asker:asked" -> { asker, asked (sockets), timer }: state questions waiting for their answer.
     // Each is also listed on both sockets (questions_), so a disconnect clears its own.
     this.questions = new Map();
+    if (cluster) {
+      cluster.bus.on('lobby:unbind', (m) => this.onUnbind(m));
+      cluster.bus.on('lobby:answer', (m) => this.onRemoteAnswer(m));
+    }
     io.on('connection', (socket) => this.onConnection(socket));
   }
 
@@ -71,8 +79,21 @@ class LobbyChannel {
       clearTimeout(socket.identifyTimer_);
       for (const key of [...socket.questions_]) this.forget(key);
       const id = socket.userId_;
-      if (id && this.online.get(id) === socket) this.online.delete(id);
+      if (id && this.online.get(id) === socket) {
+        this.online.delete(id);
+        if (this.cluster) {
+          this.cluster.presence.clear(id, socket.id).catch((err) => this.log(`presence of user ${id}: ${err.message}`));
+        }
+      }
     });
+  }
+
+  // The user connected to another process: this connection speaks for it no more.
+  onUnbind({ userId, socketId }) {
+    const socket = this.online.get(userId);
+    if (!socket || socket.id !== socketId) return;
+    socket.userId_ = undefined;
+    this.online.delete(userId);
   }
 
   forget(key) {
@@ -99,10 +120,16 @@ class LobbyChannel {
     return eventLimitReached(this.limits, LIMIT_OF, socket, name);
   }
 
-  send(userId, event, data) {
+  // True when the user is online (on any process of a cluster) and was sent the event.
+  async send(userId, event, data) {
     const socket = this.online.get(userId);
-    if (!socket) return false;
-    socket.emit(event, data);
+    if (socket) {
+      socket.emit(event, data);
+      return true;
+    }
+    const elsewhere = this.cluster && (await this.cluster.presence.get(userId));
+    if (!elsewhere) return false;
+    this.io.to(elsewhere.socketId).emit(event, data);
     return true;
   }
 
@@ -126,6 +153,12 @@ class LobbyChannel {
     clearTimeout(socket.identifyTimer_);
     this.online.set(user.id, socket);
     this.log(`user ${user.id} is online on ${socket.id}`);
+    if (!this.cluster) return undefined;
+    const before = await this.cluster.presence.set(user.id, socket.id);
+    if (before && before.node !== this.cluster.nodeId) {
+      this.cluster.bus.send(before.node, 'lobby:unbind', { userId: user.id, socketId: before.socketId });
+    }
+    return undefined;
   }
 
   async onAddFriend(socket, me, data) {
@@ -143,7 +176,7 @@ class LobbyChannel {
     }
     await this.store.addFriendRequest(me, target);
     const relay = { friendTag: target.tag };
-    this.send(target.id, 'addFriendRequest', relay);
+    await this.send(target.id, 'addFriendRequest', relay);
     socket.emit('addFriendRequest', relay);
   }
 
@@ -155,7 +188,7 @@ class LobbyChannel {
     await this.store.befriend(me.id, req.playerTwoId);
     const relay = { playerOneId: me.id, playerTwoId: req.playerTwoId };
     socket.emit('acceptFriendRequest', relay);
-    this.send(req.playerTwoId, 'acceptFriendRequest', relay);
+    await this.send(req.playerTwoId, 'acceptFriendRequest', relay);
   }
 
   async onInvite(socket, me, data) {
@@ -166,12 +199,13 @@ class LobbyChannel {
     }
     if (!await this.store.areFriends(me.id, req.friendId)) return this.drop(socket, 'invitation to a stranger');
     const invitation = { userId: me.id, userName: me.name, friendId: req.friendId, matchName: req.matchName };
-    // Nobody would come: the inviter's search ends at once.
-    if (!this.send(req.friendId, 'startMatch', invitation)) {
+    // The invitation is recorded first: the friend may answer it at once, on another process.
+    await this.invitations.invite(me.id, req.friendId);
+    if (!(await this.send(req.friendId, 'startMatch', invitation))) {
+      // Nobody would come: the inviter's search ends at once.
+      await this.invitations.withdraw(me.id, req.friendId);
       socket.emit('reject', invitation);
-      return;
     }
-    this.invitations.invite(me.id, req.friendId);
   }
 
   async onRejectInvite(socket, me, data) {
@@ -183,10 +217,10 @@ class LobbyChannel {
     else return this.drop(socket, 'reject of somebody else\'s invitation');
     if (!await this.store.areFriends(me.id, other)) return this.drop(socket, 'reject towards a stranger');
     if (req.matchName !== `friend_${req.userId}`) return this.drop(socket, 'reject of an invitation that was never made');
-    this.invitations.withdraw(req.userId, req.friendId);
+    await this.invitations.withdraw(req.userId, req.friendId);
     // The name is the inviter's as the server has it, whatever the sender wrote.
     const inviter = req.userId === me.id ? me : await this.store.userById(req.userId);
-    this.send(other, 'reject', {
+    await this.send(other, 'reject', {
       userId: req.userId, userName: inviter.name, friendId: req.friendId, matchName: req.matchName,
     });
   }
@@ -196,7 +230,11 @@ class LobbyChannel {
     if (!req) return this.drop(socket, 'malformed check');
     if (req.userId !== me.id) return this.drop(socket, 'check on behalf of another user');
     const friends = await this.store.areFriends(me.id, req.checkId);
-    const asked = this.online.get(req.checkId);
+    let asked = this.online.get(req.checkId);
+    if (!asked && friends && this.cluster) {
+      const elsewhere = await this.cluster.presence.get(req.checkId);
+      if (elsewhere) asked = this.remoteAsked(elsewhere);
+    }
     // Only friends learn each other's state; everybody else reads as offline.
     if (!asked || !friends || !socket.connected) {
       socket.emit('check', { id: req.checkId, firstId: me.id, state: UserState.OFFLINE });
@@ -212,7 +250,12 @@ class LobbyChannel {
     asked.emit('userState', { userId: me.id, checkId: req.checkId });
   }
 
-  onUserState(socket, me, data) {
+  // A lobby connection of another process, as far as a state question needs one.
+  remoteAsked({ socketId }) {
+    return { remote: true, questions_: new Set(), emit: (event, body) => this.io.to(socketId).emit(event, body) };
+  }
+
+  async onUserState(socket, me, data) {
     const req = shape(data, {
       id: isUint, firstId: isUint, state: (v) => v === UserState.ONLINE || v === UserState.IN_MATCH,
     });
@@ -220,9 +263,27 @@ class LobbyChannel {
     if (req.id !== me.id) return this.drop(socket, 'state answer on behalf of another user');
     const key = `${req.firstId}:${me.id}`;
     const q = this.questions.get(key);
+    if (!q && this.cluster) {
+      // Asked from another process: the answer goes there, which checks that it asked.
+      const asker = await this.cluster.presence.get(req.firstId);
+      if (asker && asker.node !== this.cluster.nodeId) {
+        this.cluster.bus.send(asker.node, 'lobby:answer', { firstId: req.firstId, id: me.id, state: req.state });
+        return undefined;
+      }
+    }
     if (!q || q.asked !== socket) return this.drop(socket, 'state answer without a question');
     this.forget(key);
     q.asker.emit('check', { id: me.id, firstId: req.firstId, state: req.state });
+    return undefined;
+  }
+
+  // The answer to a question this process asked of a user connected to another process.
+  onRemoteAnswer({ firstId, id, state }) {
+    const key = `${firstId}:${id}`;
+    const q = this.questions.get(key);
+    if (!q || !q.asked.remote || (state !== UserState.ONLINE && state !== UserState.IN_MATCH)) return;
+    this.forget(key);
+    q.asker.emit('check', { id, firstId, state });
   }
 }
 

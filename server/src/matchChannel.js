@@ -1,7 +1,9 @@
 'use strict';
 // The in-match channel: matchmaking by match name, computer rivals, signed moves and walls checked
 // against the rules and relayed as numbered ticks, turn time-outs, settlement, rejoin and chat.
-// Every live room is kept in the database as it changes and resumed when the server starts.
+// Every live room is kept in the database as it changes and resumed when the server starts. In a
+// cluster (cluster/matchRelay.js) each room runs on one process and the others pass their players'
+// events on to it.
 const crypto = require('crypto');
 const catalog = require('./catalog');
 const { verifyMatchMessage } = require('./signing');
@@ -15,6 +17,7 @@ const { RobotTurns } = require('./robotTurns');
 const { inOrder } = require('./inOrder');
 const { TokenBuckets, sampledLog, eventLimitReached } = require('./rateLimit');
 const robot = require('./robot');
+const { MatchRelay } = require('./cluster/matchRelay');
 
 const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 // The pseudonyms a room remembers: its two players seen by each other, and a few more for
@@ -59,7 +62,8 @@ function actionBody(tickType, data) {
 }
 
 class MatchChannel {
-  constructor({ io, store, settings, log, pseudonyms, invitations, now = Date.now }) {
+  // cluster: the Cluster this process belongs to, or null when it runs alone.
+  constructor({ io, store, settings, log, pseudonyms, invitations, now = Date.now, cluster = null }) {
     this.io = io;
     this.store = store;
     this.pseudonyms = pseudonyms;
@@ -80,17 +84,32 @@ class MatchChannel {
     this.limits = { events: new TokenBuckets(limits.events), move: new TokenBuckets(limits.move), chat: new TokenBuckets(limits.chat) };
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
-    this.journal = new TickJournal(store.ticks, this.log);
-    this.io = io;
+    this.journal = new TickJournal(store.ticks, this.log, {}, { shared: Boolean(cluster) });
+    this.relay = cluster ? new MatchRelay({
+      channel: this, cluster, io, store, journal: this.journal, botWaitMs: this.botWaitMs, log: this.log,
+    }) : null;
+    this.handlers = {
+      startMatch: this.onStartMatch,
+      reject: this.onReject,
+      move: (s, d) => this.onAction(s, d, TickType.MOVE),
+      addWall: (s, d) => this.onAction(s, d, TickType.ADD_WALL),
+      endMatch: this.onEndMatch,
+      chat: this.onChat,
+      forceJoin: this.onForceJoin,
+    };
   }
 
-  // Resumes the stored rooms, then takes connections.
+  // Resumes the stored rooms (alone: all of them; in a cluster: those no process runs), then takes
+  // connections.
   async open() {
-    await this.resume();
+    await this.journal.open();
+    if (this.relay) await this.relay.start();
+    else await this.resume();
     this.io.on('connection', (socket) => this.onConnection(socket));
   }
 
   async close() {
+    if (this.relay) this.relay.close();
     await this.journal.flush();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) {
@@ -118,26 +137,34 @@ class MatchChannel {
       dropLog: this.dropLog,
       limit: (name) => this.limitReached(socket, name),
     }));
-    const on = (event, handler) => socket.on(event, inOrder(socket, (data) => handler.call(this, socket, data),
-      (err) => this.log(`error in ${event}: ${err.stack || err}`)));
-    on('startMatch', this.onStartMatch);
-    on('reject', this.onReject);
-    on('move', (s, d) => this.onAction(s, d, TickType.MOVE));
-    on('addWall', (s, d) => this.onAction(s, d, TickType.ADD_WALL));
-    on('endMatch', this.onEndMatch);
-    on('chat', this.onChat);
-    on('forceJoin', this.onForceJoin);
+    for (const event of Object.keys(this.handlers)) {
+      socket.on(event, inOrder(socket, async (data) => {
+        if (this.relay && (await this.relay.route(socket, event, data))) return;
+        await this.handle(socket, event, data);
+      }, (err) => this.log(`error in ${event}: ${err.stack || err}`)));
+    }
     socket.on('disconnect', (reason) => {
       this.log(`disconnect ${socket.id} (${reason})`);
       clearTimeout(socket.identifyTimer_);
-      this.leaveWaiting(socket);
-      for (const id of socket.rooms_) {
-        const room = this.rooms.get(id);
-        if (!room) continue;
-        room.sockets = room.sockets.map((s) => (s === socket ? null : s));
-      }
-      socket.rooms_.clear();
+      if (this.relay) this.relay.disconnected(socket);
+      this.lostSocket(socket);
     });
+  }
+
+  // One event of a connection, this process's own or (in a cluster) one held by another process.
+  handle(socket, event, data) {
+    return this.handlers[event].call(this, socket, data);
+  }
+
+  // The connection is gone: its search ends and its seats stand empty until the device rejoins.
+  lostSocket(socket) {
+    this.leaveWaiting(socket);
+    for (const id of socket.rooms_) {
+      const room = this.rooms.get(id);
+      if (!room) continue;
+      room.sockets = room.sockets.map((s) => (s === socket ? null : s));
+    }
+    socket.rooms_.clear();
   }
 
   drop(socket, why) {
@@ -170,7 +197,7 @@ class MatchChannel {
     const friend = FRIEND_ROOM.exec(matchName);
     if (friend) {
       const inviterId = Number(friend[1]);
-      const invited = this.invitations.isInvited(inviterId, user.id) && await this.store.areFriends(user.id, inviterId);
+      const invited = (await this.invitations.isInvited(inviterId, user.id)) && await this.store.areFriends(user.id, inviterId);
       if (inviterId !== user.id && !invited) return null;
       return (await this.store.match('friend')) || null;
     }
@@ -193,6 +220,10 @@ class MatchChannel {
     if (!arena || user.gold < arena.entrance) {
       this.log(`refused search of ${user ? `user ${user.id}` : 'an unknown device'} for ${req.matchName}`);
       socket.emit('reject', {});
+      return;
+    }
+    if (this.relay) {
+      await this.relay.search(socket, user, arena, req.matchName);
       return;
     }
     const other = this.waiting.get(req.matchName);
@@ -229,6 +260,7 @@ class MatchChannel {
   }
 
   leaveWaiting(socket) {
+    if (this.relay) return this.relay.leaveSearch(socket);
     const name = socket.waitingFor_;
     if (name === undefined) return false;
     socket.waitingFor_ = undefined;
@@ -280,7 +312,14 @@ class MatchChannel {
     // The robot's level follows its rival's record as the rival's device reads it at the match's start.
     const second = seats[1] ? await this.human(seats[1]) : this.bot(robot.botLevel(await this.store.userById(first.userId)));
     const room = new MatchRoom({ id: crypto.randomUUID(), matchName, entrance: arena.entrance, players: [first, second] });
+    // In a cluster the room's lease comes first: no other process may take a stored room as abandoned.
+    if (this.relay && !(await this.relay.claimNew(room.id))) {
+      this.log(`room in ${matchName} refused: no lease`);
+      for (const s of seats) if (s) s.socket.emit('reject', {});
+      return;
+    }
     if (!await this.store.openRoom(room)) {
+      if (this.relay) await this.relay.released(room.id);
       this.log(`room in ${matchName} refused: entrance fee not covered`);
       for (const s of seats) if (s) s.socket.emit('reject', {});
       return;
@@ -288,7 +327,10 @@ class MatchChannel {
     this.rooms.set(room.id, room);
     const friendRoom = FRIEND_ROOM.exec(matchName);
     if (friendRoom) {
-      for (const p of room.players) this.invitations.withdraw(Number(friendRoom[1]), p.userId);
+      for (const p of room.players) {
+        Promise.resolve(this.invitations.withdraw(Number(friendRoom[1]), p.userId))
+          .catch((err) => this.log(`withdrawing an invitation: ${err.message}`));
+      }
     }
     seats.forEach((s, i) => {
       if (s) this.seat(room, i, s.socket);
@@ -313,24 +355,39 @@ class MatchChannel {
   async resume() {
     const rooms = await this.store.liveRooms();
     const ticks = await this.journal.recover(rooms.map((r) => r.id));
-    for (const stored of rooms) {
-      let room;
-      try {
-        room = new MatchRoom({
-          id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
-          players: JSON.parse(stored.players), ticks: (ticks.get(stored.id) || []).map((t) => JSON.parse(t)),
-        });
-        if (!await this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
-      } catch (err) {
-        await this.voidRoom(stored, err.message);
-        continue;
-      }
-      this.rooms.set(room.id, room);
-      // The clients reset their clocks when they rejoin, so the running turn starts afresh.
-      this.restartTurnClock(room);
-      this.robots.turnPassed(room);
-      this.log(`room ${room.id} resumed at tick ${room.tickNumber}`);
+    for (const stored of rooms) await this.resumeRoom(stored, ticks.get(stored.id) || []);
+  }
+
+  // One stored room from its ticks (JSON texts in order); false when it was called off instead.
+  async resumeRoom(stored, tickTexts) {
+    let room;
+    try {
+      room = new MatchRoom({
+        id: stored.id, matchName: stored.matchName, entrance: stored.entrance,
+        players: JSON.parse(stored.players), ticks: tickTexts.map((t) => JSON.parse(t)),
+      });
+      if (!await this.arenaOf(room.matchName)) throw new Error(`arena ${room.matchName} is gone`);
+    } catch (err) {
+      await this.voidRoom(stored, err.message);
+      return false;
     }
+    this.rooms.set(room.id, room);
+    // The clients reset their clocks when they rejoin, so the running turn starts afresh.
+    this.restartTurnClock(room);
+    this.robots.turnPassed(room);
+    this.log(`room ${room.id} resumed at tick ${room.tickNumber}`);
+    return true;
+  }
+
+  // A room this process runs no more (its lease went to another process): its clock stops here.
+  dropRoom(roomId) {
+    const room = this.rooms.get(roomId);
+    if (!room) return;
+    clearTimeout(room.timer);
+    this.robots.forget(room);
+    this.journal.release(roomId);
+    for (const socket of room.sockets) if (socket) socket.rooms_.delete(roomId);
+    this.rooms.delete(roomId);
   }
 
   // A stored match that cannot go on: both fees go back, nobody wins, and the match is kept as a
@@ -542,6 +599,7 @@ class MatchChannel {
     this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
     for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
     this.rooms.delete(room.id);
+    if (this.relay) await this.relay.released(room.id);
   }
 
   // The "endMatch" record of a stored match as `viewer` may see it; a draw names no winner.

@@ -29,6 +29,13 @@ const SERVER_DEFAULTS = {
   pairRewardsPerDay: 5,
   // The market stand-in fails at this step: '' (never), 'purchase' or 'consume'.
   marketFail: '',
+  // Redis (redis://HOST:PORT) shared by the processes of a cluster; '' runs this process alone.
+  redis: '',
+  // The start of every Redis key and channel of this cluster: clusters sharing one Redis keep apart.
+  redisPrefix: 'pw',
+  // In a cluster: how long a room's lease lasts unrenewed, so about how soon another process resumes
+  // the rooms of one that died.
+  leaseSeconds: 3,
 };
 
 function loadSettingsFile(file) {
@@ -85,7 +92,7 @@ function normalise(raw) {
   const server = { ...SERVER_DEFAULTS, ...(raw.server || {}) };
   if (!Number.isInteger(server.minClientVersion)) throw new Error('setting server.minClientVersion must be an integer');
   for (const key of ['botWaitSeconds', 'turnSeconds', 'freeCoinSeconds', 'wheelSeconds', 'adSeconds',
-    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds', 'robotSeconds']) {
+    'pingIntervalMs', 'pingTimeoutMs', 'identifySeconds', 'robotSeconds', 'leaseSeconds']) {
     positiveNumber(server[key], key);
   }
   if (!['', 'purchase', 'consume'].includes(server.marketFail)) {
@@ -112,6 +119,12 @@ function normalise(raw) {
     }
   }
   if (typeof server.database !== 'string' || server.database === '') throw new Error('setting server.database is missing');
+  if (typeof server.redis !== 'string' || (server.redis !== '' && !/^rediss?:\/\/[^\s]+$/.test(server.redis))) {
+    throw new Error("setting server.redis must be a redis:// address or ''");
+  }
+  if (typeof server.redisPrefix !== 'string' || !/^[A-Za-z0-9_-]{1,32}$/.test(server.redisPrefix)) {
+    throw new Error('setting server.redisPrefix must be 1 to 32 letters, digits, _ or -');
+  }
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
   if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {
     throw new Error('setting server.adminPort must be a port number');

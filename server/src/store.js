@@ -97,6 +97,7 @@ class SqliteStore {
       insertSecret: p('INSERT OR IGNORE INTO server_secrets (name, value) VALUES (?, ?)'),
       insertLiveRoom: p('INSERT INTO live_rooms (id, match_name, entrance, players) VALUES (?, ?, ?, ?)'),
       liveRooms: p('SELECT * FROM live_rooms'),
+      liveRoom: p('SELECT * FROM live_rooms WHERE id = ?'),
       deleteLiveRoom: p('DELETE FROM live_rooms WHERE id = ?'),
       insertMarketToken: p('INSERT INTO market_purchases (token, user_id, shop_name) VALUES (?, ?, ?)'),
       insertWebPayment: p('INSERT INTO web_payments (user_token, user_id, sku) VALUES (?, ?, ?)'),
@@ -421,6 +422,12 @@ class SqliteStore {
       if (log) this.q.insertLog.run(log);
       this.q.deleteLiveRoom.run(roomId);
     });
+  }
+
+  // One live room as liveRooms gives it, or null.
+  async liveRoom(roomId) {
+    const r = this.q.liveRoom.get(roomId);
+    return r ? { id: r.id, matchName: r.match_name, entrance: r.entrance, players: r.players } : null;
   }
 
   // Ends a live room with a result. pair: {day, low, high, cap} for two human players, whose

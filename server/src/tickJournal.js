@@ -19,11 +19,14 @@ const COMPACTION = {
 };
 
 class TickJournal {
-  // store: the TickStore; compaction: limits other than COMPACTION's (for tests).
-  constructor(store, log, compaction = {}) {
+  // store: the TickStore; compaction: limits other than COMPACTION's (for tests); shared: the log is
+  // shared with other processes (a cluster), each appending the ticks of the rooms it runs, so no
+  // process may rewrite or compact it: a settled room's ticks are deleted with it instead.
+  constructor(store, log, compaction = {}, { shared = false } = {}) {
     this.store = store;
     this.log = log;
     this.limits = { ...COMPACTION, ...compaction };
+    this.shared = shared;
     this.pending = []; // { roomId, tick, announce }
     this.scheduled = false;
     this.rooms = new Map(); // live room id -> its ticks (objects, or JSON texts as read back)
@@ -61,6 +64,22 @@ class TickJournal {
     this.liveRows = entries.length;
     this.rows = entries.length;
     return byRoom;
+  }
+
+  // A shared log is read and deleted by room, so it needs an index of them.
+  async open() {
+    if (this.shared) await this.store.indexRooms();
+  }
+
+  // The ticks of one room taken over from another process, as JSON texts in tick order.
+  async recoverRoom(roomId) {
+    const ticks = new Map();
+    for (const row of await this.store.roomRows(roomId)) if (!ticks.has(row.tick_number)) ticks.set(row.tick_number, row.tick);
+    const texts = [...ticks.keys()].sort((a, b) => a - b).map((n) => ticks.get(n));
+    this.release(roomId);
+    this.rooms.set(roomId, [...texts]);
+    this.liveRows += texts.length;
+    return texts;
   }
 
   // announce: called once the tick is stored (or, if storing failed, once that is logged).
@@ -107,16 +126,23 @@ class TickJournal {
 
   // The room's ticks are no longer needed (its match is settled, its history stored).
   forget(roomId) {
+    if (!this.release(roomId)) return;
+    if (this.shared) this.inLine(() => this.store.deleteRoom(roomId));
+    this.maybeCompact();
+  }
+
+  // The room runs elsewhere now: its ticks stay in the log, this process stops keeping them.
+  release(roomId) {
     const ticks = this.rooms.get(roomId);
-    if (!ticks) return;
+    if (!ticks) return false;
     this.rooms.delete(roomId);
     this.liveRows -= ticks.length;
-    this.maybeCompact();
+    return true;
   }
 
   // Starts a compaction when the log holds enough dead ticks; called between store calls.
   maybeCompact() {
-    if (this.compaction || this.rows < 2 * this.liveRows + this.limits.minGarbage) return;
+    if (this.shared || this.compaction || this.rows < 2 * this.liveRows + this.limits.minGarbage) return;
     this.compaction = { upTo: null, rooms: null };
     this.compactLater();
   }

@@ -23,6 +23,8 @@ class TickStore {
     this.takeOverTable();
     const insert = db.prepare('INSERT INTO live_tick_log (room_id, tick_number, tick) VALUES (?, ?, ?)');
     this.all = db.prepare('SELECT room_id, tick_number, tick FROM live_tick_log ORDER BY seq');
+    this.ofRoom = db.prepare('SELECT tick_number, tick FROM live_tick_log WHERE room_id = ? ORDER BY seq');
+    this.deleteOfRoom = db.prepare('DELETE FROM live_tick_log WHERE room_id = ?');
     this.last = db.prepare('SELECT MAX(seq) AS seq FROM live_tick_log');
     this.deleteOldest = db.prepare(`DELETE FROM live_tick_log WHERE seq IN
       (SELECT seq FROM live_tick_log WHERE seq <= ? ORDER BY seq LIMIT ?)`);
@@ -64,6 +66,20 @@ class TickStore {
   // Every row, oldest first: {room_id, tick_number, tick}.
   async rows() {
     return this.all.all();
+  }
+
+  // For reading and deleting one room's rows, which only a log shared by several processes does.
+  async indexRooms() {
+    this.db.exec('CREATE INDEX IF NOT EXISTS live_tick_log_room ON live_tick_log (room_id)');
+  }
+
+  // One room's rows, oldest first: {tick_number, tick}.
+  async roomRows(roomId) {
+    return this.ofRoom.all(roomId);
+  }
+
+  async deleteRoom(roomId) {
+    this.deleteOfRoom.run(roomId);
   }
 
   // The seq of the newest row, 0 when there is none.

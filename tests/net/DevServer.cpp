@@ -59,13 +59,14 @@ DevServer::DevServer(Options options) {
         settings["server"]["tlsKey"] = options.tlsKey;
     }
     if (options.databaseFile) _database = databasePath();
+    if (!options.sharedDatabase.empty()) _database = options.sharedDatabase;
     const std::string input = _dir + "/settings.json";
     _lan = options.lan;
     if (_lan) {
         LaunchOnFreePortsInARow(settings, input);
         return;
     }
-    settings["hashSalt"] = RandomText(18);
+    settings["hashSalt"] = options.hashSalt.empty() ? RandomText(18) : options.hashSalt;
     std::ofstream(input) << settings.dump();
     Launch(input);
 }

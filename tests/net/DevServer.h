@@ -19,6 +19,10 @@ class DevServer {
         // A certificate and its key: the game listeners speak TLS and the written addresses are https.
         std::string tlsCert;
         std::string tlsKey;
+        // A database file of the caller's, over databaseFile: the servers of one cluster share it.
+        std::string sharedDatabase;
+        // The REST signature salt; empty: one of its own. The servers of one cluster need the same.
+        std::string hashSalt;
     };
     DevServer();
     explicit DevServer(Options options);
