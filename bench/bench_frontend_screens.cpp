@@ -2,7 +2,8 @@
 // (components, routines) and its drawing: the main menu, the shop, the avatar editor; the history with
 // 10,000 matches (opening it, a frame while a finger drags the list, an idle frame with it open), the
 // first drawing of an inbox of 10,000 messages, texts rasterised for the first time, and the friend list
-// of 1,000 friends and the shop's pawn and wall grids of 1,000 skins each (opening, a dragging frame).
+// of 1,000 friends, the shop's pawn and wall grids of 1,000 skins each and the avatar editor's category of
+// 1,000 items (opening, a dragging frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "avatar/AvatarManager.h"
 #include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
@@ -30,6 +32,7 @@ const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
 constexpr int kEntries = 10000;
 constexpr int kFriends = 1000;
 constexpr int kSkins = 1000;  // of each kind
+constexpr int kAvatarItems = 1000;
 
 void BuildMenu() {
     SceneManager::Shutdown();
@@ -304,6 +307,54 @@ void BM_ShopSkinsDragFrameOf1000(benchmark::State& state) {
     GameConstant::ShopCoin.clear();
 }
 
+// A hair category of kAvatarItems items, and a nose category of one to switch away to.
+void FillAvatarCatalogue() {
+    Models::AvatarContent hair{"Hair", AvatarContentType::HAIR, {}, {}};
+    for (int i = 0; i < 4; ++i)
+        hair.avatarColors.push_back({std::uint32_t(i), "c" + std::to_string(i), "#A5352A", 0});
+    for (int i = 0; i < kAvatarItems; ++i)
+        hair.avatarItems.push_back({std::uint32_t(i), "hair_0" + std::to_string(1 + i % 4), 10 * (i % 7), 0});
+    Models::AvatarContent nose{"Nose", AvatarContentType::NOSE, {}, {{1, "nose_01", 0, 0}}};
+    GameConstant::Avatars = {hair, nose};
+}
+
+// Switching the avatar editor to the large category: its item views made and the first frame drawn.
+void BM_AvatarItemsOpenOf1000(benchmark::State& state) {
+    FillAvatarCatalogue();
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    ShopManager::Instance()->ShowAvatar();
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    AvatarManager* editor = AvatarManager::Instance();
+    if (!editor) return state.SkipWithError("no avatar editor");
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SelectContent(AvatarContentType::NOSE);
+        Frame(*frontEnd);
+        state.ResumeTiming();
+        editor->SelectContent(AvatarContentType::HAIR);
+        Frame(*frontEnd);
+    }
+    frontEnd->Close();
+    SceneManager::Shutdown();
+    GameConstant::Avatars.clear();
+}
+
+void BM_AvatarItemsDragFrameOf1000(benchmark::State& state) {
+    FillAvatarCatalogue();
+    BuildMenu();
+    auto frontEnd = OpenFrontEnd();
+    if (!frontEnd) return state.SkipWithError("no front end");
+    ShopManager::Instance()->ShowAvatar();
+    for (int i = 0; i < 40; ++i) Frame(*frontEnd);
+    auto* view = SceneManager::Find("ItemScrollView")->GetComponent<ScrollView>();
+    TimeDragFrames(state, *frontEnd, *view, {670, 540});  // on an item of the first line
+    frontEnd->Close();
+    SceneManager::Shutdown();
+    GameConstant::Avatars.clear();
+}
+
 #define PW_FRAME_BENCH(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
 PW_FRAME_BENCH(BM_MenuFrame);
@@ -317,4 +368,6 @@ PW_FRAME_BENCH(BM_FriendsOpenOf1000)->Iterations(10);
 PW_FRAME_BENCH(BM_FriendsDragFrameOf1000);
 PW_FRAME_BENCH(BM_ShopSkinsOpenOf1000)->Iterations(5);
 PW_FRAME_BENCH(BM_ShopSkinsDragFrameOf1000);
+PW_FRAME_BENCH(BM_AvatarItemsOpenOf1000)->Iterations(10);
+PW_FRAME_BENCH(BM_AvatarItemsDragFrameOf1000);
 }  // namespace
