@@ -1,6 +1,6 @@
-// Time to switch the avatar editor to a category of 500 items: the item views cloned from their template
-// into the grid, their lock markers, the colours, and the frame that lays the grid out and drops the
-// views of the category left behind. The editor is the real one of the scene "Main".
+// Time to switch the avatar editor to a category of 500 items: the item views its list shows bound to
+// their items with their lock markers, the colours, and the next frame. The editor is the real one of the
+// scene "Main"; "views" counts the item views made.
 #include <benchmark/benchmark.h>
 
 #include <string>

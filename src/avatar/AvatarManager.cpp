@@ -82,7 +82,6 @@ void AvatarManager::SortAvatar() {
 }
 
 void AvatarManager::SelectContent(AvatarContentType contentType) {
-    ClearViews(_itemGrid);
     ClearViews(_colorGrid);
     if (SceneObject* scroll = _itemGrid ? _itemGrid->gameObject().parent() : nullptr)
         if (auto* view = scroll->GetComponent<ScrollView>()) view->ResetPosition();
@@ -93,19 +92,21 @@ void AvatarManager::SelectContent(AvatarContentType contentType) {
     ShowChosen();
 }
 
+std::string AvatarManager::WornName() const {
+    if (!_selectedItem || !_selectedItem->HasPicture()) return "";
+    std::string worn = _selectedItem->pictureName();
+    if (worn.ends_with(AvatarPrice::kHatVariant)) worn.resize(worn.size() - AvatarPrice::kHatVariant.size());
+    return worn;
+}
+
 void AvatarManager::ShowChosen() {
-    std::string worn;
-    if (_selectedItem && _selectedItem->HasPicture()) {
-        worn = _selectedItem->pictureName();
-        if (worn.ends_with(AvatarPrice::kHatVariant))
-            worn.resize(worn.size() - AvatarPrice::kHatVariant.size());
-    }
+    const std::string worn = WornName();
     if (_contentGrid)
         for (SceneObject* row : _contentGrid->gameObject().children())
             if (auto* view = row->GetComponent<::AvatarContent>())
                 Mark(*view, _selectedContent && view->contentType() == *_selectedContent);
-    if (_itemGrid)
-        for (SceneObject* row : _itemGrid->gameObject().children())
+    if (_itemList)
+        for (const auto& [row, index] : _itemList->ShownRows())
             if (auto* view = row->GetComponent<::AvatarItem>())
                 Mark(*view, !worn.empty() && view->picName() == worn);
     if (_colorGrid)
@@ -124,14 +125,22 @@ void AvatarManager::AddContent() {
 
 void AvatarManager::AddItems(AvatarContentType contentType) {
     const Models::AvatarContent* category = AvatarPrice::Category(GameConstant::Avatars, contentType);
-    if (category) {
-        const auto& owned = Models::User::Instance().avatarItems;
-        for (const Models::AvatarItem& item : category->avatarItems) {
-            if (auto* view = AddView<::AvatarItem>(_itemObject, _itemGrid, item.name))
-                view->Set(item.name, contentType, item.price > 0 && !AvatarPrice::IsOwned(owned, item.name));
-        }
-    }
-    Relayout(_itemGrid);
+    _items = category ? category->avatarItems : std::vector<Models::AvatarItem>{};
+    _itemsType = contentType;
+    if (_itemList && _itemObject)
+        _itemList->Show(_items.size(), _itemObject,
+                        [this](SceneObject& row, size_t index) { BindItem(row, index); });
+}
+
+void AvatarManager::BindItem(SceneObject& row, size_t index) {
+    const Models::AvatarItem& item = _items[index];
+    row.name = item.name;
+    auto* view = row.GetComponent<::AvatarItem>();
+    if (!view) return;
+    const auto& owned = Models::User::Instance().avatarItems;
+    view->Set(item.name, _itemsType, item.price > 0 && !AvatarPrice::IsOwned(owned, item.name));
+    const std::string worn = WornName();
+    Mark(*view, !worn.empty() && item.name == worn);
 }
 
 void AvatarManager::AddColors(AvatarContentType contentType) {
@@ -287,7 +296,6 @@ void AvatarManager::AddAvatar(const std::vector<Models::UserAvatar>& list) {
 
 void AvatarManager::Reset() {
     if (!_selectedItem) return;
-    ClearViews(_itemGrid);
     AddItems(_selectedItem->avatarType);
     ShowChosen();
 }

@@ -7,6 +7,7 @@
 
 #include "avatar/AvatarModel.h"
 #include "engine/Prefab.h"
+#include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 #include "net/models/Avatar.h"
@@ -14,7 +15,9 @@
 // The avatar editor: categories, their items and colours in three grids, a large preview of what the
 // player tries on and the gold the worn items not yet owned would cost. Saving asks first, sends the
 // whole avatar to the server and, only once it agreed, charges the total and marks the items owned and
-// worn. The lists are built from the catalogue when the editor first starts.
+// worn. The lists are built from the catalogue when the editor first starts; the items of a category are
+// shown in rows made only for what their list shows (RecycledList), each row locked and marked as the item
+// it shows.
 class AvatarManager : public SceneSingleton<AvatarManager> {
   public:
     void Start() override;
@@ -58,10 +61,14 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     Prefab _contentObject, _itemObject, _colorObject;
     Grid* _contentGrid = nullptr;
     Grid* _itemGrid = nullptr;
+    RecycledList* _itemList = nullptr;  // on the item grid's object
     Grid* _colorGrid = nullptr;
     Label* _priceLabel = nullptr;
 
   private:
+    void BindItem(SceneObject& row, size_t index);
+    // The name of the item worn in the part being edited, without its variant under a hat; empty for none.
+    std::string WornName() const;
     void Send(std::vector<Models::UserAvatar> list, bool paid);
     void OnSaved(const std::vector<Models::UserAvatar>& list, std::int32_t charged);
 
@@ -69,6 +76,9 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     AvatarItemAsset* _selectedItem = nullptr;
     Color _lastColor = Color::White();
     std::optional<AvatarContentType> _selectedContent;
+    // The items listed, of the category _itemsType, so that rows bound later show the same list.
+    std::vector<Models::AvatarItem> _items;
+    AvatarContentType _itemsType = AvatarContentType::HAIR;
     // A save is on its way to the server; another one waits until it is answered.
     bool _saving = false;
 };

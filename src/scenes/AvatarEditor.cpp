@@ -45,6 +45,7 @@ AvatarManager& Build(SceneObject& page, MainManager& main, ShopManager& shop) {
     manager._priceLabel = &editor.Get<Label>("PriceLabel");
     manager._contentGrid = &editor.Get<Grid>("ContentGrid");
     manager._itemGrid = &editor.Get<Grid>("ItemGrid");
+    manager._itemList = &manager._itemGrid->gameObject().AddComponent<RecycledList>();
     manager._colorGrid = &editor.Get<Grid>("ColorGrid");
     for (const char* file : {kContentFile, kItemFile, kColorFile}) UiScreen::Template(file);
     manager._contentObject = ContentView;

@@ -14,7 +14,7 @@ namespace AvatarEditor {
 //
 // Object names under the page: "AvatarModel" (the preview), "PriceLabel", "SaveButton", "ContentGrid"
 // (one "<category name>Content" per category), "ColorGrid" (one "<colour name>Color" per colour of the
-// open category), "ItemGrid" (one view per item, named after it, with "Pic" and "LockGo").
+// open category), "ItemGrid" (a view for each item its list shows, named after it, with "Pic" and "LockGo").
 AvatarManager& Build(SceneObject& page, MainManager& main, ShopManager& shop);
 
 }  // namespace AvatarEditor

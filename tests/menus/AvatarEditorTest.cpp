@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <tuple>
 
 #include "MenuFixture.h"
@@ -5,6 +10,8 @@
 #include "avatar/AvatarManager.h"
 #include "avatar/AvatarModel.h"
 #include "avatar/HtmlColor.h"
+#include "avatar/TextureManager.h"
+#include "engine/NumberFormat.h"
 #include "menus/ShopManager.h"
 
 namespace {
@@ -43,7 +50,7 @@ class AvatarEditor : public MenuFixture {
     }
 
     // Signs in with gold and the worn starter parts, then opens the editor from the shop's tab strip.
-    void Open(std::int32_t gold) {
+    void Open(std::int32_t gold, std::vector<Models::AvatarContent> catalogue = Catalogue()) {
         auto user = SomeUser();
         user.gold = gold;
         user.avatarItems = {{11, T::BODY, "body_01", "F2D3B3", true},
@@ -51,7 +58,7 @@ class AvatarEditor : public MenuFixture {
                             {13, T::NOSE, "nose_01", "FFFFFF", true},
                             {14, T::HAIR, "hair_04", "1C1C1C", false}};
         SignIn(user);
-        GameConstant::Avatars = Catalogue();
+        GameConstant::Avatars = std::move(catalogue);
         Tap("ShopButton");
         Frames(1);
         Tap("AvatarTab");
@@ -66,9 +73,11 @@ class AvatarEditor : public MenuFixture {
         for (auto& c : o->components()) c->OnClick();
         Frames(1);
     }
+    // The names of the grid's shown views, in the order of the grid's children.
     std::vector<std::string> Rows(const std::string& grid) const {
         std::vector<std::string> names;
-        for (auto* o : Find(grid)->children()) names.push_back(o->name);
+        for (auto* o : Find(grid)->children())
+            if (o->activeSelf()) names.push_back(o->name);
         return names;
     }
     bool Locked(const std::string& item) const { return Find(item)->GetComponent<AvatarItem>()->locked(); }
@@ -152,7 +161,8 @@ TEST_F(AvatarEditor, TheChosenCategoryItemAndColourAreMarkedAndTheListsReadInThe
     auto chosen = [this](const std::string& grid) {
         std::vector<std::string> names;
         for (auto* o : Find(grid)->children())
-            if (o->GetComponent<Sprite>()->color != Color::White()) names.push_back(o->name);
+            if (o->activeSelf() && o->GetComponent<Sprite>()->color != Color::White())
+                names.push_back(o->name);
         return names;
     };
     using Names = std::vector<std::string>;
@@ -175,6 +185,62 @@ TEST_F(AvatarEditor, TheChosenCategoryItemAndColourAreMarkedAndTheListsReadInThe
     Localization::SetLanguage("Persian");
     std::tie(first, second) = firstTwo();
     EXPECT_GT(first, second) << "Persian reads from the right";
+}
+
+// 300 hairs "hx<i>" at 10 * i gold, every fourth free, each with a layer picture of its own; listed free
+// first, so the 150th is hx101.
+TEST_F(AvatarEditor, ScrolledItemRowsShowAndTryOnTheirOwnItems) {
+    const auto sprites =
+        std::filesystem::temp_directory_path() / ("avatar-items-" + std::to_string(getpid()));
+    std::filesystem::create_directories(sprites);
+    auto catalogue = Catalogue();
+    catalogue[0].avatarItems.clear();
+    std::map<std::string, std::int32_t> prices;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        const std::string name = "hx" + std::to_string(i);
+        prices[name] = i % 4 == 0 ? 0 : static_cast<std::int32_t>(10 * i);
+        catalogue[0].avatarItems.push_back({100 + i, name, prices[name], 0});
+        std::ofstream(sprites / ("Avatar_" + name + ".svg")) << "<svg/>";
+    }
+    Controller::TextureManager::Instance()->Load(sprites.string());
+    std::filesystem::remove_all(sprites);
+    Open(1000, catalogue);
+    auto& view = *Find("ItemScrollView")->GetComponent<ScrollView>();
+    auto marked = [this](const std::string& name) {
+        return Find("ItemGrid/" + name)->GetComponent<Sprite>()->color != Color::White();
+    };
+    std::string tried;  // the hair tried on last
+    struct Case {
+        const char* what;
+        float scroll;
+        const char* shows;
+    };
+    for (const Case c : {Case{"at the top", 0, "hx0"}, Case{"in the middle", 8000, "hx101"},
+                         Case{"at the end", 1e7f, "hx299"}}) {
+        SCOPED_TRACE(c.what);
+        view.Scroll({0, c.scroll});
+        Frames(1);
+        const auto rows = Rows("ItemGrid");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), c.shows), rows.end());
+        for (const std::string& name : rows) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(prices.count(name));
+            EXPECT_EQ(Find("ItemGrid/" + name + "/Pic")->GetComponent<TextureWidget>()->textureName,
+                      "Avatar_" + name);
+            EXPECT_EQ(Locked(name), prices[name] > 0);
+            EXPECT_EQ(marked(name), name == tried);
+        }
+        for (const std::string& name : {rows.front(), rows[rows.size() / 2], rows.back()}) {
+            SCOPED_TRACE(name);
+            Tap("ItemGrid/" + name);
+            tried = name;
+            EXPECT_EQ(Layer(T::HAIR).pictureName(), name);
+            EXPECT_EQ(Text("AvatarPage/PriceLabel"), NumberFormat::Whole(prices[name]));
+            for (const std::string& other : Rows("ItemGrid"))
+                EXPECT_EQ(marked(other), other == name) << other;
+        }
+    }
 }
 
 TEST_F(AvatarEditor, ALockedHairAndAHatCanBeTriedOnAndAddUpUnderTheHat) {
