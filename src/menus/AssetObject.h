@@ -13,7 +13,6 @@ class AssetObject : public Behaviour {
     const Models::Asset& Asset() const { return _asset; }
     SceneObject* PicGo() const { return _picGo; }
     bool IsPurchased() const { return _isPurchased; }
-    bool IsSelected() const { return _isSelected; }
 
     // Shows a skin's price on label, in the words of the language shown: free at 0 or less.
     static void ShowPrice(Label* label, std::int32_t price);

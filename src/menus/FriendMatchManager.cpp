@@ -1,6 +1,5 @@
 #include "menus/FriendMatchManager.h"
 
-#include "engine/Log.h"
 #include "menus/LobbyNotice.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"

@@ -16,8 +16,6 @@ class FriendObject : public Behaviour {
   public:
     void Set(const Models::UserFriend& userFriend, UserState state);
     void ShowState(UserState state);
-    const Models::UserFriend& UserFriend() const { return _userFriend; }
-    bool HasFriend() const { return _hasFriend; }
 
     void OnClick() override;
     // Invites a friend to a friend match and waits for them, as a press on their row does; false when the
