@@ -7,7 +7,8 @@
 
 namespace {
 
-// A view 400 high holding a grid of cells 100 x 100; each row's label shows its item's number.
+// A view 400 high holding a grid of cells 100 x 100; each row's label shows its item's number after the
+// list's prefix.
 class EngineRecycledList : public EngineFixture {
   protected:
     void SetUp() override {
@@ -31,14 +32,16 @@ class EngineRecycledList : public EngineFixture {
                 row.AddComponent<Label>().size = {100, 100};
                 return row;
             },
-            [](SceneObject& row, size_t index) { row.GetComponent<Label>()->text = std::to_string(index); });
+            [this](SceneObject& row, size_t index) {
+                row.GetComponent<Label>()->text = prefix + std::to_string(index);
+            });
     }
     // Every shown row stands at its item's cell and shows its item; returns the items shown.
     std::vector<size_t> Check() const {
         std::vector<size_t> items;
         for (auto [row, index] : list->ShownRows()) {
             EXPECT_TRUE(row->activeSelf());
-            EXPECT_EQ(row->GetComponent<Label>()->text, std::to_string(index));
+            EXPECT_EQ(row->GetComponent<Label>()->text, prefix + std::to_string(index));
             EXPECT_EQ(row->transform.localPosition, grid->CellPosition(static_cast<int>(index)));
             items.push_back(index);
         }
@@ -48,6 +51,7 @@ class EngineRecycledList : public EngineFixture {
     Grid* grid = nullptr;
     RecycledList* list = nullptr;
     int made = 0;
+    std::string prefix;
 };
 
 TEST_F(EngineRecycledList, RowsCoverTheViewWithAMarginAndFollowTheScroll) {
@@ -91,5 +95,17 @@ TEST_F(EngineRecycledList, AShorterListHidesTheRowsItDoesNotNeedAndKeepsThem) {
     Show(0);
     EXPECT_TRUE(list->ShownRows().empty());
     EXPECT_FALSE(view->contentExtent);
+}
+
+TEST_F(EngineRecycledList, ARebindShowsItemsChangedInPlaceInTheSameRows) {
+    Show(1000);
+    view->Scroll({0, 450.0f});
+    Step();
+    const std::vector<size_t> before = Check();
+    const int rows = made;
+    prefix = "changed ";
+    list->Rebind();
+    EXPECT_EQ(Check(), before);
+    EXPECT_EQ(made, rows);
 }
 }  // namespace
