@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 
 void AdvertPlayer::Start() {
     _backId = Input::OnBack().Add([self = WeakRef<AdvertPlayer>()] {
@@ -52,4 +53,9 @@ void AdvertPlayer::Finish(bool completed) {
     _onFinished = nullptr;
     if (gameObject().activeSelf()) gameObject().SetActive(false);
     if (done) done(result);
+}
+
+void AdvertPlayer::Bind(const UiScreen& panel) {
+    _timeLabel = &panel.Get<Label>("AdvertTimeLabel");
+    panel.OnClick("AdvertCloseButton", [this] { Close(); });
 }

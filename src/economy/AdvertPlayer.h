@@ -4,6 +4,8 @@
 #include "economy/Advert.h"
 #include "engine/Widgets.h"
 
+class UiScreen;
+
 // The full-screen panel that plays an advert: a countdown of the seconds left and a close control. The
 // advert is completed when it runs to its end; closing it, the back key, or the panel going away (the
 // scene unloaded, the window closed) ends it uncompleted. Exactly one result follows each Play.
@@ -21,10 +23,12 @@ class AdvertPlayer : public Behaviour {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Scene wiring.
-    Label* _timeLabel = nullptr;
+    // Takes its widgets from AdvertPanel.json: "AdvertTimeLabel" and "AdvertCloseButton". Throws UiError
+    // naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
 
   private:
+    Label* _timeLabel = nullptr;
     void Finish(bool completed);
     void ShowTime();
 

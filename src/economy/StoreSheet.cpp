@@ -1,6 +1,7 @@
 #include "economy/StoreSheet.h"
 
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 
 void StoreSheet::Open(const std::string& product, const std::string& price, std::function<void()> onBuy,
                       std::function<void()> onCancel) {
@@ -31,4 +32,11 @@ void StoreSheet::Cancel() {
 
 void StoreSheet::OnDisable() {
     if (IsOpen()) Cancel();
+}
+
+void StoreSheet::Bind(const UiScreen& sheet) {
+    _productLabel = &sheet.Get<Label>("ProductLabel");
+    _priceLabel = &sheet.Get<Label>("SheetPriceLabel");
+    sheet.OnClick("StoreBuyButton", [this] { Buy(); });
+    sheet.OnClick("StoreCancelButton", [this] { Cancel(); });
 }

@@ -5,6 +5,8 @@
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
 
+class UiScreen;
+
 // The purchase sheet a market's app draws over the game: the product, its price, Buy and Cancel. Exactly
 // one of the two callbacks follows each Open; closing the sheet any other way counts as Cancel.
 class StoreSheet : public SceneSingleton<StoreSheet> {
@@ -17,11 +19,13 @@ class StoreSheet : public SceneSingleton<StoreSheet> {
 
     void OnDisable() override;
 
-    // Scene wiring.
-    Label* _productLabel = nullptr;
-    Label* _priceLabel = nullptr;
+    // Takes its widgets from StoreSheet.json: "ProductLabel", "SheetPriceLabel", "StoreBuyButton",
+    // "StoreCancelButton". Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& sheet);
 
   private:
+    Label* _productLabel = nullptr;
+    Label* _priceLabel = nullptr;
     std::function<void()> _onBuy;
     std::function<void()> _onCancel;
 };

@@ -1,6 +1,7 @@
 #include "menus/FortuneWheelManager.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/NumberFormat.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
@@ -20,6 +22,11 @@
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
 #include "platform/DeviceId.h"
+
+namespace {
+// The wheel's four prizes in gold, by prize number; the server accepts exactly these.
+constexpr std::int32_t kWheelPrizes[] = {100, 250, 50, 500};
+}  // namespace
 
 void FortuneWheelManager::OnEnable() {
     Setup();
@@ -198,4 +205,18 @@ void FortuneWheelManager::EndReset() {
     _onEndRotate = nullptr;
     SetSpinEnabled(true);
     Setup();
+}
+
+void FortuneWheelManager::Bind(const UiScreen& panel) {
+    _fortuneAmount.assign(std::begin(kWheelPrizes), std::end(kWheelPrizes));
+    _backPanel = &panel.Object("BackPanel");
+    _wheelGrid = &panel.Add<CircleGrid>("WheelGrid");
+    _wheelGrid->RefScale = _backPanel;
+    for (int i = 0; i < 8; ++i)
+        panel.Get<Label>("WheelGrid/Rim" + std::to_string(i)).text =
+            NumberFormat::Whole(kWheelPrizes[FortunePrize::OfRimItem(i)]);
+    _spinButton = &panel.Get<Button>("SpinButton");
+    _spinLabel = &panel.Get<Label>("SpinButton/SpinLabel");
+    _timerGo = &panel.Object("TimerGo");
+    _timeLabel = &panel.Get<Label>("TimerGo/TimeLabel");
 }

@@ -9,6 +9,7 @@
 
 class CircleGrid;
 class ShopCoinObject;
+class UiScreen;
 
 // The fortune wheel's panel. Once per waiting period a spin is free; while the period runs, a paid spin
 // the server holds for the player (bought here, on the web page, on another device, or in a run that
@@ -46,8 +47,14 @@ class FortuneWheelManager : public Behaviour {
     // The shop's view of the wheel entry, for its claimed marker.
     std::function<ShopCoinObject*()> shopObject;
 
-    // Scene wiring.
+    // Takes its widgets from FortuneWheelPanel.json: "BackPanel", the wheel "WheelGrid" with its prize
+    // labels "Rim0".."Rim7", "SpinButton" with "SpinLabel", "TimerGo" with "TimeLabel". Throws UiError
+    // naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
+
     float _speed = 0.8f;
+
+  private:
     std::vector<std::int32_t> _fortuneAmount;
     CircleGrid* _wheelGrid = nullptr;
     Label* _spinLabel = nullptr;
@@ -55,8 +62,6 @@ class FortuneWheelManager : public Behaviour {
     SceneObject* _timerGo = nullptr;
     Label* _timeLabel = nullptr;
     SceneObject* _backPanel = nullptr;
-
-  private:
     float Remaining() const;
     void SetSpinEnabled(bool enabled);
     void EndSpin();

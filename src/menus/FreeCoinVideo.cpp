@@ -4,6 +4,7 @@
 
 #include "engine/NumberFormat.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 
 namespace Views {
 
@@ -33,3 +34,8 @@ void FreeCoinVideo::DeClaim() {
 }
 
 }  // namespace Views
+
+void Views::FreeCoinVideo::Bind(const UiScreen& slot) {
+    _amount = &slot.Get<Label>("Amount");
+    _claimGo = &slot.Object("ClaimGo");
+}

@@ -4,6 +4,8 @@
 #include "engine/Widgets.h"
 #include "net/models/User.h"
 
+class UiScreen;
+
 namespace Views {
 
 // One reward of the free-gold list. The record it shows is entry `index` of the signed-in player's
@@ -16,11 +18,13 @@ class FreeCoinVideo : public Behaviour {
     // The record shown, or null when the player's list has no such entry.
     Models::FreeCoinVideo* Record() const;
 
-    // Scene wiring.
-    SceneObject* _claimGo = nullptr;
-    Label* _amount = nullptr;
+    // Takes "ClaimGo" and "Amount" from its slot of FreeCoinPanel.json. Throws UiError naming the file and
+    // the path of a missing widget.
+    void Bind(const UiScreen& slot);
 
   private:
+    SceneObject* _claimGo = nullptr;
+    Label* _amount = nullptr;
     std::size_t _index = 0;
     bool _bound = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/DialogBox.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
@@ -157,4 +158,17 @@ void FreeCoinVideoManager::AddGold(Views::FreeCoinVideo& view, const std::string
         },
         // The claim goes on in the background; the game is not held up meanwhile.
         [] { ShowLoading(false); });
+}
+
+void FreeCoinVideoManager::Bind(const UiScreen& panel) {
+    for (const char* name : {"FreeCoin0", "FreeCoin1", "FreeCoin2"}) {
+        const std::string path = std::string("FreeCoins/") + name;
+        auto& view = panel.Add<Views::FreeCoinVideo>(path);
+        view.Bind(UiScreen(panel.Object(path), panel.file()));
+        _freeCoins.push_back(&view);
+    }
+    _timerGo = &panel.Object("TimerGo");
+    _timeLabel = &panel.Get<Label>("TimerGo/TimeLabel");
+    _watchButton = &panel.OnClick("WatchButton", [this] { OnClick(); });
+    _watchLabel = &panel.Get<Label>("WatchButton/WatchLabel");
 }

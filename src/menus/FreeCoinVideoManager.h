@@ -5,6 +5,8 @@
 #include "engine/Widgets.h"
 #include "menus/FreeCoinVideo.h"
 
+class UiScreen;
+
 // The free-gold panel: each watched advert claims the next open reward of the player's list. The list's
 // countdown starts at its first claim; once it is no longer above zero every reward opens again. While no
 // reward is open the watch button is disabled and counts down to the next ones.
@@ -21,14 +23,17 @@ class FreeCoinVideoManager : public Behaviour {
     void Set();
     bool counting() const { return _startTimer; }
 
-    // Scene wiring.
+    // Takes its widgets from FreeCoinPanel.json: the reward slots "FreeCoins/FreeCoin0".."FreeCoin2",
+    // "TimerGo" with "TimeLabel", "WatchButton" with "WatchLabel". Throws UiError naming the file and the
+    // path of a missing widget.
+    void Bind(const UiScreen& panel);
+
+  private:
     std::vector<Views::FreeCoinVideo*> _freeCoins;
     Label* _timeLabel = nullptr;
     SceneObject* _timerGo = nullptr;
     Button* _watchButton = nullptr;
     Label* _watchLabel = nullptr;
-
-  private:
     void ShowWatch();
     bool _startTimer = false;
     // An advert or a claim is under way; a second tap waits for it.

@@ -6,9 +6,11 @@
 
 #include "engine/Audio.h"
 #include "engine/DialogBox.h"
+#include "engine/HiddenAction.h"
 #include "engine/Localization.h"
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
+#include "engine/UiScreen.h"
 #include "match/GameSceneManager.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
@@ -36,13 +38,30 @@ float StoredVolume(const char* key) {
     return Clamped(value);
 }
 
-void ShowError(const std::string& key) {
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Get(key));
+void ShowError(DialogBox* dialog, const std::string& key) {
+    if (dialog) dialog->ShowError(Localization::Get(key));
 }
 }  // namespace
 
 float SettingManager::Decibels(float value) {
     return 20 * std::log10(Clamped(value) + 0.001f);
+}
+
+void SettingManager::Bind(const UiScreen& panel) {
+    _musicSlider = &panel.Get<Slider>("MusicRow/MusicSlider");
+    _sfxSlider = &panel.Get<Slider>("SfxRow/SfxSlider");
+    _languageLabel = &panel.Get<Label>("LanguageRow/LanguageLabel");
+    _giftCodeInput = &panel.Get<InputField>("GiftRow/GiftCodeInput");
+    _musicSlider->onChange.Add([this](float v) { ChangeMusic(v); });
+    _sfxSlider->onChange.Add([this](float v) { ChangeSfx(v); });
+    // The volumes are kept however the panel closes: its close button, the back key, the tutorial button.
+    panel.root().AddComponent<HiddenAction>().action = [self = WeakRef<SettingManager>()] {
+        if (auto* s = self.get()) s->Save();
+    };
+    panel.OnClick("LanguageRow/PersianButton", [this] { ChangeLanguage("Persian"); });
+    panel.OnClick("LanguageRow/EnglishButton", [this] { ChangeLanguage("English"); });
+    panel.OnClick("GiftRow/GiftButton", [this] { SendGiftCode(_giftCodeInput->text); });
+    _giftCodeInput->onSubmit.Add([this](const std::string& text) { SendGiftCode(text); });
 }
 
 void SettingManager::Start() {
@@ -75,7 +94,7 @@ void SettingManager::ChangeLanguage(const std::string& lang) {
     auto languages = Localization::Languages();
     if (std::find(languages.begin(), languages.end(), lang) == languages.end()) return;
     Localization::SetLanguage(lang);
-    if (auto* scenes = GameSceneManager::Instance()) scenes->Refresh();
+    if (auto* scenes = _services.scenes) scenes->Refresh();
     // The header's texts are put together in code rather than looked up by key, so they are redrawn.
     if (auto* main = MainManager::Instance()) main->RefreshUI(true);
     AnalyticsManager::NewDesignEvent("setting:language:" + lang);
@@ -88,7 +107,8 @@ void SettingManager::SendGiftCode(const std::string& value) {
     auto settled = [self] {
         if (auto* s = self.get()) s->_giftInFlight = false;
     };
-    ServerManager::Instance()->GiftCode(
+    DialogBox* dialog = _services.dialog;
+    _services.server->GiftCode(
         value,
         [settled, self](::GiftCode gift) {
             settled();
@@ -98,19 +118,19 @@ void SettingManager::SendGiftCode(const std::string& value) {
             AnalyticsManager::NewDesignEvent("gift:" + gift.code + ":succeed");
             if (auto* particles = ParticleManager::Instance()) particles->SetCoin(kScreenCentre, gift.amount);
         },
-        [settled, value] {
+        [settled, value, dialog] {
             settled();
             AnalyticsManager::NewDesignEvent("gift:" + value + ":consumed");
-            ShowError("gift_has_been_consume");
+            ShowError(dialog, "gift_has_been_consume");
         },
-        [settled, value] {
+        [settled, value, dialog] {
             settled();
             AnalyticsManager::NewDesignEvent("gift:" + value + ":notFound");
-            ShowError("gift_not_found");
+            ShowError(dialog, "gift_not_found");
         },
-        [settled, value] {
+        [settled, value, dialog] {
             settled();
             AnalyticsManager::NewDesignEvent("gift:" + value + ":error");
-            ShowError("gift_error");
+            ShowError(dialog, "gift_error");
         });
 }

@@ -3,6 +3,9 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
+
+class UiScreen;
 
 // The settings panel: music and sound-effect volumes (applied to the mixer at once, stored by Save()),
 // the interface language, and gift codes redeemed on the server. The stored volumes take effect when
@@ -16,6 +19,14 @@ class SettingManager : public Behaviour {
     // The mixer level for a slider value: 20 · log10(value + 0.001) dB, so 0 is -60 dB and 1 about 0 dB.
     static float Decibels(float value);
 
+    explicit SettingManager(Services services) : _services(services) {}
+
+    // Takes its widgets from the settings panel (SettingPanel.json): "MusicRow/MusicSlider",
+    // "SfxRow/SfxSlider", "LanguageRow/LanguageLabel" with "PersianButton" and "EnglishButton",
+    // "GiftRow/GiftCodeInput" (submitted by its return key or "GiftRow/GiftButton"); the volumes are kept
+    // whenever the panel is hidden. Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
+
     void Start() override;
     void ChangeMusic(float value);
     void ChangeSfx(float value);
@@ -25,13 +36,13 @@ class SettingManager : public Behaviour {
     void SendGiftCode(const std::string& value);
     bool giftInFlight() const { return _giftInFlight; }
 
-    // Scene wiring.
+  private:
+    void ChangeVolume(Slider* slider, const char* parameter, float value);
+
+    Services _services;
     Slider* _sfxSlider = nullptr;
     Slider* _musicSlider = nullptr;
     Label* _languageLabel = nullptr;
     InputField* _giftCodeInput = nullptr;  // emptied once its code has been redeemed
-
-  private:
-    void ChangeVolume(Slider* slider, const char* parameter, float value);
     bool _giftInFlight = false;
 };

@@ -1,5 +1,6 @@
 #include "menus/TutorialManager.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/DialogBox.h"
@@ -7,7 +8,30 @@
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
+#include "menus/WallpointTutorial.h"
+
+namespace {
+const char* const kPages[] = {"GoalPage", "MovePage", "WallPage", "PathPage", "ClockPage"};
+}
+
+void TutorialManager::Bind(const UiScreen& tutorial, SceneObject& mainMenu) {
+    _mainGo = &mainMenu;
+    int index = 0;
+    for (const char* name : kPages) {
+        auto& page = tutorial.Add<TutorialPage>(name);
+        page.index = index++;
+        page._tutorialManager = this;
+        _pages.push_back(&page.gameObject());
+        if (page.index + 1 < static_cast<int>(std::size(kPages)))
+            tutorial.OnClick(std::string(name) + "/" + name + "NextButton", [this] { Next(); });
+    }
+    tutorial.OnClick("ClockPage/TutorialEndButton", [this] { End(); });
+    tutorial.OnClick("TutorialGoCloseButton", [this] { Exit(); });
+    const std::string exercise = "WallPage/WallpointTutorial";
+    tutorial.Add<WallpointTutorial>(exercise).Bind(UiScreen(tutorial.Object(exercise), tutorial.file()));
+}
 
 void TutorialManager::OnEnable() {
     ShowPage(0);
@@ -37,13 +61,13 @@ void TutorialManager::SetStep(int index) {
 }
 
 void TutorialManager::Exit() {
-    auto* dialog = DialogBox::Instance();
+    auto* dialog = _services.dialog;
     if (!dialog) return;
     auto self = WeakRef<TutorialManager>();
     dialog->ShowYesDialog(
         Localization::Get("dialog_exit_tuturial"),
-        [self] {
-            if (auto* d = DialogBox::Instance()) d->Close();
+        [self, dialog] {
+            dialog->Close();
             auto* tutorial = self.get();
             if (!tutorial) return;
             bool seenBefore = Preferences::HasKey(PreferenceKeys::Tutorial) &&
@@ -51,9 +75,7 @@ void TutorialManager::Exit() {
             tutorial->End();
             AnalyticsManager::NewDesignEvent(seenBefore ? "Tutorial:Exit:More" : "Tutorial:Exit:FirstTime");
         },
-        [] {
-            if (auto* d = DialogBox::Instance()) d->Close();
-        });
+        [dialog] { dialog->Close(); });
 }
 
 void TutorialPage::OnEnable() {

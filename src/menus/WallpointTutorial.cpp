@@ -3,8 +3,18 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "engine/Widgets.h"
 #include "match/views/WallPointAnimation.h"
+
+void WallpointTutorial::Bind(const UiScreen& exercise) {
+    _wallPoint = &exercise.Object("WallPoint");
+    SceneObject& arrow = exercise.Object("WallPoint/Right");
+    arrow.AddComponent<Animator>();
+    _wallPointAnimation = &arrow.AddComponent<Views::GamePlay::WallPointAnimation>();
+    SceneObject& done = exercise.Object("WallDoneGo");
+    _onEnd.push_back([&done] { done.SetActive(true); });
+}
 
 void WallpointTutorial::OnEnable() {
     if (!_dragEndHandler) _dragEndHandler = Input::OnDragEnd().Add([this](SceneObject* go) { DragEnd(go); });

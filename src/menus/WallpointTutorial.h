@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 
 class SceneObject;
+class UiScreen;
 namespace Views::GamePlay {
 class WallPointAnimation;
 }
@@ -20,15 +21,20 @@ class WallpointTutorial : public Behaviour {
     void Update(float dt) override;
     void DragEnd(SceneObject* go);
 
-    // Scene wiring.
-    SceneObject* _wallPoint = nullptr;
-    Views::GamePlay::WallPointAnimation* _wallPointAnimation = nullptr;
+    // Takes the anchor "WallPoint" with its arrow "WallPoint/Right" and shows "WallDoneGo" when the drag
+    // is done. Throws UiError naming the file and the path of a missing object.
+    void Bind(const UiScreen& exercise);
+
+    // Run when the drag ends to the anchor's right.
     std::vector<std::function<void()>> _onEnd;
 
     Vector3 mousePos;
 
   private:
     bool RightOfAnchor() const;
+
+    SceneObject* _wallPoint = nullptr;
+    Views::GamePlay::WallPointAnimation* _wallPointAnimation = nullptr;
     int _dragEndHandler = 0;
     int _arrowDepth = -1;
 };

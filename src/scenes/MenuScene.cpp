@@ -18,17 +18,17 @@
 #include "menus/MatchPanelManager.h"
 #include "menus/ParticleManager.h"
 #include "menus/RequestMatchFriend.h"
+#include "menus/SettingManager.h"
 #include "menus/ShopManager.h"
+#include "menus/TutorialManager.h"
 #include "net/RealtimeMainManager.h"
 #include "net/RealtimeServerManager.h"
 #include "scenes/AvatarEditor.h"
 #include "scenes/EconomyPanels.h"
 #include "scenes/HistoryPanel.h"
-#include "scenes/SettingPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SocialPanels.h"
 #include "scenes/StorePanel.h"
-#include "scenes/TutorialPanel.h"
 
 namespace MenuScene {
 namespace {
@@ -43,6 +43,24 @@ UiScreen Panel(SceneObject& mainGo, const std::string& name, MainManager& main) 
     SceneObject& panel = screen.root();
     screen.OnClick(name + "CloseButton", [&main, &panel] { main.CloseGo(&panel); });
     return screen;
+}
+
+void OpenedBy(const UiScreen& menu, const std::string& button, SceneObject& panel, MainManager& main) {
+    menu.OnClick(button, [&main, &panel] { main.ShowGo(&panel); });
+}
+
+// The shop with the avatar editor on its page, and the market's purchase sheet drawn over it.
+void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+    UiScreen screen = Panel(mainGo, "ShopPanel", main);
+    main._shopPanel = &screen.root();
+    ShopManager& shop = ShopPanel::Build(screen, main);
+    AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
+    StorePanel::Build(root, mainGo, shop, main);
+    menu.OnClick("ShopButton", [&shop] { shop.ShowCoin(); });
+    // The header's avatar opens the editor too.
+    menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {
+        shop.ShowAvatar();
+    });
 }
 
 void WireHeader(const UiScreen& menu, MainManager& main, ParticleManager& particles) {
@@ -205,59 +223,31 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     WireMainMenu(menu, main);
     WireHeader(menu, main, particles);
 
-    struct PanelButton {
-        const char* button;
-        const char* panel;
-        SceneObject** field;
-    };
-    SceneObject* inbox = nullptr;
-    SceneObject* leaderboard = nullptr;
-    SceneObject* setting = nullptr;
-    const PanelButton panels[] = {{"ShopButton", "ShopPanel", &main._shopPanel},
-                                  {"ProfileButton", "PlayerInfoPanel", &main._playerInfoPanel},
-                                  {"InboxButton", "InboxPanel", &inbox},
-                                  {"LeaderboardButton", "LeaderboardPanel", &leaderboard},
-                                  {"HistoryButton", "HistoryPanel", &main._historyPanel},
-                                  {"SettingButton", "SettingPanel", &setting}};
     // Loaded before the registration panel, which a new device sees on top of it.
     UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
-    SceneObject& tutorialGo = tutorial.root();
-    TutorialPanel::Build(tutorial, *main._mainGo);
-    main._tutorialGo = &tutorialGo;
+    tutorial.Add<TutorialManager>("", services).Bind(tutorial, menu.root());
+    main._tutorialGo = &tutorial.root();
 
-    auto frame = [&](const PanelButton& p) -> SceneObject& {
-        if (p.field == &main._playerInfoPanel) return SocialPanels::PlayerInfo(mainGo, main);
-        if (p.field == &inbox) return SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo"));
-        if (p.field == &leaderboard) return SocialPanels::Leaderboard(mainGo, main);
-        UiScreen screen = Panel(mainGo, p.panel, main);
-        if (p.field == &setting)
-            SettingPanel::Build(screen, root.AddChild("SettingManager"),
-                                [&main, &tutorialGo] { main.ChangeGo(&tutorialGo, main._mainGo); });
-        return screen.root();
-    };
-    for (const auto& p : panels) {
-        if (p.field == &main._shopPanel) {
-            UiScreen screen = Panel(mainGo, p.panel, main);
-            main._shopPanel = &screen.root();
-            ShopManager& shop = ShopPanel::Build(screen, main);
-            AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
-            StorePanel::Build(root, mainGo, shop, main);
-            menu.OnClick(p.button, [&shop] { shop.ShowCoin(); });
-            // The header's avatar opens the editor too.
-            menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {
-                shop.ShowAvatar();
-            });
-            continue;
-        }
-        SceneObject& panel = frame(p);
-        *p.field = &panel;
-        if (p.field == &main._historyPanel) HistoryPanel::Build(panel);
-        // The profile asks for the player's own record; the other panels just open.
-        if (p.field == &main._playerInfoPanel)
-            menu.OnClick(p.button, [&main] { main.ShowInfo(); });
-        else
-            menu.OnClick(p.button, [&main, &panel] { main.ShowGo(&panel); });
-    }
+    // The panels the main menu's buttons open, in the order they are drawn.
+    WireShopPanel(root, mainGo, menu, main);
+    main._playerInfoPanel = &SocialPanels::PlayerInfo(mainGo, main);
+    // The profile asks for the player's own record; the other panels just open.
+    menu.OnClick("ProfileButton", [&main] { main.ShowInfo(); });
+    OpenedBy(menu, "InboxButton", SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo")), main);
+    OpenedBy(menu, "LeaderboardButton", SocialPanels::Leaderboard(mainGo, main), main);
+    UiScreen history = Panel(mainGo, "HistoryPanel", main);
+    HistoryPanel::Build(history.root());
+    main._historyPanel = &history.root();
+    OpenedBy(menu, "HistoryButton", history.root(), main);
+    UiScreen setting = Panel(mainGo, "SettingPanel", main);
+    root.AddChild("SettingManager").AddComponent<SettingManager>(services).Bind(setting);
+    SceneObject& settingGo = setting.root();
+    SceneObject& tutorialGo = tutorial.root();
+    setting.OnClick("TutorialButton", [&main, &settingGo, &tutorialGo] {
+        settingGo.SetActive(false);
+        main.ChangeGo(&tutorialGo, main._mainGo);
+    });
+    OpenedBy(menu, "SettingButton", settingGo, main);
 
     WireRegisterPanel(mainGo, main);
     WireMatchPanel(mainGo, main);

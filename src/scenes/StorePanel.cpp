@@ -13,11 +13,7 @@ namespace StorePanel {
 
 PurchaseManager& Build(SceneObject& root, SceneObject& mainGo, ShopManager& shop, MainManager& main) {
     UiScreen file = UiScreen::Load(mainGo, "StoreSheet.json");
-    auto& sheet = file.Add<StoreSheet>("");
-    sheet._productLabel = &file.Get<Label>("ProductLabel");
-    sheet._priceLabel = &file.Get<Label>("SheetPriceLabel");
-    file.OnClick("StoreBuyButton", [&sheet] { sheet.Buy(); });
-    file.OnClick("StoreCancelButton", [&sheet] { sheet.Cancel(); });
+    file.Add<StoreSheet>("").Bind(file);
 
     auto& purchases = root.AddChild("PurchaseManager").AddComponent<PurchaseManager>();
     purchases.backend = std::make_unique<DevMarket>();
