@@ -1,7 +1,10 @@
 #include "menus/InboxManager.h"
 
+#include <utility>
+
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
+#include "engine/UiScreen.h"
 #include "menus/LobbyNotice.h"
 #include "menus/PlayerInfoManager.h"
 #include "net/GameConstant.h"
@@ -89,4 +92,30 @@ void InboxManager::Reload() {
             if (auto* manager = InboxManager::Instance()) manager->Set();
         },
         [] {});
+}
+
+void InboxObject::Bind(const UiScreen& row) {
+    _titleLabel = &row.Get<Label>("TitleLabel");
+    row.Add<Button>("TitleLabel");
+    _viewBtn = &row.Get<Button>("ViewBtn");
+    _acceptBtn = &row.Get<Button>("AcceptBtn");
+}
+
+void InboxManager::Bind(const UiScreen& panel, Prefab row, SceneObject& badge) {
+    _scrollView = &panel.Get<ScrollView>("InboxScrollView");
+    _grid = &panel.Get<Grid>("InboxScrollView/InboxGrid");
+    _list = &_grid->gameObject().AddComponent<RecycledList>();
+    _inboxObject = std::move(row);
+    _infoGo = &badge;
+
+    auto& message = panel.Add<MessagePanel>("MessagePanel");
+    message._titleLabel = &panel.Get<Label>("MessagePanel/MessageTitleLabel");
+    message._scrollView = &panel.Get<ScrollView>("MessagePanel/MessageScrollView");
+    message._messageLabel = &panel.Get<Label>("MessagePanel/MessageScrollView/MessageLabel");
+    message._moreBtn = &panel.Get<Button>("MessagePanel/MoreBtn");
+    message._closeBtn = &panel.Object("MessagePanel/MessagePanelCloseButton");
+    message._frame = &panel.Object("MessagePanel/MessageFrame");
+    SceneObject& messageGo = message.gameObject();
+    panel.OnClick("MessagePanel/MessagePanelCloseButton", [&messageGo] { messageGo.SetActive(false); });
+    _messagePanel = &message;
 }

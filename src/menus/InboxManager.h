@@ -9,19 +9,24 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
+class UiScreen;
+
 // One inbox row: a friend request (accept; the title opens the requester's profile) or a message (view).
 class InboxObject : public Behaviour {
   public:
     void Set(const Models::Inbox& inbox, std::function<void()> onClick);
     const Models::Inbox& Inbox() const { return _inbox; }
 
-    // Scene wiring. The title's object also carries a button.
-    Label* _titleLabel = nullptr;
-    Button* _viewBtn = nullptr;
-    Button* _acceptBtn = nullptr;
+    // Takes "TitleLabel" (given a button of its own: a press opens the requester's profile), "ViewBtn"
+    // and "AcceptBtn" from its row (templates/InboxObject.json). Throws UiError naming the file and the
+    // path of a missing widget.
+    void Bind(const UiScreen& row);
 
   private:
     Models::Inbox _inbox;
+    Label* _titleLabel = nullptr;
+    Button* _viewBtn = nullptr;
+    Button* _acceptBtn = nullptr;
 };
 
 // The inbox list, shown from GameConstant::Inboxes in rows made only for what the list shows
@@ -39,15 +44,20 @@ class InboxManager : public SceneSingleton<InboxManager> {
     // Told when a message opens over the list, so that the back key closes the message first.
     std::function<void()> onMessageOpened;
 
-    // Scene wiring.
+    // Takes its list from the inbox panel (InboxPanel.json: "InboxScrollView" holding "InboxGrid") with
+    // its rows made by row, and the message panel "MessagePanel" ("MessageTitleLabel",
+    // "MessageScrollView" with "MessageLabel", "MoreBtn", "MessagePanelCloseButton", "MessageFrame");
+    // badge is the inbox button's marker on the menu. Throws UiError naming the file and the path of a
+    // missing widget.
+    void Bind(const UiScreen& panel, Prefab row, SceneObject& badge);
+
+  private:
     Prefab _inboxObject;
     Grid* _grid = nullptr;
     RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
     MessagePanel* _messagePanel = nullptr;
     SceneObject* _infoGo = nullptr;
-
-  private:
     void OnPress(const Models::Inbox& entry);
 
     std::vector<Models::Inbox> _entries;  // as listed, so rows bound later show the same list

@@ -1,6 +1,9 @@
 #include "menus/LeaderboardManager.h"
 
+#include <utility>
+
 #include "engine/NumberFormat.h"
+#include "engine/UiScreen.h"
 #include "menus/PlayerInfoManager.h"
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
@@ -16,7 +19,7 @@ void LeaderboardObject::Set(const Models::Leaderboard& leaderboard) {
     for (int place = 1; place <= 3; ++place) SetShown(medals[place - 1], leaderboard.rank == place);
     // A row shows other entries as the list scrolls, so the tint is set either way.
     if (_myRankSprite)
-        _myRankSprite->color = leaderboard.userId == Models::User::Instance().ID ? _myColor : _otherColor;
+        _myRankSprite->color = leaderboard.userId == Models::User::Instance().ID ? kOwnRowColor : _otherColor;
 }
 
 void LeaderboardObject::OnClick() {
@@ -44,4 +47,24 @@ void LeaderboardManager::Set(const std::vector<Models::Leaderboard>& leaderboard
             if (auto* view = row.GetComponent<LeaderboardObject>()) view->Set(_entries[index]);
         });
     if (_myLeaderboard && !leaderboards.empty()) _myLeaderboard->Set(leaderboards.back());
+}
+
+void LeaderboardObject::Bind(const UiScreen& row) {
+    _myRankSprite = &row.Get<Sprite>("");
+    _otherColor = _myRankSprite->color;
+    _rankLabel = &row.Get<Label>("RankLabel");
+    _nameLabel = &row.Get<Label>("NameLabel");
+    _scoreLabel = &row.Get<Label>("ScoreLabel");
+    _goldGo = &row.Object("GoldGo");
+    _silverGo = &row.Object("SilverGo");
+    _bronzeGo = &row.Object("BronzeGo");
+}
+
+void LeaderboardManager::Bind(const UiScreen& panel, Prefab row) {
+    _scrollView = &panel.Get<ScrollView>("LeaderboardScrollView");
+    _grid = &panel.Get<Grid>("LeaderboardScrollView/LeaderboardGrid");
+    _list = &_grid->gameObject().AddComponent<RecycledList>();
+    _leaderboardObject = std::move(row);
+    _myLeaderboard = &panel.Add<LeaderboardObject>("MyLeaderboard");
+    _myLeaderboard->Bind(UiScreen(panel.Object("MyLeaderboard"), panel.file()));
 }

@@ -7,6 +7,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
+class UiScreen;
+
 // One leaderboard row: rank, name, score, a medal for the first three, a tint on the player's own row. A
 // press opens that player's profile.
 class LeaderboardObject : public Behaviour {
@@ -15,18 +17,23 @@ class LeaderboardObject : public Behaviour {
     const Models::Leaderboard& leaderboard() const { return _leaderboard; }
     void OnClick() override;
 
-    // Scene wiring.
+    // The tint of the player's own row.
+    static constexpr Color kOwnRowColor{1.0f, 0.85f, 0.45f, 1};
+
+    // Takes its widgets from its row (templates/LeaderboardObject.json, or the panel's pinned row): the
+    // row's own sprite, tinted on the player's row, "RankLabel", "NameLabel", "ScoreLabel", "GoldGo",
+    // "SilverGo", "BronzeGo". Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& row);
+
+  private:
     Label* _rankLabel = nullptr;
     Label* _nameLabel = nullptr;
     Label* _scoreLabel = nullptr;
     Sprite* _myRankSprite = nullptr;
-    Color _myColor = Color::White();
     Color _otherColor = Color::White();  // the tint of every other player's row
     SceneObject* _goldGo = nullptr;
     SceneObject* _silverGo = nullptr;
     SceneObject* _bronzeGo = nullptr;
-
-  private:
     Models::Leaderboard _leaderboard;
     bool _hasEntry = false;
 };
@@ -38,13 +45,16 @@ class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
     void Start() override;
     void Set(const std::vector<Models::Leaderboard>& leaderboards);
 
-    // Scene wiring.
+    // Takes its list from the leaderboard panel (LeaderboardPanel.json: "LeaderboardScrollView" holding
+    // "LeaderboardGrid") with rows made by row, and the pinned own row "MyLeaderboard". Throws UiError
+    // naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel, Prefab row);
+
+  private:
     Prefab _leaderboardObject;
     LeaderboardObject* _myLeaderboard = nullptr;
     Grid* _grid = nullptr;
     RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
-
-  private:
     std::vector<Models::Leaderboard> _entries;  // listed above the pinned row
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "avatar/AvatarModel.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/LobbyNotice.h"
@@ -131,4 +133,31 @@ void PlayerInfoManager::SendRequest() {
 void PlayerInfoManager::CopyText(const std::string& text) {
     if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_copy_clipboard"));
     Clipboard::SetText(text);
+}
+
+void PlayerInfoManager::Bind(const UiScreen& panel) {
+    _playerInfoPanel = &panel.root();
+    _nameLabel = &panel.Get<Label>("NameLabel");
+    _levelLabel = &panel.Get<Label>("LevelLabel");
+    _tagLabel = &panel.Get<Label>("TagLabel");
+    _winLabel = &panel.Get<Label>("WinLabel");
+    _loseLabel = &panel.Get<Label>("LoseLabel");
+    _pieceSprite = &panel.Get<Sprite>("PieceSprite");
+    _wallSprite = &panel.Get<Sprite>("WallSprite");
+    _friendRequest = &panel.Get<Button>("FriendRequest");
+    _friendGo = &panel.Object("FriendGo");
+    _inviteButton = &panel.Get<Button>("FriendGo/InviteButton");
+    _loadingGo = &panel.Object("LoadingGo");
+    _sendRequestGo = &panel.Object("SendRequestGo");
+    _inputField = &panel.Get<InputField>("SendRequestGo/InputField");
+    panel.OnClick("SendRequestGo/SendButton", [this] { SendRequest(); });
+    panel.OnClick("CopyButton", [this] { CopyText(_tagLabel->text); });
+
+    auto& avatar = panel.Get<AvatarModel>("AvatarModel");
+    clearAvatarSlot = [ref = avatar.WeakRef<AvatarModel>()](AvatarContentType slot) {
+        if (auto* model = ref.get()) model->Build("", slot, Color::White());
+    };
+    drawAvatar = [ref = avatar.WeakRef<AvatarModel>()](const std::vector<Models::UserAvatar>& worn) {
+        if (auto* model = ref.get()) model->Build(worn);
+    };
 }

@@ -10,6 +10,8 @@
 #include "net/models/Avatar.h"
 #include "net/models/User.h"
 
+class UiScreen;
+
 // The profile panel: any player's name, tag, level, wins and losses, skins and avatar, asked from the
 // server afresh at each opening. Another player's profile offers a friend request, or, for a friend, says
 // so and offers a friend-match invitation; the player's own profile offers the area that sends a request
@@ -29,13 +31,20 @@ class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
     // The profile shown, once its reply has come.
     const std::optional<Models::UserInfo>& Viewed() const { return _viewed; }
 
-    // The avatar view, drawn by the avatar part: one part emptied (no item, white), and the worn items drawn.
+    // The avatar view: one part emptied (no item, white), and the worn items drawn; Bind points them at
+    // the panel's avatar.
     std::function<void(AvatarContentType)> clearAvatarSlot;
     std::function<void(const std::vector<Models::UserAvatar>&)> drawAvatar;
     // Told each time the panel opens, wherever it is opened from, so that the back key closes it.
     std::function<void()> onOpened;
 
-    // Scene wiring.
+    // Takes its widgets from the profile panel (PlayerInfoPanel.json): "NameLabel", "LevelLabel",
+    // "TagLabel" (copied by "CopyButton"), "WinLabel", "LoseLabel", "PieceSprite", "WallSprite",
+    // "AvatarModel", "FriendRequest", "FriendGo" with "InviteButton", "LoadingGo", "SendRequestGo" with
+    // "InputField" and "SendButton". Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
+
+  private:
     Label* _nameLabel = nullptr;
     Label* _levelLabel = nullptr;
     Label* _tagLabel = nullptr;
@@ -50,8 +59,6 @@ class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
     SceneObject* _sendRequestGo = nullptr;
     InputField* _inputField = nullptr;
     SceneObject* _playerInfoPanel = nullptr;
-
-  private:
     void Show(const Models::UserInfo& info, std::uint32_t userId);
     void ShowAvatar(const std::vector<Models::UserAvatar>& avatarItems);
     void ShowFriendControls(const Models::UserInfo& info, std::uint32_t userId);

@@ -110,6 +110,8 @@ class Social : public MenuFixture {
         return names;
     }
     PlayerInfoManager& Profile() { return *PlayerInfoManager::Instance(); }
+    // A leaderboard row's tint: the sprite of the row's own object.
+    static Color Tint(const LeaderboardObject& row) { return row.gameObject().GetComponent<Sprite>()->color; }
 
     std::shared_ptr<socketio::fake::FakeEnvironment> env;
     socketio::fake::FakeLink* link = nullptr;
@@ -229,7 +231,7 @@ TEST_F(Social, FriendRequestByTag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         SetShown(Find("ErrorPanelGo"), false);
-        Profile()._inputField->SetText(c.typed);
+        Find("SendRequestGo/InputField")->GetComponent<InputField>()->SetText(c.typed);
         Profile().SendRequest();
         Step();
         EXPECT_EQ(Shown("ErrorPanelGo"), c.invalid);
@@ -449,7 +451,7 @@ TEST_F(Social, ScrolledLeaderboardRowsShowAndOpenTheirOwnPlayers) {
             EXPECT_EQ(Text(row + "/RankLabel"), std::to_string(entry->rank));
             EXPECT_EQ(Shown(row + "/GoldGo"), entry->rank == 1);
             const auto& shown = *Find(row)->GetComponent<LeaderboardObject>();
-            EXPECT_EQ(shown._myRankSprite->color == shown._myColor, entry->userId == 7u);
+            EXPECT_EQ(Tint(shown) == LeaderboardObject::kOwnRowColor, entry->userId == 7u);
             Tap(row);
             EXPECT_EQ(transport->Last().body, "{\"userId\":" + std::to_string(entry->userId) + "}");
             Answer(500, "");
@@ -601,9 +603,9 @@ TEST_F(Social, LeaderboardListsTheTopAndPinsTheOwnEntry) {
     EXPECT_TRUE(Shown("MyLeaderboard"));
     EXPECT_EQ(own.leaderboard().userId, 7u);
     EXPECT_EQ(Text("MyLeaderboard/RankLabel"), "42");
-    EXPECT_EQ(own._myRankSprite->color, own._myColor);
+    EXPECT_EQ(Tint(own), LeaderboardObject::kOwnRowColor);
     const auto* first = Find(kBoardGrid)->children()[0]->GetComponent<LeaderboardObject>();
-    EXPECT_NE(first->_myRankSprite->color, first->_myColor);
+    EXPECT_NE(Tint(*first), LeaderboardObject::kOwnRowColor);
 
     Tap(kBoardGrid + "/p3");
     EXPECT_TRUE(Shown("PlayerInfoPanel"));
@@ -711,7 +713,7 @@ TEST_F(Social, LobbyActionsThatCannotBeSentSaySo) {
     const Case cases[] = {
         {"a request by tag",
          [&] {
-             Profile()._inputField->SetText("#BEA9");
+             Find("SendRequestGo/InputField")->GetComponent<InputField>()->SetText("#BEA9");
              Profile().SendRequest();
          }},
         {"a request from a profile",
