@@ -20,11 +20,11 @@
 #include "engine/Widgets.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/InboxManager.h"
+#include "menus/LogManager.h"
 #include "menus/MainManager.h"
 #include "menus/ShopManager.h"
 #include "net/GameConstant.h"
 #include "platform/sdl/FrontEnd.h"
-#include "scenes/HistoryPanel.h"
 #include "scenes/MainScene.h"
 
 namespace {

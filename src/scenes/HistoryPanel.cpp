@@ -1,111 +1,20 @@
 #include "scenes/HistoryPanel.h"
 
-#include <algorithm>
-#include <string>
-
-#include "engine/DialogBox.h"
-#include "engine/Localization.h"
-#include "engine/SceneObject.h"
 #include "engine/UiScreen.h"
-#include "match/GameSceneManager.h"
-#include "menus/MainManager.h"
-#include "net/ServerManager.h"
-
-namespace {
-
-const char* StateKey(WinState state, bool playerOne) {
-    switch (state) {
-        case WinState::WIN:
-            return playerOne ? "ui_main_win" : "ui_main_lose";
-        case WinState::LOSE:
-            return playerOne ? "ui_main_lose" : "ui_main_win";
-        case WinState::DRAW:
-            break;
-    }
-    return "ui_main_draw";
-}
-
-SceneObject& LogRow(SceneObject& parent) {
-    UiScreen row = UiScreen::Clone(parent, "templates/LogObject.json");
-    auto& view = row.Add<LogObject>("");
-    view._playerOneName = &row.Get<Label>("PlayerOneName");
-    view._playerOneState = &row.Get<Label>("PlayerOneState");
-    view._playerTwoName = &row.Get<Label>("PlayerTwoName");
-    view._playerTwoState = &row.Get<Label>("PlayerTwoState");
-    return row.root();
-}
-
-}  // namespace
-
-void LogObject::Set(const Models::Log& log) {
-    _log = log;
-    SetText(_playerOneName, log.playerOneName);
-    SetText(_playerTwoName, log.playerTwoName);
-    if (_playerOneState) _playerOneState->SetKey(StateKey(log.playerOneWinState, true));
-    if (_playerTwoState) _playerTwoState->SetKey(StateKey(log.playerOneWinState, false));
-}
-
-void LogObject::OnClick() {
-    if (_logManager) _logManager->Replay(_log);
-}
-
-void LogManager::Start() {
-    auto* server = ServerManager::Instance();
-    if (!server) return;
-    // A failure leaves the list as it was without a word; no history at all says so; a history longer
-    // than a reply may be is reported rather than shown as none.
-    server->GetLogs(
-        [self = WeakRef<LogManager>()](std::vector<Models::Log> logs) {
-            if (self) self->Set(std::move(logs));
-        },
-        [] {},
-        [self = WeakRef<LogManager>()] {
-            if (self) self->Set({});
-        },
-        [] {
-            if (auto* dialog = DialogBox::Instance())
-                dialog->ShowError(Localization::Get("dialog_history_too_large"));
-        });
-}
-
-void LogManager::Set(std::vector<Models::Log> logs) {
-    std::stable_sort(logs.begin(), logs.end(),
-                     [](const Models::Log& a, const Models::Log& b) { return a.ID > b.ID; });
-    _logs = std::move(logs);
-    if (_list && _logObject)
-        _list->Show(_logs.size(), _logObject, [this](SceneObject& row, size_t index) {
-            const Models::Log& log = _logs[index];
-            row.name = "Log" + std::to_string(log.ID);
-            if (auto* view = row.GetComponent<LogObject>()) {
-                view->_logManager = this;
-                view->Set(log);
-            }
-        });
-    if (_returnOffset && _scrollView) _scrollView->offset = *_returnOffset;
-    _returnOffset.reset();
-    SetShown(_emptyGo, _logs.empty());
-}
-
-void LogManager::Replay(const Models::Log& log) {
-    auto* scenes = GameSceneManager::Instance();
-    if (!scenes) return;
-    if (_scrollView) _returnOffset = _scrollView->offset;
-    MainManager::OpenHistory = true;
-    scenes->ShowReplay(log);
-}
+#include "menus/LogManager.h"
 
 namespace HistoryPanel {
 
-LogManager& Build(SceneObject& panel) {
-    auto& manager = panel.AddComponent<LogManager>();
+LogManager& Build(SceneObject& panel, const Services& services) {
+    auto& manager = panel.AddComponent<LogManager>(services);
     UiScreen list = UiScreen::Load(panel, "HistoryList.json");
-    manager._grid = &list.Get<Grid>("LogGrid");
-    manager._list = &manager._grid->gameObject().AddComponent<RecycledList>();
-    manager._scrollView = &list.Get<ScrollView>("");
-    manager._emptyGo = &list.Object("LogEmptyLabel");
     // Checks the row's file now, so a faulty one fails the wiring rather than the first answer.
     UiScreen::Template("templates/LogObject.json");
-    manager._logObject = LogRow;
+    manager.Bind(list, [](SceneObject& parent) -> SceneObject& {
+        UiScreen row = UiScreen::Clone(parent, "templates/LogObject.json");
+        row.Add<LogObject>("").Bind(row);
+        return row.root();
+    });
     return manager;
 }
 

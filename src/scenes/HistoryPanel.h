@@ -1,61 +1,14 @@
 #pragma once
-#include <optional>
-#include <vector>
-
-#include "engine/Prefab.h"
-#include "engine/RecycledList.h"
-#include "engine/Widgets.h"
-#include "net/models/Log.h"
+#include "net/Services.h"
 
 class LogManager;
-
-// One row of the match history: both players' names and results; a press replays the match.
-class LogObject : public Behaviour {
-  public:
-    void Set(const Models::Log& log);
-    const Models::Log& log() const { return _log; }
-    void OnClick() override;
-
-    // Scene wiring.
-    Label* _playerOneName = nullptr;
-    Label* _playerTwoName = nullptr;
-    Label* _playerOneState = nullptr;
-    Label* _playerTwoState = nullptr;
-    LogManager* _logManager = nullptr;
-
-  private:
-    Models::Log _log;
-};
-
-// The match history panel: asks for the user's match logs when it starts and lists them, newest first, in
-// rows made only for what the list shows (RecycledList); an empty history says so, and one too long for
-// a reply is reported. A replay started from it comes back to it, scrolled as it was.
-class LogManager : public Behaviour {
-  public:
-    void Start() override;
-    void Set(std::vector<Models::Log> logs);
-    const std::vector<Models::Log>& logs() const { return _logs; }
-    void Replay(const Models::Log& log);
-
-    // Scene wiring.
-    Grid* _grid = nullptr;
-    RecycledList* _list = nullptr;  // on the grid's object
-    ScrollView* _scrollView = nullptr;
-    SceneObject* _emptyGo = nullptr;
-    Prefab _logObject;
-
-  private:
-    std::vector<Models::Log> _logs;
-    // Where the list stood when a replay was started from it: the list of the main scene made after the
-    // replay takes it over (the scene, and this panel with it, is made anew when a replay is left).
-    static inline std::optional<Vector2> _returnOffset;
-};
+class SceneObject;
 
 namespace HistoryPanel {
 
-// Fills a panel object with the history's list (HistoryList.json: a scroll view holding the grid of rows
-// and the note shown when there are none) and returns its manager. The panel's frame, title and back
-// button are the caller's (HistoryPanel.json). Throws UiError when a file cannot be used.
-LogManager& Build(SceneObject& panel);
+// Fills a panel object with the history's list (HistoryList.json, rows from templates/LogObject.json) and
+// returns its manager, which works through services. The panel's frame, title and back button are the
+// caller's (HistoryPanel.json). Throws UiError when a file cannot be used.
+LogManager& Build(SceneObject& panel, const Services& services);
 
 }  // namespace HistoryPanel

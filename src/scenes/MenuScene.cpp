@@ -236,7 +236,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     OpenedBy(menu, "InboxButton", SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo")), main);
     OpenedBy(menu, "LeaderboardButton", SocialPanels::Leaderboard(mainGo, main), main);
     UiScreen history = Panel(mainGo, "HistoryPanel", main);
-    HistoryPanel::Build(history.root());
+    HistoryPanel::Build(history.root(), services);
     main._historyPanel = &history.root();
     OpenedBy(menu, "HistoryButton", history.root(), main);
     UiScreen setting = Panel(mainGo, "SettingPanel", main);

@@ -4,6 +4,7 @@
 
 #include "FakeTransport.h"
 #include "OnlineFixture.h"
+#include "menus/LogManager.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
 #include "scenes/HistoryPanel.h"
@@ -23,7 +24,8 @@ class OnlineHistory : public OnlineFixture {
         server->serverUri = "http://game.test";
         panel = &menuGo->AddChild("LogPanel");
         panel->SetActive(false);
-        manager = &HistoryPanel::Build(*panel);
+        manager =
+            &HistoryPanel::Build(*panel, Services{.server = server, .dialog = dialog, .scenes = scenes});
     }
     void TearDown() override {
         OnlineFixture::TearDown();
@@ -41,10 +43,15 @@ class OnlineHistory : public OnlineFixture {
         Frame();
     }
 
+    static const Label& Widget(const LogObject& row, const char* name) {
+        return *row.gameObject().Find(name)->GetComponent<Label>();
+    }
+    ::Grid& Grid() const { return *panel->Find("LogGrid")->GetComponent<::Grid>(); }
+    RecycledList& List() const { return *Grid().gameObject().GetComponent<RecycledList>(); }
     // The rows shown, in the list's order (rows kept for later lists are hidden).
     std::vector<LogObject*> Rows() const {
         std::vector<LogObject*> rows;
-        for (auto [row, index] : manager->_list->ShownRows())
+        for (auto [row, index] : List().ShownRows())
             if (auto* view = row->GetComponent<LogObject>()) rows.push_back(view);
         return rows;
     }
@@ -91,10 +98,10 @@ TEST_F(OnlineHistory, ListsTheLogsNewestFirstWithBothResults) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i]->log().ID, expected[i].id);
-        EXPECT_EQ(rows[i]->_playerTwoName->text, expected[i].two);
-        EXPECT_EQ(rows[i]->_playerOneState->key, expected[i].oneState);
-        EXPECT_EQ(rows[i]->_playerTwoState->key, expected[i].twoState);
-        EXPECT_EQ(rows[i]->_playerOneState->text, Localization::Get(expected[i].oneState));
+        EXPECT_EQ(Widget(*rows[i], "PlayerTwoName").text, expected[i].two);
+        EXPECT_EQ(Widget(*rows[i], "PlayerOneState").key, expected[i].oneState);
+        EXPECT_EQ(Widget(*rows[i], "PlayerTwoState").key, expected[i].twoState);
+        EXPECT_EQ(Widget(*rows[i], "PlayerOneState").text, Localization::Get(expected[i].oneState));
     }
     EXPECT_EQ(rows[0]->gameObject().name, "Log9");
     // The grid lays the rows out one under the other.
@@ -118,7 +125,8 @@ TEST_F(OnlineHistory, NullFailureOrBrokenReplyLeavesTheListEmptyAndSilent) {
         SCOPED_TRACE(c.body);
         panel = &menuGo->AddChild("LogPanel");
         panel->SetActive(false);
-        manager = &HistoryPanel::Build(*panel);
+        manager =
+            &HistoryPanel::Build(*panel, Services{.server = server, .dialog = dialog, .scenes = scenes});
         transport->sent.clear();
         OpenWith(c.status, c.body);
         EXPECT_TRUE(Rows().empty());
@@ -133,36 +141,37 @@ TEST_F(OnlineHistory, ALongHistoryIsShownThroughRecycledRowsThatEachShowTheirOwn
     for (int id = 1; id <= 500; ++id)
         logs.push_back(LogJson(id, "Sara", "Player " + std::to_string(id), id % 3));
     OpenWith(200, logs.dump());
-    auto* view = manager->_grid->gameObject().parent()->GetComponent<ScrollView>();
+    auto* view = Grid().gameObject().parent()->GetComponent<ScrollView>();
     ASSERT_TRUE(view);
     auto checkRows = [&](const char* where) {
         SCOPED_TRACE(where);
-        auto shown = manager->_list->ShownRows();
+        auto shown = List().ShownRows();
         ASSERT_FALSE(shown.empty());
         EXPECT_LT(shown.size(), 30u) << "rows for what the view shows, not for every log";
         for (auto [row, index] : shown) {
             const std::uint32_t id = 500 - static_cast<std::uint32_t>(index);
             auto* log = row->GetComponent<LogObject>();
             EXPECT_EQ(log->log().ID, id);
-            EXPECT_EQ(log->_playerTwoName->text, "Player " + std::to_string(id));
+            EXPECT_EQ(row->Find("PlayerTwoName")->GetComponent<Label>()->text,
+                      "Player " + std::to_string(id));
             EXPECT_EQ(row->name, "Log" + std::to_string(id));
-            EXPECT_EQ(row->transform.localPosition, manager->_grid->CellPosition(static_cast<int>(index)));
+            EXPECT_EQ(row->transform.localPosition, Grid().CellPosition(static_cast<int>(index)));
         }
     };
     checkRows("at the top");
     EXPECT_EQ(Rows().front()->log().ID, 500u);
     // A drag up by 40 rows, in steps as a finger moves.
     for (int step = 0; step < 40; ++step) {
-        view->Scroll({0, manager->_grid->cellHeight});
+        view->Scroll({0, Grid().cellHeight});
         Frame();
     }
     checkRows("40 rows down");
-    const size_t made = manager->_grid->gameObject().childCount();
+    const size_t made = Grid().gameObject().childCount();
     EXPECT_LT(made, 30u);
     view->Scroll({0, 1e7f});
     Frame();
     checkRows("at the bottom");
-    EXPECT_EQ(manager->_grid->gameObject().childCount(), made) << "the same rows, bound again";
+    EXPECT_EQ(Grid().gameObject().childCount(), made) << "the same rows, bound again";
     EXPECT_EQ(Rows().back()->log().ID, 1u) << "the whole list can be reached";
 
     LogObject* oldest = Rows().back();
