@@ -48,7 +48,8 @@ void SwitchToLargeCategory(benchmark::State& state) {
         editor->SelectContent(AvatarContentType::HAIR);
         SceneManager::Frame(1 / 60.0f);
         state.PauseTiming();
-        state.counters["views"] = static_cast<double>(editor->_itemGrid->gameObject().children().size());
+        state.counters["views"] =
+            static_cast<double>(editor->gameObject().Find("ItemGrid")->children().size());
         editor->SelectContent(AvatarContentType::NOSE);
         SceneManager::Frame(1 / 60.0f);
         state.ResumeTiming();

@@ -5,6 +5,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Avatar.h"
 
+class UiScreen;
+
 // A category of the avatar editor: its icon; a tap opens the category's items and colours.
 class AvatarContent : public Behaviour {
   public:
@@ -15,8 +17,11 @@ class AvatarContent : public Behaviour {
 
     AvatarContentType contentType() const { return _contentType; }
 
-    TextureWidget* _pic = nullptr;
+    // Takes its picture "Pic" from its view (templates/AvatarContentObject.json). Throws UiError naming the
+    // file and the path of a missing widget.
+    void Bind(const UiScreen& view);
 
   private:
+    TextureWidget* _pic = nullptr;
     AvatarContentType _contentType = AvatarContentType::HAIR;
 };

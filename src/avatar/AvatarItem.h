@@ -7,6 +7,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Avatar.h"
 
+class UiScreen;
+
 // An item of the avatar editor: its icon and, while the player neither owns it nor gets it free, a lock.
 // A tap tries it on in the editor's current colour, locked or not.
 class AvatarItem : public Behaviour {
@@ -22,10 +24,13 @@ class AvatarItem : public Behaviour {
     const std::string& picName() const { return _picName; }
     bool locked() const { return _lockGo && _lockGo->activeSelf(); }
 
-    TextureWidget* _pic = nullptr;
-    SceneObject* _lockGo = nullptr;
+    // Takes its picture "Pic" and its lock marker "LockGo" from its view (templates/AvatarItemObject.json).
+    // Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& view);
 
   private:
+    TextureWidget* _pic = nullptr;
+    SceneObject* _lockGo = nullptr;
     std::string _picName;
     AvatarContentType _contentType = AvatarContentType::HAIR;
 };

@@ -3,6 +3,7 @@
 #include "avatar/AvatarItem.h"
 #include "avatar/AvatarManager.h"
 #include "avatar/TextureManager.h"
+#include "engine/UiScreen.h"
 
 namespace {
 
@@ -44,4 +45,17 @@ void AvatarColor::Set(Color color) {
 
 void AvatarColor::Select() {
     if (auto* manager = AvatarManager::Instance()) manager->TapColor(_color);
+}
+
+void AvatarContent::Bind(const UiScreen& view) {
+    _pic = &view.Get<TextureWidget>("Pic");
+}
+
+void AvatarItem::Bind(const UiScreen& view) {
+    _pic = &view.Get<TextureWidget>("Pic");
+    _lockGo = &view.Object("LockGo");
+}
+
+void AvatarColor::Bind(const UiScreen& view) {
+    _pic = &view.Get<Sprite>("Pic");
 }

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "net/GameConstant.h"
 #include "net/ServerManager.h"
 #include "net/models/User.h"
@@ -217,13 +218,11 @@ void AvatarManager::FixHair() {
 }
 
 void AvatarManager::Save() {
-    auto* dialog = DialogBox::Instance();
+    auto* dialog = _services.dialog;
     if (!dialog || !_avatarModel || _saving) return;
     std::vector<Models::UserAvatar> list = _avatarModel->GetProperty();
     auto self = WeakRef<AvatarManager>();
-    auto close = [] {
-        if (auto* d = DialogBox::Instance()) d->Close();
-    };
+    auto close = [dialog] { dialog->Close(); };
     if (_price > 0 && Models::User::Instance().gold < _price) {
         dialog->ShowYesDialog(
             Localization::Get("dialog_low_coin"),
@@ -247,8 +246,8 @@ void AvatarManager::Save() {
 }
 
 void AvatarManager::Send(std::vector<Models::UserAvatar> list, bool paid) {
-    auto* server = ServerManager::Instance();
-    auto* dialog = DialogBox::Instance();
+    auto* server = _services.server;
+    auto* dialog = _services.dialog;
     if (!server || _saving) return;
     if (dialog) dialog->ShowLoading();
     _saving = true;
@@ -256,13 +255,13 @@ void AvatarManager::Send(std::vector<Models::UserAvatar> list, bool paid) {
     auto self = WeakRef<AvatarManager>();
     server->SaveAvatar(
         list,
-        [self, list, charged] {
-            if (auto* d = DialogBox::Instance()) d->CloseLoading();
+        [self, list, charged, dialog] {
+            if (dialog) dialog->CloseLoading();
             if (auto* m = self.get()) m->OnSaved(list, charged);
         },
-        [self] {
+        [self, dialog] {
             // Nothing was charged or stored: the preview, the total and the player's record stay.
-            if (auto* d = DialogBox::Instance()) d->CloseLoading();
+            if (dialog) dialog->CloseLoading();
             if (auto* m = self.get()) m->_saving = false;
         });
 }
@@ -298,4 +297,17 @@ void AvatarManager::Reset() {
     if (!_selectedItem) return;
     AddItems(_selectedItem->avatarType);
     ShowChosen();
+}
+
+void AvatarManager::Bind(const UiScreen& editor, Prefab content, Prefab item, Prefab color) {
+    _avatarModel = &editor.Get<AvatarModel>("AvatarModel");
+    _priceLabel = &editor.Get<Label>("PriceLabel");
+    _contentGrid = &editor.Get<Grid>("ContentGrid");
+    _itemGrid = &editor.Get<Grid>("ItemGrid");
+    _itemList = &_itemGrid->gameObject().AddComponent<RecycledList>();
+    _colorGrid = &editor.Get<Grid>("ColorGrid");
+    _contentObject = std::move(content);
+    _itemObject = std::move(item);
+    _colorObject = std::move(color);
+    editor.OnClick("SaveButton", [this] { Save(); });
 }

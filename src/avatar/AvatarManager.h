@@ -10,7 +10,10 @@
 #include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Avatar.h"
+
+class UiScreen;
 
 // The avatar editor: categories, their items and colours in three grids, a large preview of what the
 // player tries on and the gold the worn items not yet owned would cost. Saving asks first, sends the
@@ -56,7 +59,15 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     std::function<void()> refreshHeader;
     std::function<void(const std::vector<Models::UserAvatar>&)> refreshAvatar;
 
-    // Scene wiring.
+    explicit AvatarManager(Services services) : _services(services) {}
+
+    // Takes its widgets from the editor (AvatarEditor.json): the preview "AvatarModel", "PriceLabel", the
+    // grids "ContentGrid", "ItemGrid" and "ColorGrid" with the views content, item and color make, and
+    // "SaveButton". Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& editor, Prefab content, Prefab item, Prefab color);
+
+  private:
+    Services _services;
     AvatarModel* _avatarModel = nullptr;
     Prefab _contentObject, _itemObject, _colorObject;
     Grid* _contentGrid = nullptr;
@@ -64,8 +75,6 @@ class AvatarManager : public SceneSingleton<AvatarManager> {
     RecycledList* _itemList = nullptr;  // on the item grid's object
     Grid* _colorGrid = nullptr;
     Label* _priceLabel = nullptr;
-
-  private:
     void BindItem(SceneObject& row, size_t index);
     // The name of the item worn in the part being edited, without its variant under a hat; empty for none.
     std::string WornName() const;

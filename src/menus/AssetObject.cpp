@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
 #include "engine/Settings.h"
+#include "engine/UiScreen.h"
 
 namespace {
 
@@ -68,4 +69,15 @@ void AssetObject::ShowState() {
         SetFormat(_price, "ui_owned");
     else
         ShowPrice(_price, _asset.price);
+}
+
+void AssetObject::Bind(const UiScreen& row) {
+    _button = &row.Get<Button>("");
+    _price = &row.Get<Label>("Price");
+    _picGo = &row.Object("PicGo");
+    _backSprite = &row.Get<Sprite>("PicGo/BackSprite");
+    _foreSprite = &row.Get<Sprite>("PicGo/ForeSprite");
+    _picSprite = _foreSprite;
+    _selectedGo = &row.Object("SelectedGo");
+    _unboughtGo = &row.Object("UnboughtGo");
 }

@@ -5,6 +5,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
+class UiScreen;
+
 // One skin of the shop's pawn or wall tab: its picture, price, and whether it is owned and selected. A row
 // of the shop's grid, shown again for whichever skin the grid binds it to.
 class AssetObject : public Behaviour {
@@ -20,7 +22,12 @@ class AssetObject : public Behaviour {
     // (logged once per name).
     static std::string PictureOf(const std::string& name);
 
-    // Scene wiring.
+    // Takes its button, "Price", "PicGo" with "BackSprite" and "ForeSprite" (the skin's picture),
+    // "SelectedGo" and "UnboughtGo" from its row (templates/AssetObject.json). Throws UiError naming the
+    // file and the path of a missing widget.
+    void Bind(const UiScreen& row);
+
+  private:
     Label* _price = nullptr;
     Sprite* _picSprite = nullptr;
     SceneObject* _selectedGo = nullptr;
@@ -29,8 +36,6 @@ class AssetObject : public Behaviour {
     Sprite* _backSprite = nullptr;
     Sprite* _foreSprite = nullptr;
     SceneObject* _picGo = nullptr;
-
-  private:
     Models::Asset _asset;
     void ShowState();
     bool _isPurchased = false;

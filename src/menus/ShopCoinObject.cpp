@@ -8,6 +8,7 @@
 #include "economy/UnixTimeStamp.h"
 #include "engine/DialogBox.h"
 #include "engine/NumberFormat.h"
+#include "engine/UiScreen.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/MainManager.h"
 #include "menus/ParticleManager.h"
@@ -135,4 +136,12 @@ void ShopCoinObject::ShowWheelPrice(const Models::ShopCoin& coin) {
         SetFormat(_priceLabel, "ui_main_shop_coin_price", {NumberFormat::Grouped(coin.price)});
     else
         SetFormat(_priceLabel, "ui_main_fortune_spin");
+}
+
+void ShopCoinObject::Bind(const UiScreen& slot) {
+    _amountLabel = &slot.Get<Label>("AmountLabel");
+    _priceLabel = &slot.Get<Label>("PriceLabel");
+    _picSprite = &slot.Get<Sprite>("PicSprite");
+    _claimGo = &slot.Object("ClaimGo");
+    _infoGo = &slot.Object("InfoGo");
 }

@@ -5,6 +5,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
+class UiScreen;
+
 // One gold-pack slot of the shop. The record it shows is the entry of GameConstant::ShopCoin at its
 // index, so a claim marked here is seen by every reader of the list. A tap claims the free pack, buys a
 // real-money pack through onPurchase, or opens the wheel through onFortune.
@@ -28,14 +30,16 @@ class ShopCoinObject : public Behaviour {
     std::function<void(ShopCoinObject&)> onPurchase;
     std::function<void(ShopCoinObject&)> onFortune;
 
-    // Scene wiring.
+    // Takes "AmountLabel", "PriceLabel", "PicSprite", "ClaimGo" and "InfoGo" from its slot of the shop's
+    // gold page (ShopPanel.json). Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& slot);
+
+  private:
     Label* _amountLabel = nullptr;
     Label* _priceLabel = nullptr;
     Sprite* _picSprite = nullptr;
     SceneObject* _claimGo = nullptr;
     SceneObject* _infoGo = nullptr;
-
-  private:
     void ShowWheelPrice(const Models::ShopCoin& coin);
 
     std::size_t _index = 0;

@@ -3,11 +3,14 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "economy/GoldMath.h"
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/UiScreen.h"
 #include "engine/Widgets.h"
 #include "menus/AnalyticsManager.h"
 #include "menus/AssetObject.h"
@@ -221,4 +224,20 @@ void ShopManager::Purchase(ShopCoinObject& view) {
         });
     // A web payment ends when the player is back from its page; the shop is free for the next one at once.
     if (GameConstant::Market == ::Market::GOOGLE_PLAY) _marketBusy = false;
+}
+
+void ShopManager::Bind(const UiScreen& panel, Prefab row) {
+    _shopPanel = &panel.root();
+    _tabManager = &panel.Get<TabStrip>("TabManager");
+    for (int i = 0; i < kPackSlots; ++i) {
+        const std::string slot = "CoinPage/ShopCoin" + std::to_string(i);
+        auto& view = panel.Add<ShopCoinObject>(slot);
+        view.Bind(UiScreen(panel.Object(slot), panel.file()));
+        _shopObjects.push_back(&view);
+    }
+    _pieceList = &panel.Get<Grid>("PieceParent").gameObject().AddComponent<RecycledList>();
+    _wallList = &panel.Get<Grid>("WallParent").gameObject().AddComponent<RecycledList>();
+    _assetObject = std::move(row);
+    _shopVerifyPanel = &panel.Add<ShopVerifyPanel>("ShopVerifyPanel");
+    _shopVerifyPanel->Bind(UiScreen(panel.Object("ShopVerifyPanel"), panel.file()));
 }

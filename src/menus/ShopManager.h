@@ -10,6 +10,8 @@
 #include "net/models/Catalogue.h"
 #include "net/models/Purchase.h"
 
+class UiScreen;
+
 class AssetObject;
 class ShopCoinObject;
 class ShopVerifyPanel;
@@ -27,6 +29,8 @@ class ShopManager : public SceneSingleton<ShopManager> {
     using MarketPurchase = std::function<void(const std::string& sku, CreditedFn, FailFn)>;
 
     static constexpr int CoinTab = 0, PieceTab = 1, WallTab = 2, AvatarTab = 3;
+    // The gold page's entries.
+    static constexpr int kPackSlots = 6;
 
     void Start() override;
 
@@ -46,7 +50,15 @@ class ShopManager : public SceneSingleton<ShopManager> {
     // Opens the shop's panel (the menu's own way of showing a panel).
     std::function<void(SceneObject*)> showPanel;
 
-    // Scene wiring.
+    // Takes its widgets from the shop panel (ShopPanel.json): "TabManager", the gold packs
+    // "CoinPage/ShopCoin0".."ShopCoin5", the skin grids "PieceParent" and "WallParent" with rows made by
+    // row, and the confirmation "ShopVerifyPanel". Throws UiError naming the file and the path of a missing
+    // widget.
+    void Bind(const UiScreen& panel, Prefab row);
+    // The gold page's entries, in slot order.
+    const std::vector<ShopCoinObject*>& packs() const { return _shopObjects; }
+
+  private:
     SceneObject* _shopPanel = nullptr;
     std::vector<ShopCoinObject*> _shopObjects;
     Prefab _assetObject;
@@ -54,8 +66,6 @@ class ShopManager : public SceneSingleton<ShopManager> {
     RecycledList* _wallList = nullptr;   // on the wall skins' grid
     TabStrip* _tabManager = nullptr;
     ShopVerifyPanel* _shopVerifyPanel = nullptr;
-
-  private:
     void Show(int tab);
     void ListSkins(RecycledList* list, const std::vector<Models::Asset>& skins);
     void BindSkin(SceneObject& row, const Models::Asset& asset);

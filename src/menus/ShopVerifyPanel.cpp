@@ -5,6 +5,7 @@
 
 #include "engine/SceneObject.h"
 
+#include "engine/UiScreen.h"
 #include "menus/AssetObject.h"
 
 namespace {
@@ -43,4 +44,11 @@ void ShopVerifyPanel::Set(const SceneObject* picGo, std::int32_t price, std::fun
     }
     AssetObject::ShowPrice(_priceLabel, price);
     if (_purchaseButton) _purchaseButton->onClick = {std::move(onClick)};
+}
+
+void ShopVerifyPanel::Bind(const UiScreen& panel) {
+    _picParent = &panel.Object("PicParent");
+    _priceLabel = &panel.Get<Label>("VerifyPriceLabel");
+    _purchaseButton = &panel.Get<Button>("PurchaseButton");
+    panel.OnClick("ShopVerifyCloseButton", [this] { gameObject().SetActive(false); });
 }

@@ -10,49 +10,28 @@
 
 namespace {
 
-constexpr const char* kContentFile = "templates/AvatarContentObject.json";
-constexpr const char* kItemFile = "templates/AvatarItemObject.json";
-constexpr const char* kColorFile = "templates/AvatarColorObject.json";
-
-SceneObject& ContentView(SceneObject& parent) {
-    UiScreen view = UiScreen::Clone(parent, kContentFile);
-    view.Add<AvatarContent>("")._pic = &view.Get<TextureWidget>("Pic");
-    return view.root();
-}
-
-SceneObject& ItemView(SceneObject& parent) {
-    UiScreen view = UiScreen::Clone(parent, kItemFile);
-    auto& item = view.Add<AvatarItem>("");
-    item._pic = &view.Get<TextureWidget>("Pic");
-    item._lockGo = &view.Object("LockGo");
-    return view.root();
-}
-
-SceneObject& ColorView(SceneObject& parent) {
-    UiScreen view = UiScreen::Clone(parent, kColorFile);
-    view.Add<AvatarColor>("")._pic = &view.Get<Sprite>("Pic");
-    return view.root();
+// The views of one of the editor's lists, from its template file, checked now so that a faulty file
+// fails the wiring.
+template <class View>
+Prefab Views(const char* file) {
+    UiScreen::Template(file);
+    return [file](SceneObject& parent) -> SceneObject& {
+        UiScreen view = UiScreen::Clone(parent, file);
+        view.Add<View>("").Bind(view);
+        return view.root();
+    };
 }
 
 }  // namespace
 
 namespace AvatarEditor {
 
-AvatarManager& Build(SceneObject& page, MainManager& main, ShopManager& shop) {
+AvatarManager& Build(SceneObject& page, MainManager& main, ShopManager& shop, const Services& services) {
     UiScreen editor = UiScreen::LoadInto(page, "AvatarEditor.json");
-    auto& manager = editor.Add<AvatarManager>("");
-    manager._avatarModel = &editor.Get<AvatarModel>("AvatarModel");
-    manager._priceLabel = &editor.Get<Label>("PriceLabel");
-    manager._contentGrid = &editor.Get<Grid>("ContentGrid");
-    manager._itemGrid = &editor.Get<Grid>("ItemGrid");
-    manager._itemList = &manager._itemGrid->gameObject().AddComponent<RecycledList>();
-    manager._colorGrid = &editor.Get<Grid>("ColorGrid");
-    for (const char* file : {kContentFile, kItemFile, kColorFile}) UiScreen::Template(file);
-    manager._contentObject = ContentView;
-    manager._itemObject = ItemView;
-    manager._colorObject = ColorView;
-    editor.OnClick("SaveButton", [&manager] { manager.Save(); });
-
+    auto& manager = editor.Add<AvatarManager>("", services);
+    manager.Bind(editor, Views<AvatarContent>("templates/AvatarContentObject.json"),
+                 Views<AvatarItem>("templates/AvatarItemObject.json"),
+                 Views<AvatarColor>("templates/AvatarColorObject.json"));
     manager.showGoldTab = [&shop] { shop.ShowTab(ShopManager::CoinTab); };
     manager.setGold = [&main](std::int32_t gold) { main.SetGold(gold); };
     manager.refreshHeader = [&main] { main.RefreshUI(true); };

@@ -36,7 +36,7 @@ void WireFreeCoinPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& m
 ShopCoinObject* ShopWheelView(SceneObject* shopPanel) {
     auto* shop = shopPanel ? shopPanel->GetComponentInChildren<ShopManager>(true) : nullptr;
     if (!shop) return nullptr;
-    for (auto* view : shop->_shopObjects) {
+    for (auto* view : shop->packs()) {
         const auto* coin = view ? view->ShopCoin() : nullptr;
         if (coin && coin->shopType == ShopType::FORTUNE) return view;
     }
@@ -61,7 +61,7 @@ void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main
     };
     menu.OnClick("FortuneButton", [&main, &panelGo] { main.ShowGo(&panelGo); });
     if (auto* shop = main._shopPanel ? main._shopPanel->GetComponentInChildren<ShopManager>(true) : nullptr)
-        for (auto* view : shop->_shopObjects)
+        for (auto* view : shop->packs())
             if (view) view->onFortune = [&main, &panelGo](ShopCoinObject&) { main.ShowGo(&panelGo); };
 }
 

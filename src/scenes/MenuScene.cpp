@@ -50,11 +50,12 @@ void OpenedBy(const UiScreen& menu, const std::string& button, SceneObject& pane
 }
 
 // The shop with the avatar editor on its page, and the market's purchase sheet drawn over it.
-void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main,
+                   const Services& services) {
     UiScreen screen = Panel(mainGo, "ShopPanel", main);
     main._shopPanel = &screen.root();
     ShopManager& shop = ShopPanel::Build(screen, main);
-    AvatarEditor::Build(screen.Object("AvatarPage"), main, shop);
+    AvatarEditor::Build(screen.Object("AvatarPage"), main, shop, services);
     StorePanel::Build(root, mainGo, shop, main);
     menu.OnClick("ShopButton", [&shop] { shop.ShowCoin(); });
     // The header's avatar opens the editor too.
@@ -229,7 +230,7 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     main._tutorialGo = &tutorial.root();
 
     // The panels the main menu's buttons open, in the order they are drawn.
-    WireShopPanel(root, mainGo, menu, main);
+    WireShopPanel(root, mainGo, menu, main, services);
     main._playerInfoPanel = &SocialPanels::PlayerInfo(mainGo, main);
     // The profile asks for the player's own record; the other panels just open.
     menu.OnClick("ProfileButton", [&main] { main.ShowInfo(); });

@@ -5,6 +5,7 @@
 
 #include "AvatarFixture.h"
 #include "avatar/AvatarManager.h"
+#include "engine/UiScreen.h"
 #include "net/GameConstant.h"
 #include "net/models/User.h"
 
@@ -28,17 +29,24 @@ class AvatarHairTest : public AvatarFixture {
         GameConstant::Avatars.clear();
         Models::User::SetInstance({});
         SceneObject& go = SceneManager::Root().AddChild("Editor");
-        manager = &go.AddComponent<AvatarManager>();
-        manager->_avatarModel = &BuildAvatarView(go, "AvatarModel", {0, 0}, 400);
+        // The editor's preview, its price and its three lists; no service: nothing here is saved.
+        model = &BuildAvatarView(go, "AvatarModel", {0, 0}, 400);
+        go.AddChild("PriceLabel").AddComponent<Label>();
+        for (const char* grid : {"ContentGrid", "ItemGrid", "ColorGrid"})
+            go.AddChild(grid).AddComponent<Grid>();
+        go.AddChild("SaveButton").AddComponent<Button>();
+        manager = &go.AddComponent<AvatarManager>(Services{});
+        manager->Bind(UiScreen(go, "hair test"), {}, {}, {});
     }
     void TearDown() override {
         fs::remove_all(dir);
         AvatarFixture::TearDown();
     }
-    std::string Hair() const { return manager->_avatarModel->GetAvatarItemAsset(T::HAIR)->pictureName(); }
+    std::string Hair() const { return model->GetAvatarItemAsset(T::HAIR)->pictureName(); }
 
     fs::path dir;
     AvatarManager* manager = nullptr;
+    AvatarModel* model = nullptr;
 };
 
 TEST_F(AvatarHairTest, AHatWhoseNameBeginsWithHatInAnyCaseSwapsTheHairToItsVariant) {
@@ -52,8 +60,7 @@ TEST_F(AvatarHairTest, AHatWhoseNameBeginsWithHatInAnyCaseSwapsTheHairToItsVaria
         manager->Build(hat, T::HAT, Color::White());
         EXPECT_EQ(Hair(), hair) << hat;
         EXPECT_EQ(manager->HasHat(), std::string(hair) == "hair_01-d") << hat;
-        EXPECT_EQ(manager->_avatarModel->GetAvatarItemAsset(T::HAIR)->tint(), red)
-            << "the swap keeps the tint";
+        EXPECT_EQ(model->GetAvatarItemAsset(T::HAIR)->tint(), red) << "the swap keeps the tint";
         // Taking the hat off again brings the plain hair back.
         manager->Build("cap_02", T::HAT, Color::White());
         EXPECT_EQ(Hair(), "hair_01") << hat;

@@ -81,7 +81,9 @@ class AvatarEditor : public MenuFixture {
         return names;
     }
     bool Locked(const std::string& item) const { return Find(item)->GetComponent<AvatarItem>()->locked(); }
-    const AvatarItemAsset& Layer(T type) const { return *editor->_avatarModel->GetAvatarItemAsset(type); }
+    const AvatarItemAsset& Layer(T type) const {
+        return *Part<AvatarModel>(*editor, "AvatarModel").GetAvatarItemAsset(type);
+    }
     const AvatarItemAsset& HeaderLayer(T type) const {
         return *main->_avatarModel->GetComponent<AvatarModel>()->GetAvatarItemAsset(type);
     }

@@ -118,14 +118,15 @@ TEST_F(MenusFortuneWheel, FreeSpinTurnsToTheClaimedPrizeCreditsItAfterTheTurnAnd
         EXPECT_FALSE(Shown("FortuneWheelPanel/TimerGo"));
         ShopManager::Instance()->Set();
         ShopCoinObject* card = nullptr;
-        for (auto* view : ShopManager::Instance()->_shopObjects)
+        for (auto* view : ShopManager::Instance()->packs())
             if (view->ShopCoin() && view->ShopCoin()->shopType == ShopType::FORTUNE) card = view;
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->_amountLabel->text, "Fortune wheel");
-        EXPECT_EQ(card->_priceLabel->text, "Spin!");
+        EXPECT_EQ(Part<Label>(*card, "AmountLabel").text, "Fortune wheel");
+        EXPECT_EQ(Part<Label>(*card, "PriceLabel").text, "Spin!");
         TapSpin();
         ASSERT_EQ(LastPath(), "/shop/claimFortuneWheel");
-        EXPECT_EQ(card->_priceLabel->text, "3,000 toman") << "the shop's card offers the paid spin";
+        EXPECT_EQ(Part<Label>(*card, "PriceLabel").text, "3,000 toman")
+            << "the shop's card offers the paid spin";
         auto body = nlohmann::json::parse(transport->Last().body);
         EXPECT_EQ(body["shopName"], "fortuneWheel");
         EXPECT_EQ(body["token"].get<std::string>().size(), 36u);

@@ -117,6 +117,16 @@ class MenuFixture : public ::testing::Test {
     }
 
     SceneObject* Find(const std::string& name) const { return SceneManager::Find(name); }
+    // A widget of a controller's own object, by its path in the screen file.
+    template <class T>
+    static T& Part(const Behaviour& view, const std::string& path) {
+        return *Part(view, path).GetComponent<T>();
+    }
+    static SceneObject& Part(const Behaviour& view, const std::string& path) {
+        SceneObject* o = view.gameObject().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
     bool Shown(const std::string& name) const {
         auto* o = Find(name);
         return o && o->activeInHierarchy();

@@ -117,14 +117,14 @@ TEST_F(Shop, PacksFillTheirSlotsByKindAndExtraEntriesAreIgnored) {
          Localization::Format("ui_main_shop_coin_price", "")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Pack(c.slot)._amountLabel->text, c.amount) << c.slot;
-        EXPECT_EQ(Pack(c.slot)._priceLabel->text, c.price) << c.slot;
-        EXPECT_TRUE(Pack(c.slot)._infoGo->activeSelf());
-        EXPECT_FALSE(Pack(c.slot)._claimGo->activeSelf());
+        EXPECT_EQ(Part<Label>(Pack(c.slot), "AmountLabel").text, c.amount) << c.slot;
+        EXPECT_EQ(Part<Label>(Pack(c.slot), "PriceLabel").text, c.price) << c.slot;
+        EXPECT_TRUE(Part(Pack(c.slot), "InfoGo").activeSelf());
+        EXPECT_FALSE(Part(Pack(c.slot), "ClaimGo").activeSelf());
     }
     EXPECT_EQ(Pack(5).ShopCoin()->name, "pkg.goldpack4");
-    EXPECT_EQ(Pack(1)._picSprite->spriteName, "Wheel");
-    EXPECT_EQ(Pack(2)._picSprite->spriteName, "Coin");
+    EXPECT_EQ(Part<Sprite>(Pack(1), "PicSprite").spriteName, "Wheel");
+    EXPECT_EQ(Part<Sprite>(Pack(2), "PicSprite").spriteName, "Coin");
 }
 
 TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
@@ -132,17 +132,18 @@ TEST_F(Shop, SkinsListOwnedFirstThenUnownedEachByPriceWithTheSelectedMarked) {
     EXPECT_EQ(Rows("PieceParent"),
               (std::vector<std::string>{"Mohre-Idle", "Mohre-Fire", "No-Such-Skin", "Mohre-Gold"}));
     EXPECT_EQ(Rows("WallParent"), (std::vector<std::string>{"Wall-IDle", "Wall-Stone"}));
-    EXPECT_TRUE(Skin("Mohre-Idle")._selectedGo->activeSelf());
-    EXPECT_FALSE(Skin("Mohre-Fire")._selectedGo->activeSelf());
-    EXPECT_TRUE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
+    EXPECT_TRUE(Part(Skin("Mohre-Idle"), "SelectedGo").activeSelf());
+    EXPECT_FALSE(Part(Skin("Mohre-Fire"), "SelectedGo").activeSelf());
+    EXPECT_TRUE(Part(Skin("Mohre-Gold"), "UnboughtGo").activeSelf());
     // A skin the player has says whether it is worn; only one still to buy shows its price.
-    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_selected"));
-    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Get("ui_owned"));
-    EXPECT_EQ(Skin("Mohre-Gold")._price->text, Localization::Format("ui_main_asset_price", "500"));
-    EXPECT_EQ(Skin("Mohre-Idle")._backSprite->spriteName, "Free_blue");
-    EXPECT_EQ(Skin("Mohre-Gold")._backSprite->spriteName, "Idle-Gold");
-    EXPECT_FALSE(Skin("Wall-Stone")._backSprite->gameObject().activeSelf());
-    EXPECT_EQ(Skin("No-Such-Skin")._foreSprite->spriteName, "Lock")
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Idle"), "Price").text, Localization::Get("ui_selected"));
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Fire"), "Price").text, Localization::Get("ui_owned"));
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Gold"), "Price").text,
+              Localization::Format("ui_main_asset_price", "500"));
+    EXPECT_EQ(Part<Sprite>(Skin("Mohre-Idle"), "PicGo/BackSprite").spriteName, "Free_blue");
+    EXPECT_EQ(Part<Sprite>(Skin("Mohre-Gold"), "PicGo/BackSprite").spriteName, "Idle-Gold");
+    EXPECT_FALSE(Part<Sprite>(Skin("Wall-Stone"), "PicGo/BackSprite").gameObject().activeSelf());
+    EXPECT_EQ(Part<Sprite>(Skin("No-Such-Skin"), "PicGo/ForeSprite").spriteName, "Lock")
         << "a missing picture shows the placeholder";
 }
 
@@ -152,13 +153,14 @@ TEST_F(Shop, PricesAndAmountsTakeTheirWordsFromTheLanguageShownAndFollowASwitch)
     // Each as shown on its page.
     auto texts = [this] {
         Tap("CoinTab");
-        std::vector<std::string> shown{Pack(0)._amountLabel->text, Pack(0)._priceLabel->text,
-                                       Pack(2)._priceLabel->text};
+        std::vector<std::string> shown{Part<Label>(Pack(0), "AmountLabel").text,
+                                       Part<Label>(Pack(0), "PriceLabel").text,
+                                       Part<Label>(Pack(2), "PriceLabel").text};
         Tap("PieceTab");
-        shown.push_back(Skin("Mohre-Idle")._price->text);
-        shown.push_back(Skin("Mohre-Fire")._price->text);
+        shown.push_back(Part<Label>(Skin("Mohre-Idle"), "Price").text);
+        shown.push_back(Part<Label>(Skin("Mohre-Fire"), "Price").text);
         Tap("WallTab");
-        shown.push_back(Skin("Wall-Stone")._price->text);
+        shown.push_back(Part<Label>(Skin("Wall-Stone"), "Price").text);
         return shown;
     };
     auto expected = [] {
@@ -222,8 +224,9 @@ TEST_F(Shop, BuyingASkinWithExactlyItsPriceTakesTheGoldOnceTheServerAgrees) {
     Answer(200, R"({"ID":9,"assetId":2})");
     EXPECT_EQ(Models::User::Instance().gold, 0);
     EXPECT_TRUE(Skin("Mohre-Gold").IsPurchased());
-    EXPECT_EQ(Skin("Mohre-Gold")._price->text, Localization::Get("ui_owned")) << "bought: no price any more";
-    EXPECT_FALSE(Skin("Mohre-Gold")._unboughtGo->activeSelf());
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Gold"), "Price").text, Localization::Get("ui_owned"))
+        << "bought: no price any more";
+    EXPECT_FALSE(Part(Skin("Mohre-Gold"), "UnboughtGo").activeSelf());
     EXPECT_FALSE(Shown("ShopVerifyPanel"));
     EXPECT_EQ(Models::User::Instance().userAssets.back().assetId, 2u);
     EXPECT_EQ(Rows("PieceParent").back(), "Mohre-Gold") << "it keeps its place until the next load";
@@ -256,10 +259,11 @@ TEST_F(Shop, SelectingAnOwnedSkinMovesTheMarkAndTheSelectedOneSendsNothing) {
     EXPECT_EQ(LastPath(), "/asset/select");
     Answer(200, "{}");
     EXPECT_EQ(Models::User::Instance().pieceId, 3u);
-    EXPECT_TRUE(Skin("Mohre-Fire")._selectedGo->activeSelf());
-    EXPECT_FALSE(Skin("Mohre-Idle")._selectedGo->activeSelf());
-    EXPECT_EQ(Skin("Mohre-Fire")._price->text, Localization::Get("ui_selected"));
-    EXPECT_EQ(Skin("Mohre-Idle")._price->text, Localization::Get("ui_owned")) << "no longer worn";
+    EXPECT_TRUE(Part(Skin("Mohre-Fire"), "SelectedGo").activeSelf());
+    EXPECT_FALSE(Part(Skin("Mohre-Idle"), "SelectedGo").activeSelf());
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Fire"), "Price").text, Localization::Get("ui_selected"));
+    EXPECT_EQ(Part<Label>(Skin("Mohre-Idle"), "Price").text, Localization::Get("ui_owned"))
+        << "no longer worn";
     EXPECT_EQ(Models::User::Instance().wallId, 11u);
 }
 
@@ -306,12 +310,12 @@ TEST_F(Shop, ScrolledSkinRowsShowAndActOnTheirOwnSkins) {
             const Models::Asset& skin = byName[name];
             const bool own = ownedIds.count(skin.ID), wears = worn[skin.assetType] == skin.ID;
             const auto& view = *Find(grid + "/" + name)->GetComponent<AssetObject>();
-            EXPECT_EQ(view._price->text,
+            EXPECT_EQ(Part<Label>(view, "Price").text,
                       wears ? Localization::Get("ui_selected")
                       : own ? Localization::Get("ui_owned")
                             : Localization::Format("ui_main_asset_price", NumberFormat::Grouped(skin.price)));
-            EXPECT_EQ(view._unboughtGo->activeSelf(), !own);
-            EXPECT_EQ(view._selectedGo->activeSelf(), wears);
+            EXPECT_EQ(Part(view, "UnboughtGo").activeSelf(), !own);
+            EXPECT_EQ(Part(view, "SelectedGo").activeSelf(), wears);
         }
     };
     auto sentAssetId = [this] { return nlohmann::json::parse(transport->Last().body)["assetId"]; };
@@ -414,10 +418,10 @@ TEST_F(Shop, FreePackIsClaimedOnlyBelowZeroAndThenCountsDown) {
     EXPECT_EQ(body["token"].get<std::string>().size(), 36u);
     Answer(200, R"({"key":"free_coin","value":90})");
     EXPECT_EQ(Models::User::Instance().gold, 1100);
-    EXPECT_TRUE(Pack(0)._claimGo->activeSelf());
-    EXPECT_FALSE(Pack(0)._infoGo->activeSelf());
+    EXPECT_TRUE(Part(Pack(0), "ClaimGo").activeSelf());
+    EXPECT_FALSE(Part(Pack(0), "InfoGo").activeSelf());
     Frames(1);
-    EXPECT_EQ(Pack(0)._priceLabel->text, UnixTimeStamp::SecondToStringDate(90));
+    EXPECT_EQ(Part<Label>(Pack(0), "PriceLabel").text, UnixTimeStamp::SecondToStringDate(90));
 
     const std::size_t claimed = SentCount();
     Tap("ShopCoin0");
@@ -426,8 +430,8 @@ TEST_F(Shop, FreePackIsClaimedOnlyBelowZeroAndThenCountsDown) {
     time.ChangeShopRemainingTime("free_coin", 0);
     Frames(1);
     EXPECT_FALSE(Pack(0).Counting());
-    EXPECT_TRUE(Pack(0)._infoGo->activeSelf());
-    EXPECT_EQ(Pack(0)._priceLabel->text, Localization::Get("ui_main_shop_free"));
+    EXPECT_TRUE(Part(Pack(0), "InfoGo").activeSelf());
+    EXPECT_EQ(Part<Label>(Pack(0), "PriceLabel").text, Localization::Get("ui_main_shop_free"));
 }
 
 TEST_F(Shop, RefusedFreeClaimChangesNothing) {
@@ -436,7 +440,7 @@ TEST_F(Shop, RefusedFreeClaimChangesNothing) {
     Tap("ShopCoin0");
     Answer(403, "countdown running");
     EXPECT_EQ(Models::User::Instance().gold, 1000);
-    EXPECT_FALSE(Pack(0)._claimGo->activeSelf());
+    EXPECT_FALSE(Part(Pack(0), "ClaimGo").activeSelf());
     EXPECT_EQ(TimeManager::Instance()->ShopRemainingTime()["free_coin"], -5);
 }
 
