@@ -70,13 +70,8 @@ json Match() {
     j["lockGame"] = gm->lockGame();
     j["endPanel"] = nullptr;
     auto* screen = SceneManager::FindObjectOfType<MatchUIManager>();
-    if (EndmatchManager* end = screen ? screen->_endmatchManager : nullptr;
-        end && end->gameObject().activeInHierarchy()) {
-        bool online = end->_onlineInfo && end->_onlineInfo->activeSelf();
-        SceneObject* winPicture = online ? end->_winGo : end->_offlineWinGo;
-        bool won = winPicture && winPicture->activeSelf();
-        j["endPanel"] = {{"won", won ? "PLAYER" : "RIVAL"}};
-    }
+    const EndmatchManager* end = screen ? screen->endPanel() : nullptr;
+    if (auto winner = end ? end->Shown() : std::nullopt) j["endPanel"] = {{"won", TypeName(*winner)}};
     return j;
 }
 

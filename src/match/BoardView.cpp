@@ -6,7 +6,9 @@
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "match/GridNormal.h"
 #include "match/Piece.h"
 #include "match/views/Tile.h"
@@ -29,6 +31,43 @@ void SetWallButton(Label* label, bool wallsLeft, bool enabled) {
     if (auto* button = WallButtonOf(label)) button->SetEnabled(wallsLeft && enabled);
 }
 }  // namespace
+
+void BoardView::Bind(const UiScreen& board, const UiScreen& screen, Templates templates) {
+    _templates = std::move(templates);
+    _cam1Transform = &board.Object("Cam1Transform");
+    _cam2Transform = &board.Object("Cam2Transform");
+    _gameGo = &board.Object("GameGo");
+    // Every arena of the file, the first being the fallback.
+    for (SceneObject* arena : board.Object("GameGo/MatchArenas").children()) _matchArenas.push_back(arena);
+    _boardParent = &board.Object("GameGo/BoardParent");
+    _fixWallParent = &board.Object("GameGo/FixWallParent");
+    _wallPointParent = &board.Object("GameGo/WallPointParent");
+    _pieceParent = &board.Object("GameGo/PieceParent");
+    _mechanicAudioSource = &board.Get<AudioSource>("MechanicAudioSource");
+
+    _offlineUIGo = &board.Object("OfflineUIGo");
+    auto wallButton = [&](const std::string& button, const std::string& label) {
+        Label* text = &board.Get<Label>("OfflineUIGo/" + button + "/" + label);
+        board.OnClick("OfflineUIGo/" + button, [this, text] { ShowWallPoints(text); });
+        return text;
+    };
+    _playerWallLabelOffline = wallButton("PlayerWallButtonOffline", "PlayerWallLabelOffline");
+    _playerWallCountOffline = &board.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
+    _rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
+    _rivalWallCountOffline = &board.Get<Label>("OfflineUIGo/RivalWallCountOffline");
+    // Asks what the back key asks.
+    board.OnClick("OfflineUIGo/SurrenderButtonOffline", [] {
+        if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+    });
+    _onlineUIGo = &board.Object("OnlineUIGo");
+    _playerWallLabel = &board.Get<Label>("OnlineUIGo/PlayerWallLabel");
+    _rivalWallLabel = &board.Get<Label>("OnlineUIGo/RivalWallLabel");
+
+    _playerOneAvatar = &screen.Get<AvatarModel>("PlayerOneAvatar");
+    _playerTwoAvatar = &screen.Get<AvatarModel>("PlayerTwoAvatar");
+    _addWallLabel = &screen.Get<Label>("AddWallGo/AddWallLabel");
+    screen.OnClick("AddWallGo", [this] { ShowWallPoints(_addWallLabel); });
+}
 
 void BoardView::Rebuild() {
     AddPieces();
@@ -68,7 +107,7 @@ void BoardView::AddBoards() {
 }
 
 void BoardView::AddWallView(const Models::Wall& wall, const std::string& picName, bool shown) {
-    const Prefab& prefab = wall.WallType == WallType::HORIZONTAL ? _hWall : _vWall;
+    const Prefab& prefab = wall.WallType == WallType::HORIZONTAL ? _templates.hWall : _templates.vWall;
     if (!prefab || !_fixWallParent) return;
     SceneObject& copy = prefab(*_fixWallParent);
     if (auto* view = copy.GetComponent<Views::GamePlay::Wall>()) {
@@ -82,9 +121,9 @@ void BoardView::AddPlacedWallView(const Models::Wall& wall) {
 }
 
 void BoardView::AddWallPoints() {
-    if (!_wallPoint || !_wallPointParent) return;
+    if (!_templates.wallPoint || !_wallPointParent) return;
     for (Vector2Int corner : Rules::WallPoints()) {
-        SceneObject& copy = _wallPoint(*_wallPointParent);
+        SceneObject& copy = _templates.wallPoint(*_wallPointParent);
         copy.name = "WallPoint_" + std::to_string(corner.x) + "_" + std::to_string(corner.y);
         if (auto* point = copy.GetComponent<Views::GamePlay::WallPoint>()) {
             point->SetCell(corner);
@@ -138,6 +177,21 @@ SceneObject* BoardView::GetArena(const std::string& matchName) const {
     for (SceneObject* arena : _matchArenas)
         if (arena && arena->name == matchName) return arena;
     return _matchArenas.empty() ? nullptr : _matchArenas.front();
+}
+
+void BoardView::ShowLayout(bool online) {
+    if (_offlineUIGo) _offlineUIGo->SetActive(!online);
+    if (_onlineUIGo) _onlineUIGo->SetActive(online);
+}
+
+void BoardView::HideRivalWallButton() {
+    if (Label* label = _rivalWallLabelOffline)
+        if (SceneObject* button = label->gameObject().parent()) button->SetActive(false);
+}
+
+void BoardView::DressBothAvatars(const std::vector<Models::UserAvatar>& avatar) {
+    for (AvatarModel* figure : {_playerOneAvatar, _playerTwoAvatar})
+        if (figure) figure->Build(avatar);
 }
 
 void BoardView::DressAvatars(const std::vector<Models::UserAvatar>& mine,
@@ -222,7 +276,6 @@ void BoardView::ShowWallPoints(Label* label) {
     RemoveAvailableTiles();
     if (_gm.Setup().Online()) {
         if (_gm.turnType() != PlayerType::PLAYER) return;
-        _addWallLabel = label;
     } else {
         // Each side places its walls through its own button, and only on its own turn.
         if (label && label != OfflineWallLabel(_gm.Model().TurnOwner())) return;

@@ -13,6 +13,7 @@
 class GameManager;
 class Piece;
 class AvatarModel;
+class UiScreen;
 namespace Views::GamePlay {
 class Tile;
 class Wall;
@@ -24,7 +25,18 @@ class WallPoint;
 // decides no rule itself.
 class BoardView {
   public:
+    // The copies the board makes as a match is laid out: a wall view of each type and a wall point.
+    struct Templates {
+        Prefab hWall;
+        Prefab vWall;
+        Prefab wallPoint;
+    };
+
     explicit BoardView(GameManager& gm) : _gm(gm) {}
+
+    // Takes the board's objects and the wall buttons from the board's file (MatchGo.json), the portraits
+    // and the online add-wall button from the match screen's (MatchUIGo.json).
+    void Bind(const UiScreen& board, const UiScreen& screen, Templates templates);
 
     // Everything afresh for the model as it stands: pawns and tiles collected, border walls and wall
     // points built, pawns on their cells.
@@ -38,8 +50,14 @@ class BoardView {
     void Rotate();
     void FaceFirstPlayer();
     SceneObject* GetArena(const std::string& matchName) const;
+    // The online or the offline set of counters and buttons.
+    void ShowLayout(bool online);
+    // Against the computer its side places walls without a button.
+    void HideRivalWallButton();
     void DressAvatars(const std::vector<Models::UserAvatar>& mine,
                       const std::vector<Models::UserAvatar>& rival);
+    // Both portraits in one outfit: two people share the device's account.
+    void DressBothAvatars(const std::vector<Models::UserAvatar>& avatar);
 
     // Pawns.
     const std::vector<Piece*>& Pieces() const { return _pieces; }
@@ -69,34 +87,10 @@ class BoardView {
     void DisableWallButtons();
     void PlayClip(const std::string& clip);
 
-    // Scene wiring.
-    SceneObject* _gameGo = nullptr;
-    SceneObject* _cam1Transform = nullptr;
-    SceneObject* _cam2Transform = nullptr;
-    AvatarModel* _playerOneAvatar = nullptr;
-    AvatarModel* _playerTwoAvatar = nullptr;
     Color _tileDefaultColor = Color::White();
     Color _tileSelectColor{0.55f, 0.9f, 0.55f, 1};
-    SceneObject* _boardParent = nullptr;
-    SceneObject* _pieceParent = nullptr;
-    Prefab _vWall;
-    Prefab _hWall;
-    Prefab _wallPoint;
-    SceneObject* _wallPointParent = nullptr;
-    SceneObject* _fixWallParent = nullptr;
-    Label* _playerWallLabel = nullptr;
-    Label* _rivalWallLabel = nullptr;
-    AudioSource* _mechanicAudioSource = nullptr;
     std::string _moveClip = "move";
     std::string _addWallClip = "wall";
-    SceneObject* _offlineUIGo = nullptr;
-    SceneObject* _onlineUIGo = nullptr;
-    Label* _playerWallCountOffline = nullptr;
-    Label* _playerWallLabelOffline = nullptr;
-    Label* _rivalWallLabelOffline = nullptr;
-    Label* _rivalWallCountOffline = nullptr;
-    std::vector<SceneObject*> _matchArenas;
-    Label* _addWallLabel = nullptr;
 
   private:
     void SetPieceColliders(bool enabled);
@@ -105,6 +99,27 @@ class BoardView {
     Label* OfflineWallLabel(int pawn) const;
 
     GameManager& _gm;
+    SceneObject* _gameGo = nullptr;
+    SceneObject* _cam1Transform = nullptr;
+    SceneObject* _cam2Transform = nullptr;
+    AvatarModel* _playerOneAvatar = nullptr;
+    AvatarModel* _playerTwoAvatar = nullptr;
+    SceneObject* _boardParent = nullptr;
+    SceneObject* _pieceParent = nullptr;
+    Templates _templates;
+    SceneObject* _wallPointParent = nullptr;
+    SceneObject* _fixWallParent = nullptr;
+    Label* _playerWallLabel = nullptr;
+    Label* _rivalWallLabel = nullptr;
+    AudioSource* _mechanicAudioSource = nullptr;
+    SceneObject* _offlineUIGo = nullptr;
+    SceneObject* _onlineUIGo = nullptr;
+    Label* _playerWallCountOffline = nullptr;
+    Label* _playerWallLabelOffline = nullptr;
+    Label* _rivalWallLabelOffline = nullptr;
+    Label* _rivalWallCountOffline = nullptr;
+    std::vector<SceneObject*> _matchArenas;
+    Label* _addWallLabel = nullptr;
     std::map<Vector2Int, Views::GamePlay::Tile*> _boardSprites;
     std::vector<Views::GamePlay::Tile*> _availableTiles;
     std::vector<Piece*> _pieces;

@@ -2,8 +2,32 @@
 
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
+#include "match/GameSceneManager.h"
 #include "net/GameConstant.h"
+
+void EndmatchManager::Bind(const UiScreen& panel) {
+    _winGo = &panel.Object("WinGo");
+    _loseGo = &panel.Object("LoseGo");
+    _offlineWinGo = &panel.Object("OfflineWinGo");
+    _offlineLoseGo = &panel.Object("OfflineLoseGo");
+    _onlineInfo = &panel.Object("OnlineInfo");
+    _xpLabel = &panel.Get<Label>("OnlineInfo/XpLabel");
+    _coinLebel = &panel.Get<Label>("OnlineInfo/CoinLebel");
+    // The OK button takes presses only once EndMatchOk lets it, a moment after the panel shows.
+    panel.Get<BoxCollider>("EndMatchOk").SetEnabled(false);
+    panel.OnClick("EndMatchOk", [] {
+        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
+    });
+}
+
+std::optional<PlayerType> EndmatchManager::Shown() const {
+    if (!gameObject().activeInHierarchy()) return std::nullopt;
+    const bool online = _onlineInfo && _onlineInfo->activeSelf();
+    SceneObject* winPicture = online ? _winGo : _offlineWinGo;
+    return winPicture && winPicture->activeSelf() ? PlayerType::PLAYER : PlayerType::RIVAL;
+}
 
 void EndmatchManager::Set(PlayerType winType) {
     const bool won = winType == PlayerType::PLAYER;

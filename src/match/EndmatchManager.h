@@ -1,14 +1,22 @@
 #pragma once
+#include <optional>
+
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
+
+class UiScreen;
 
 // The end panel: offline the winner's picture, online win or loss with the arena's rewards.
 class EndmatchManager : public Behaviour {
   public:
+    // Takes its titles, rewards and OK button from the panel's objects in the match screen's file.
+    void Bind(const UiScreen& panel);
     // PLAYER when this side won, RIVAL when it lost.
     void Set(PlayerType winType);
+    // The side the panel shows as the winner, while it is shown.
+    std::optional<PlayerType> Shown() const;
 
-    // Scene wiring.
+  private:
     SceneObject* _winGo = nullptr;
     SceneObject* _loseGo = nullptr;
     Label* _xpLabel = nullptr;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "avatar/AvatarModel.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/Piece.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeServerManager.h"
@@ -38,6 +38,17 @@ std::string CellText(Vector2Int c) {
 
 GameManager::GameManager() = default;
 
+void GameManager::Bind(const UiScreen& board, const UiScreen& screen, BoardView::Templates templates) {
+    _robotManager = &board.Object("RobotManager");
+    _music = &board.Object("Music");
+    view.Bind(board, screen, std::move(templates));
+    turns.Bind(board);
+}
+
+void GameManager::SwitchRobot(bool on) {
+    if (_robotManager) _robotManager->SetActive(on);
+}
+
 void GameManager::Start() {
     _wallName = GameConstant::OfflineMode ? "Wall-IDle" : SkinName(Models::User::Instance().wallId, false);
     Restart();
@@ -56,8 +67,7 @@ void GameManager::Restart() {
 
 void GameManager::MakeOfflineGame() {
     if (auto* arena = view.GetArena(kFallbackArena)) arena->SetActive(true);
-    if (view._offlineUIGo) view._offlineUIGo->SetActive(true);
-    if (view._onlineUIGo) view._onlineUIGo->SetActive(false);
+    view.ShowLayout(false);
     _numerOne = true;
     _model.SetTickNumber(kOfflineFirstTick);
     const auto& pieces = view.Pieces();
@@ -69,24 +79,20 @@ void GameManager::MakeOfflineGame() {
             std::string skin = SkinName(Models::User::Instance().pieceId, false);
             pieces[0]->Set(PlayerType::PLAYER, "PLAYER", skin);
             pieces[1]->Set(PlayerType::RIVAL, "RIVAL", skin);
-            const auto& avatar = Models::User::Instance().avatarItems;
-            for (AvatarModel* figure : {view._playerOneAvatar, view._playerTwoAvatar})
-                if (figure) figure->Build(avatar);
+            view.DressBothAvatars(Models::User::Instance().avatarItems);
         }
     }
     // Against the computer pawn 1's side is the robot's: its wall button goes, and the robot is switched
     // on before the first turn, which is that side's.
     if (_setup.AgainstComputer()) {
-        if (Label* label = view._rivalWallLabelOffline)
-            if (SceneObject* button = label->gameObject().parent()) button->SetActive(false);
-        if (_robotManager) _robotManager->SetActive(true);
+        view.HideRivalWallButton();
+        SwitchRobot(true);
     }
     ChangeTurn();
 }
 
 void GameManager::MakeGame() {
-    if (view._offlineUIGo) view._offlineUIGo->SetActive(false);
-    if (view._onlineUIGo) view._onlineUIGo->SetActive(true);
+    view.ShowLayout(true);
     // The first arena of the list doubles as "none chosen": both fall back to the default one.
     const auto& matches = GameConstant::Matches;
     const auto found = std::find_if(matches.begin(), matches.end(), [](const Models::Match& m) {
@@ -117,9 +123,7 @@ void GameManager::MakeGame() {
     }
     const Models::TinyUser& u0 = users[0];
     const Models::TinyUser& u1 = users[1];
-    if (_robotManager)
-        _robotManager->SetActive(
-            std::any_of(users.begin(), users.end(), [](const auto& u) { return u.isBot; }));
+    SwitchRobot(std::any_of(users.begin(), users.end(), [](const auto& u) { return u.isBot; }));
 
     const std::string s0 = SkinName(u0.pieceId, true);
     const std::string s1 = SkinName(u1.pieceId, true);

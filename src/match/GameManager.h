@@ -24,6 +24,10 @@ class GameManager : public SceneSingleton<GameManager> {
   public:
     GameManager();
 
+    // Takes its objects from the board's file (MatchGo.json) and the match screen's (MatchUIGo.json), with
+    // those of the board view and the turns.
+    void Bind(const UiScreen& board, const UiScreen& screen, BoardView::Templates templates);
+
     // Board set-up.
     void Start() override;
     // The match to play: read by the start routine on the first frame after the match part opens.
@@ -104,9 +108,8 @@ class GameManager : public SceneSingleton<GameManager> {
     // The end-of-match callback of the offline match.
     std::function<void(const EndMatchStruct&)> onEndMatch;
 
-    // Scene wiring.
-    SceneObject* _robotManager = nullptr;
-    SceneObject* _music = nullptr;
+    // The computer opponent plays the rival's side while it is on.
+    void SwitchRobot(bool on);
 
     BoardView view{*this};
     MatchTurns turns{*this};
@@ -118,6 +121,8 @@ class GameManager : public SceneSingleton<GameManager> {
     // A pawn's glide has ended: a pawn on its goal row ends the match.
     void OnPawnArrived();
 
+    SceneObject* _robotManager = nullptr;
+    SceneObject* _music = nullptr;
     MatchSetup _setup;
     Rules::MatchModel _model;
     bool _matchOver = false;

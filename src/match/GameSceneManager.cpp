@@ -7,7 +7,14 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
+
+void GameSceneManager::Bind(const UiScreen& main) {
+    _mainGo = &main.Object("MainGo");
+    _matchGo = &main.Object("MatchGo");
+    _matchUIGo = &main.Object("MatchUIGo");
+}
 
 void GameSceneManager::OnEnable() {
     if (!backAction) backAction = [this] { CloseGame(); };

@@ -5,12 +5,17 @@
 #include "match/MatchSetup.h"
 #include "net/models/Log.h"
 
+class UiScreen;
+
 // Switches the main scene between the menu part and the match part, leaves a match by reloading the
 // scene, and runs the device's back key through `backAction` (panels of the menu may take it while
 // they are open).
 class GameSceneManager : public SceneSingleton<GameSceneManager> {
   public:
     static constexpr const char* kMainScene = "Main";
+
+    // Takes the menu and the match parts from the scene's file.
+    void Bind(const UiScreen& main);
 
     // Opens the match part to play the setup.
     void LoadMatch(const MatchSetup& setup);
@@ -23,12 +28,11 @@ class GameSceneManager : public SceneSingleton<GameSceneManager> {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Scene wiring.
-    SceneObject* _mainGo = nullptr;
-    SceneObject* _matchGo = nullptr;
-    SceneObject* _matchUIGo = nullptr;
     std::function<void()> backAction;
 
   private:
+    SceneObject* _mainGo = nullptr;
+    SceneObject* _matchGo = nullptr;
+    SceneObject* _matchUIGo = nullptr;
     int _backHandler = 0;
 };

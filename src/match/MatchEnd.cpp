@@ -6,7 +6,6 @@
 #include "engine/SceneObject.h"
 #include "match/GameManager.h"
 #include "match/GameSceneManager.h"
-#include "match/OnChatObject.h"
 #include "net/GameConstant.h"
 #include "net/models/User.h"
 
@@ -42,8 +41,7 @@ void GameManager::Surrender() {
 
 void GameManager::SetMatchOver() {
     _matchOver = true;
-    for (OnChatObject* bubble : {link._playerChat, link._rivalChat})
-        if (bubble) bubble->Hide();
+    link.HideChat();
     view.DisableWallButtons();
 }
 
@@ -51,7 +49,7 @@ void GameManager::EndMatch(const std::string& deviceId) {
     // A match ends once: a later goal, time-out or surrender would only send a result the server drops.
     if (_matchOver) return;
     SetMatchOver();
-    if (_robotManager) _robotManager->SetActive(false);
+    SwitchRobot(false);
     if (_music) _music->SetActive(false);
     if (!_setup.Online()) {
         const std::string& name = Models::User::Instance().name;

@@ -1,11 +1,16 @@
 #include "match/MatchTurns.h"
 
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 
 namespace {
 constexpr double kUnlockDelaySeconds = 2;
 }  // namespace
+
+void MatchTurns::Bind(const UiScreen& board) {
+    _lockGo = &board.Object("LockGo");
+}
 
 void MatchTurns::ChangeTurn() {
     _gm.view.HideWallPoints();

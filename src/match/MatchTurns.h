@@ -7,6 +7,7 @@
 
 class GameManager;
 class SceneObject;
+class UiScreen;
 
 // Whose turn it is as this device sees it, the input lock while this device's action is on its way, the
 // lock overlay while the running clock is out, and the turns lost to the clock. The turn itself is the
@@ -14,6 +15,9 @@ class SceneObject;
 class MatchTurns {
   public:
     explicit MatchTurns(GameManager& gm) : _gm(gm) {}
+
+    // Takes the lock overlay from the board's file.
+    void Bind(const UiScreen& board);
 
     // Recomputes the turn owner from the model and announces it.
     void ChangeTurn();
@@ -34,11 +38,9 @@ class MatchTurns {
     // this device) and how many turns in a row that side has now lost.
     std::function<void(PlayerType missed, int missesInARow)> onTimeUp;
 
-    // Scene wiring.
-    SceneObject* _lockGo = nullptr;
-
   private:
     GameManager& _gm;
+    SceneObject* _lockGo = nullptr;
     PlayerType _turnType = PlayerType::PLAYER;
     bool _lockGame = false;
 };

@@ -4,12 +4,44 @@
 
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/EndmatchManager.h"
 #include "match/GameManager.h"
 #include "match/GameSceneManager.h"
 #include "net/RealtimeServerManager.h"
 #include "net/models/User.h"
 #include "rules/MatchModel.h"
+
+void MatchUIManager::Bind(const UiScreen& screen, const UiScreen& chat) {
+    _playerAnimator = &screen.Get<Animator>("PlayerAnimator");
+    _rivalAnimator = &screen.Get<Animator>("RivalAnimator");
+    _playerName = &screen.Get<Label>("PlayerAnimator/PlayerName");
+    _rivalName = &screen.Get<Label>("RivalAnimator/RivalName");
+    _playerProgressBar = &screen.Get<ProgressBar>("PlayerProgressBar");
+    _rivalProgressBar = &screen.Get<ProgressBar>("RivalProgressBar");
+    _turnNumber = &screen.Get<Label>("TurnNumber");
+    _addWallGo = &screen.Object("AddWallGo");
+    _replayGo = &screen.Object("ReplayGo");
+    _endReplay = &screen.Object("EndReplay");
+    _endReplayWinner = &screen.Get<Label>("EndReplay/EndReplayWinner");
+    _endReplayHow = &screen.Get<Label>("EndReplay/EndReplayHow");
+    _replaySurrenderGo = &screen.Object("ReplaySurrenderGo");
+    _timeUpGo = &screen.Object("TimeUpGo");
+    _endmatchManager = &screen.Get<EndmatchManager>("EndmatchManager");
+    // Asks what the back key asks.
+    _surrenderGo = &screen
+                        .OnClick("SurrenderButton",
+                                 [] {
+                                     if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+                                 })
+                        .gameObject();
+    screen.OnClick("ReplayGo/ReplayCloseButton", [this] { LeaveReplay(); });
+    screen.OnClick("EndReplay/EndReplayMenuButton", [this] { LeaveReplay(); });
+    screen.OnClick("EndReplay/EndReplayAgainButton", [this] { WatchReplayAgain(); });
+    SceneObject* panel = &chat.Object("ChatPanel");
+    _chatButtonGo =
+        &chat.OnClick("ChatButton", [panel] { panel->SetActive(!panel->activeSelf()); }).gameObject();
+}
 
 void MatchUIManager::TakeTurnAnnouncements() {
     auto* gm = GameManager::Instance();

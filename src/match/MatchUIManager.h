@@ -6,12 +6,16 @@
 #include "net/models/Board.h"
 
 class EndmatchManager;
+class UiScreen;
 
 // The match screen: the name plates and whose turn it is, the turn counter, both turn clocks and the end
 // panel. It takes the controller's turn announcements as soon as it is switched on, so that it has them
 // before the controller's start announces the first turn, whatever order the two start in.
 class MatchUIManager : public Behaviour {
   public:
+    // Takes its widgets from the match screen's file (MatchUIGo.json) and the chat button from the chat's
+    // (OnlineChat.json).
+    void Bind(const UiScreen& screen, const UiScreen& chat);
     void OnEnable() override;
     void Start() override;
     void Update(float dt) override;
@@ -31,8 +35,12 @@ class MatchUIManager : public Behaviour {
     float playerTimer() const { return _playerTimer; }
     float rivalTimer() const { return _rivalTimer; }
     PlayerType turnType() const { return _turnType; }
+    const EndmatchManager* endPanel() const { return _endmatchManager; }
 
-    // Scene wiring.
+    float _timeUpSeconds = 2;
+    float _fixTimer = 27;
+
+  private:
     Animator* _playerAnimator = nullptr;
     Animator* _rivalAnimator = nullptr;
     Label* _playerName = nullptr;
@@ -48,14 +56,9 @@ class MatchUIManager : public Behaviour {
     Label* _endReplayHow = nullptr;
     SceneObject* _replaySurrenderGo = nullptr;
     SceneObject* _timeUpGo = nullptr;
-    float _timeUpSeconds = 2;
     ProgressBar* _playerProgressBar = nullptr;
     ProgressBar* _rivalProgressBar = nullptr;
-    float _fixTimer = 27;
-    Color _playerColor = Color::Blue();
-    Color _rivalColor = Color::Red();
 
-  private:
     void TakeTurnAnnouncements();
     // Names from the room's two players, the add-wall and give-up buttons, and the server's result to the
     // end panel.

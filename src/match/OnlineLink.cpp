@@ -3,11 +3,17 @@
 #include "engine/DialogBox.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 #include "match/OnChatObject.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeServerManager.h"
 #include "net/models/User.h"
+
+void OnlineLink::Bind(const UiScreen& bubbles) {
+    _playerChat = &bubbles.Get<OnChatObject>("PlayerChat");
+    _rivalChat = &bubbles.Get<OnChatObject>("RivalChat");
+}
 
 void OnlineLink::Wire() {
     auto* channel = RealtimeServerManager::Instance();
@@ -101,6 +107,11 @@ void OnlineLink::OnChat(const MatchMessageStruct& message) {
     }
     OnChatObject* bubble = chat->deviceId == Models::User::Instance().deviceId ? _playerChat : _rivalChat;
     if (bubble) bubble->Show(chat->key);
+}
+
+void OnlineLink::HideChat() {
+    for (OnChatObject* bubble : {_playerChat, _rivalChat})
+        if (bubble) bubble->Hide();
 }
 
 void OnlineLink::SurrenderOnline() {

@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 #include "match/GridNormal.h"
 
@@ -11,6 +12,12 @@ constexpr Vector2 kPieceSize{96, 96};
 // Raises a gliding pawn's pictures above the resting pawn's (which sit at depths 9 to 11).
 constexpr int kGlideLift = 5;
 }  // namespace
+
+void Piece::Bind(const UiScreen& pawn) {
+    _backSprite = &pawn.Get<Sprite>("");
+    _picSprite = &pawn.Get<Sprite>("Pic");
+    _highLight = &pawn.Object("HighLight");
+}
 
 void Piece::SetCell(Vector2Int cell) {
     // On its cell the pawn rests, also when its glide was cut short.

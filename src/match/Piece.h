@@ -5,10 +5,15 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 
+class UiScreen;
+
 // A pawn's view: its side, the cell it is drawn on and its pictures. The match's model keeps the cell the
 // rules read; the view reaches it when its glide ends.
 class Piece : public Behaviour {
   public:
+    // Takes its pictures from the pawn's object: its own sprite is the base, "Pic" the skin, "HighLight"
+    // the turn marker.
+    void Bind(const UiScreen& pawn);
     const std::string& DeviceId() const { return _deviceId; }
     void SetDeviceId(const std::string& id) { _deviceId = id; }
     PlayerType playerType() const { return _playerType; }
@@ -29,15 +34,13 @@ class Piece : public Behaviour {
     void Start() override { Refresh(); }
     void OnClick() override;
 
-    // Scene wiring.
-    Sprite* _picSprite = nullptr;
-    SceneObject* _highLight = nullptr;
-    Sprite* _backSprite = nullptr;
-
   private:
     // While it glides the pawn is drawn above the other, so a jump passes over it.
     void Lift(bool up);
 
+    Sprite* _picSprite = nullptr;
+    SceneObject* _highLight = nullptr;
+    Sprite* _backSprite = nullptr;
     std::string _deviceId;
     PlayerType _playerType = PlayerType::PLAYER;
     Vector2Int _cell;

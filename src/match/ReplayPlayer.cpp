@@ -1,6 +1,7 @@
 #include "match/ReplayPlayer.h"
 
 #include "engine/Log.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 #include "match/Piece.h"
 #include "net/GameConstant.h"
@@ -18,6 +19,10 @@ std::string SkinName(std::uint32_t assetId) {
 }
 }  // namespace
 
+void ReplayPlayer::Bind(const UiScreen& controls) {
+    controls.OnClick("SpeedUp", [this] { SpeedUp(); });
+}
+
 bool ReplayPlayer::SeenFromPlayerOne(const Models::Log& log) {
     return log.playerOneDeviceId == Models::User::Instance().deviceId;
 }
@@ -25,7 +30,7 @@ bool ReplayPlayer::SeenFromPlayerOne(const Models::Log& log) {
 void ReplayPlayer::MakeReplay() {
     const Models::Log& log = _gm.ReplayLog();
     _replaySpeed = kReplayStartSpeed;
-    if (_gm._robotManager) _gm._robotManager->SetActive(false);
+    _gm.SwitchRobot(false);
     const auto& pieces = _gm.Pieces();
     if (pieces.size() >= 2) {
         pieces[0]->Set(PlayerType::PLAYER, log.playerOneDeviceId, SkinName(log.playerOnePieceId));

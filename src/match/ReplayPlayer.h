@@ -8,11 +8,15 @@
 #include "net/models/Log.h"
 
 class GameManager;
+class UiScreen;
 
 // Plays a finished match's log on the board, one tick per step, at one of three speeds.
 class ReplayPlayer {
   public:
     explicit ReplayPlayer(GameManager& gm) : _gm(gm) {}
+
+    // Takes the speed button from the replay controls' file (ReplayGo.json).
+    void Bind(const UiScreen& controls);
 
     // Seats the log's players, turns the board for the viewer's side and starts the steps.
     void MakeReplay();

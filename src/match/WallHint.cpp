@@ -4,7 +4,12 @@
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
+
+void WallHint::Bind(const UiScreen& screen) {
+    _hintGo = &screen.Object("WallHintGo");
+}
 
 void WallHint::Start() {
     if (auto* gm = GameManager::Instance())

@@ -5,9 +5,7 @@
 #include "engine/UiKinds.h"
 #include "engine/UiNode.h"
 #include "engine/UiScreen.h"
-#include "match/GameSceneManager.h"
 #include "scenes/MatchScene.h"
-#include "scenes/MatchScreen.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PreloadScene.h"
 #include "scenes/SceneServices.h"
@@ -17,18 +15,10 @@ namespace MainScene {
 void Build(SceneObject& root, const Services& given) {
     UiScreen scene = UiScreen::LoadInto(root, "Main.json");
     Services services = Scenes::ForScene(given, root);
-    SceneObject& mainGo = scene.Object("MainGo");
-    SceneObject& matchGo = scene.Object("MatchGo");
-    SceneObject& matchUIGo = scene.Object("MatchUIGo");
-    auto& scenes = scene.Add<GameSceneManager>("GameSceneManager");
-    scenes._mainGo = &mainGo;
-    scenes._matchGo = &matchGo;
-    scenes._matchUIGo = &matchUIGo;
-    services.scenes = &scenes;
-    MenuScene::BuildChannels(root, matchGo, services);
-    GameManager& gm = MatchScene::Build(matchGo);
-    MatchScreen::Build(matchUIGo, gm);
-    MenuScene::Build(root, mainGo, matchGo, services);
+    services.scenes = &MatchScene::BuildSwitch(scene);
+    MenuScene::BuildChannels(root, scene.Object("MatchGo"), services);
+    MatchScene::Build(scene);
+    MenuScene::Build(root, scene.Object("MainGo"), scene.Object("MatchGo"), services);
 }
 
 }  // namespace MainScene

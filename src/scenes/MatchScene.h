@@ -2,18 +2,19 @@
 #include <string>
 #include <vector>
 
-class SceneObject;
-class GameManager;
+class UiScreen;
+class GameSceneManager;
 
-// The match part of the scene "Main", from MatchGo.json and the templates of a cell, a wall and a wall
-// point: the board under its anchor, the pawns, the offline and online counters and buttons, the lock
-// overlay and the sounds.
+// The match part of the scene "Main": the board (MatchGo.json, with the templates of a cell, a wall and a
+// wall point) under the scene's object MatchGo, the match screen over it (MatchUIGo.json) under
+// MatchUIGo, the online parts, and the scene switcher on GameSceneManager. The scene "Main" and the match
+// tests build it through these functions.
 namespace MatchScene {
 
-// Arena backdrops, one per match name (the first is the fallback).
-const std::vector<std::string>& ArenaNames();
-// Loads everything into matchGo, wires it and returns the controller.
-GameManager& Build(SceneObject& matchGo);
+// The switch between the scene's menu part and its match part, on its object GameSceneManager.
+GameSceneManager& BuildSwitch(const UiScreen& main);
+// Loads the files, attaches the behaviour components and has each take its widgets.
+void Build(const UiScreen& main);
 
 // Layout of the board in the first player's view.
 inline constexpr float kGridSize = 110;

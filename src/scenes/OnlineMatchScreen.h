@@ -2,9 +2,8 @@
 #include <string>
 #include <vector>
 
-class SceneObject;
+class UiScreen;
 class GameManager;
-class MatchUIManager;
 
 // The online parts of the match: the chat bubbles of both sides (ChatBubbles.json), the chat button and
 // its panel of phrases (OnlineChat.json, shown with the online counters), the replay speed button
@@ -13,6 +12,8 @@ namespace OnlineMatchScreen {
 
 // The localisation keys of the chat phrases, in the panel's order.
 const std::vector<std::string>& ChatPhrases();
-void Build(SceneObject& matchUIGo, GameManager& gm, MatchUIManager& ui);
+// Loads the chat's file into the board's online counters.
+UiScreen LoadChat(const UiScreen& board);
+void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm);
 
 }  // namespace OnlineMatchScreen

@@ -1,16 +1,18 @@
 #pragma once
-// A small match scene built in code: the board grid, 81 tiles, two pawns, the wall and wall-point
-// templates, the offline wall buttons, the match screen with its end panel, the scene switcher and the
-// dialog box. Tests drive it with stepped frames and pointer input, as a player would.
+// The match part of the scene "Main", built from its screen files by the program's own composition
+// (MatchScene::Build): the board, its tiles, pawns and templates, the offline and online buttons, the
+// match screen with its end panel, the scene switcher and the dialog box. Tests drive it with stepped
+// frames and pointer input, as a player would, and find the widgets they look at by their paths.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "avatar/AvatarModel.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/DialogBox.h"
 #include "engine/Dispatcher.h"
 #include "engine/Input.h"
@@ -18,6 +20,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/UiScreen.h"
 #include "engine/Widgets.h"
 #include "match/EndMatchOk.h"
 #include "match/EndmatchManager.h"
@@ -25,6 +28,7 @@
 #include "match/GameSceneManager.h"
 #include "match/GridNormal.h"
 #include "match/MatchUIManager.h"
+#include "match/OnChatObject.h"
 #include "match/Piece.h"
 #include "match/views/Tile.h"
 #include "match/views/Wall.h"
@@ -33,6 +37,8 @@
 #include "net/GameConstant.h"
 #include "net/models/User.h"
 #include "rules/Placement.h"
+#include "scenes/MainScene.h"
+#include "scenes/MatchScene.h"
 
 inline void PrintTo(const Vector2Int& c, std::ostream* os) {
     *os << "(" << c.x << ", " << c.y << ")";
@@ -54,8 +60,6 @@ struct W {
 class MatchFixture : public ::testing::Test {
   protected:
     static constexpr float kDt = 1 / 60.f;
-    static constexpr float kCell = 100;
-    static constexpr Vector2 kBoardOrigin{90, 500};
 
     void SetUp() override {
         Reset();
@@ -69,8 +73,10 @@ class MatchFixture : public ::testing::Test {
         Models::User::SetInstance(user);
         Application::quitRequested = false;
         Application::openUrlHandler = nullptr;
-        SceneManager::Register(GameSceneManager::kMainScene, [this](SceneObject& root) { mainLoads++; });
-        SceneManager::Register("Preload", [this](SceneObject& root) { preloadLoads++; });
+        // The screen files' own kinds; the scenes a match leaves for are only counted.
+        Scenes::RegisterAll();
+        SceneManager::Register(GameSceneManager::kMainScene, [this](SceneObject&) { mainLoads++; });
+        SceneManager::Register("Preload", [this](SceneObject&) { preloadLoads++; });
         Build();
     }
 
@@ -79,187 +85,70 @@ class MatchFixture : public ::testing::Test {
         Application::openUrlHandler = nullptr;
     }
 
-    // Builds the scene; the match part starts switched off, like the menu-first main scene.
+    // Builds the scene as the scene "Main" does, without its menus; the match part starts switched off.
     void Build() {
         SceneObject& root = SceneManager::Root();
+        const UiScreen main = UiScreen::LoadInto(root, "Main.json");
         dialog = &BuildDialogBox(root);
-        menuGo = &root.AddChild("MainGo");
-        matchGo = &root.AddChild("MatchGo");
-        matchGo->SetActive(false);
-        BuildBoard(*matchGo);
-        matchUIGo = &root.AddChild("MatchUIGo");
-        matchUIGo->SetActive(false);
-        BuildMatchUI(*matchUIGo);
-        SceneObject& scenesGo = root.AddChild("GameSceneManager");
-        scenes = &scenesGo.AddComponent<GameSceneManager>();
-        scenes->_mainGo = menuGo;
-        scenes->_matchGo = matchGo;
-        scenes->_matchUIGo = matchUIGo;
+        scenes = &MatchScene::BuildSwitch(main);
+        MatchScene::Build(main);
+        const UiScreen board(main.Object("MatchGo"), "MatchGo.json");
+        const UiScreen screen(main.Object("MatchUIGo"), "MatchUIGo.json");
+        menuGo = &main.Object("MainGo");
+        matchGo = &board.root();
+        matchUIGo = &screen.root();
+
+        gm = &board.Get<GameManager>("GameManager");
+        grid = &board.Get<GridNormal>("GameGo/Grid");
+        gameGo = &board.Object("GameGo");
+        fixWallParent = &board.Object("GameGo/FixWallParent");
+        pieces = {&board.Get<Piece>("GameGo/PieceParent/Piece0"),
+                  &board.Get<Piece>("GameGo/PieceParent/Piece1")};
+        offlineUIGo = &board.Object("OfflineUIGo");
+        onlineUIGo = &board.Object("OnlineUIGo");
+        playerWallLabelOffline =
+            &board.Get<Label>("OfflineUIGo/PlayerWallButtonOffline/PlayerWallLabelOffline");
+        rivalWallLabelOffline = &board.Get<Label>("OfflineUIGo/RivalWallButtonOffline/RivalWallLabelOffline");
+        playerWallCountOffline = &board.Get<Label>("OfflineUIGo/PlayerWallCountOffline");
+        rivalWallCountOffline = &board.Get<Label>("OfflineUIGo/RivalWallCountOffline");
+        playerWallLabel = &board.Get<Label>("OnlineUIGo/PlayerWallLabel");
+        rivalWallLabel = &board.Get<Label>("OnlineUIGo/RivalWallLabel");
+        lockGo = &board.Object("LockGo");
+        mechanicAudio = &board.Get<AudioSource>("MechanicAudioSource");
+        musicGo = &board.Object("Music");
+        robotManagerGo = &board.Object("RobotManager");
+
+        ui_ = &screen.Get<MatchUIManager>("");
+        end = &screen.Get<EndmatchManager>("EndmatchManager");
+        endOk = &screen.Object("EndmatchManager/EndMatchOk");
+        onlineAddWallLabel = &screen.Get<Label>("AddWallGo/AddWallLabel");
+        playerName = &screen.Get<Label>("PlayerAnimator/PlayerName");
+        rivalName = &screen.Get<Label>("RivalAnimator/RivalName");
+        turnNumber = &screen.Get<Label>("TurnNumber");
+        playerAnimator = &screen.Get<Animator>("PlayerAnimator");
+        rivalAnimator = &screen.Get<Animator>("RivalAnimator");
+        playerProgressBar = &screen.Get<ProgressBar>("PlayerProgressBar");
+        rivalProgressBar = &screen.Get<ProgressBar>("RivalProgressBar");
+        playerOneAvatar = &screen.Get<AvatarModel>("PlayerOneAvatar");
+        playerTwoAvatar = &screen.Get<AvatarModel>("PlayerTwoAvatar");
+        addWallGo = &screen.Object("AddWallGo");
+        surrenderGo = &screen.Object("SurrenderButton");
+        replayGo = &screen.Object("ReplayGo");
+        endReplay = &screen.Object("EndReplay");
+        endReplayWinner = &screen.Get<Label>("EndReplay/EndReplayWinner");
+        endReplayHow = &screen.Get<Label>("EndReplay/EndReplayHow");
+        replaySurrenderGo = &screen.Object("ReplaySurrenderGo");
+        timeUpGo = &screen.Object("TimeUpGo");
+        chatButtonGo = &UiScreen(*onlineUIGo, "OnlineChat.json").Object("ChatButton");
+        const UiScreen bubbles(*matchUIGo, "ChatBubbles.json");
+        playerChat = &bubbles.Get<OnChatObject>("PlayerChat");
+        rivalChat = &bubbles.Get<OnChatObject>("RivalChat");
     }
 
     // Opens the match part and runs the first frame, whose start routine sets the match up.
     void StartMatch() {
         scenes->LoadMatch(setup);
         Step();
-    }
-
-    void BuildBoard(SceneObject& match) {
-        SceneObject& gameGo = match.AddChild("GameGo");
-        SceneObject& gridGo = gameGo.AddChild("Grid");
-        gridGo.SetActive(false);
-        gridGo.transform.localPosition = kBoardOrigin;
-        grid = &gridGo.AddComponent<GridNormal>();
-        grid->gridSize = kCell;
-        gridGo.SetActive(true);
-
-        SceneObject& gmGo = match.AddChild("GameManager");
-        gm = &gmGo.AddComponent<GameManager>();
-        gm->view._gameGo = &gameGo;
-        gm->view._boardParent = &gridGo.AddChild("BoardParent");
-        for (int k = 0; k < 81; ++k) {
-            SceneObject& t = gm->view._boardParent->AddChild("Tile");
-            auto& s = t.AddComponent<Sprite>();
-            s.size = {kCell, kCell};
-            s.depth = 1;
-            t.AddComponent<BoxCollider>().size = {kCell, kCell};
-            t.AddComponent<Button>();
-            t.AddComponent<Tile>();
-        }
-        gm->view._pieceParent = &gridGo.AddChild("PieceParent");
-        for (int i = 0; i < 2; ++i) {
-            SceneObject& p = gm->view._pieceParent->AddChild("Piece" + std::to_string(i));
-            auto& s = p.AddComponent<Sprite>();
-            s.size = {80, 80};
-            s.depth = 3;
-            p.AddComponent<BoxCollider>().size = {80, 80};
-            auto& piece = p.AddComponent<Piece>();
-            piece._picSprite = &p.AddChild("Pic").AddComponent<Sprite>();
-            piece._backSprite = &p.AddChild("Back").AddComponent<Sprite>();
-            piece._highLight = &p.AddChild("HighLight");
-            p.SetWorldPosition(grid->GridToWorld(5, i == 0 ? 1 : 9));
-            pieces.push_back(&piece);
-        }
-        gm->view._wallPointParent = &gridGo.AddChild("WallPointParent");
-        gm->view._fixWallParent = &gridGo.AddChild("FixWallParent");
-        auto wallTemplate = [](const std::string& name) {
-            return [name](SceneObject& parent) -> SceneObject& {
-                SceneObject& o = parent.AddChild(name);
-                auto& wall = o.AddComponent<Views::GamePlay::Wall>();
-                SceneObject& pic = o.AddChild("Pic");
-                wall._pic = &pic;
-                wall._picSprite = &pic.AddComponent<Sprite>();
-                return o;
-            };
-        };
-        gm->view._hWall = wallTemplate("HWall");
-        gm->view._vWall = wallTemplate("VWall");
-        gm->view._wallPoint = [](SceneObject& parent) -> SceneObject& {
-            SceneObject& o = parent.AddChild("WallPoint");
-            auto& dot = o.AddComponent<Sprite>();
-            dot.size = {40, 40};
-            dot.depth = 5;
-            o.AddComponent<BoxCollider>().size = {40, 40};
-            o.AddComponent<WallPoint>();
-            SceneObject& walls = o.AddChild("Walls");
-            for (const char* name : {"Right", "Up", "Down", "Left"}) {
-                SceneObject& arrow = walls.AddChild(name);
-                arrow.AddComponent<Views::GamePlay::WallPointAnimation>();
-                arrow.AddComponent<Animator>();
-                arrow.AddChild("Pic").AddComponent<Sprite>().depth = 1;
-            }
-            walls.SetActive(false);
-            return o;
-        };
-
-        SceneObject& arena = match.AddChild("Arenas");
-        for (const char* name : {"match_1_1", "match_2_1"}) {
-            SceneObject& a = arena.AddChild(name);
-            a.SetActive(false);
-            gm->view._matchArenas.push_back(&a);
-        }
-        gm->view._offlineUIGo = &match.AddChild("OfflineUIGo");
-        gm->view._offlineUIGo->SetActive(false);
-        gm->view._onlineUIGo = &match.AddChild("OnlineUIGo");
-        gm->view._playerWallCountOffline =
-            &gm->view._offlineUIGo->AddChild("PlayerWallCountOffline").AddComponent<Label>();
-        gm->view._rivalWallCountOffline =
-            &gm->view._offlineUIGo->AddChild("RivalWallCountOffline").AddComponent<Label>();
-        gm->view._playerWallLabelOffline = &WallButton(*gm->view._offlineUIGo, "PlayerWallButton",
-                                                       "PlayerWallLabelOffline", kPlayerWallButtonAt);
-        gm->view._rivalWallLabelOffline = &WallButton(*gm->view._offlineUIGo, "RivalWallButton",
-                                                      "RivalWallLabelOffline", kRivalWallButtonAt);
-        gm->view._addWallLabel = nullptr;
-        gm->view._playerWallLabel = &gm->view._onlineUIGo->AddChild("PlayerWallLabel").AddComponent<Label>();
-        gm->view._rivalWallLabel = &gm->view._onlineUIGo->AddChild("RivalWallLabel").AddComponent<Label>();
-        onlineAddWallLabel =
-            &WallButton(*gm->view._onlineUIGo, "AddWallButton", "AddWallLabel", kOnlineWallButtonAt);
-        gm->turns._lockGo = &match.AddChild("LockGo");
-        gm->turns._lockGo->SetActive(false);
-        SceneObject& audio = match.AddChild("MechanicAudioSource");
-        gm->view._mechanicAudioSource = &audio.AddComponent<AudioSource>();
-        gm->_music = &match.AddChild("Music");
-        gm->_robotManager = &match.AddChild("RobotManager");
-        gm->_robotManager->SetActive(false);
-    }
-
-    Label& WallButton(SceneObject& parent, const std::string& name, const std::string& labelName,
-                      Vector2 at) {
-        SceneObject& b = parent.AddChild(name);
-        b.transform.localPosition = at;
-        auto& s = b.AddComponent<Sprite>();
-        s.size = {200, 100};
-        s.depth = 2;
-        b.AddComponent<BoxCollider>().size = {200, 100};
-        auto& button = b.AddComponent<Button>();
-        auto& label = b.AddChild(labelName).AddComponent<Label>();
-        label.SetKey("ui_add_wall");
-        button.onClick.push_back([this, &label] { gm->view.ShowWallPoints(&label); });
-        return label;
-    }
-
-    void BuildMatchUI(SceneObject& ui) {
-        ui_ = &ui.AddComponent<MatchUIManager>();
-        ui_->_playerAnimator = &ui.AddChild("PlayerAnimator").AddComponent<Animator>();
-        ui_->_rivalAnimator = &ui.AddChild("RivalAnimator").AddComponent<Animator>();
-        ui_->_playerName = &ui.AddChild("PlayerName").AddComponent<Label>();
-        ui_->_rivalName = &ui.AddChild("RivalName").AddComponent<Label>();
-        ui_->_turnNumber = &ui.AddChild("TurnNumber").AddComponent<Label>();
-        ui_->_playerProgressBar = &ui.AddChild("PlayerProgressBar").AddComponent<ProgressBar>();
-        ui_->_rivalProgressBar = &ui.AddChild("RivalProgressBar").AddComponent<ProgressBar>();
-        ui_->_replayGo = &ui.AddChild("ReplayGo");
-        ui_->_replayGo->SetActive(false);
-        ui_->_addWallGo = &ui.AddChild("AddWallGo");
-        ui_->_chatButtonGo = &ui.AddChild("ChatButton");
-        ui_->_timeUpGo = &ui.AddChild("TimeUpGo");
-        ui_->_timeUpGo->AddComponent<Label>();
-        ui_->_timeUpGo->SetActive(false);
-        ui_->_endReplay = &ui.AddChild("EndReplay");
-        ui_->_endReplayWinner = &ui_->_endReplay->AddChild("EndReplayWinner").AddComponent<Label>();
-        ui_->_endReplayHow = &ui_->_endReplay->AddChild("EndReplayHow").AddComponent<Label>();
-        ui_->_endReplay->SetActive(false);
-        ui_->_replaySurrenderGo = &ui.AddChild("ReplaySurrenderGo");
-        ui_->_replaySurrenderGo->AddComponent<Label>();
-        ui_->_replaySurrenderGo->SetActive(false);
-        ui_->_surrenderGo = &ui.AddChild("SurrenderButton");
-        ui_->_surrenderGo->SetActive(false);
-        SceneObject& panel = ui.AddChild("EndmatchManager");
-        end = &panel.AddComponent<EndmatchManager>();
-        for (auto [field, name] : {std::pair{&end->_winGo, "WinGo"},
-                                   {&end->_loseGo, "LoseGo"},
-                                   {&end->_onlineInfo, "OnlineInfo"},
-                                   {&end->_offlineWinGo, "OfflineWinGo"},
-                                   {&end->_offlineLoseGo, "OfflineLoseGo"}})
-            *field = &panel.AddChild(name);
-        end->_xpLabel = &end->_onlineInfo->AddChild("XpLabel").AddComponent<Label>();
-        end->_coinLebel = &end->_onlineInfo->AddChild("CoinLebel").AddComponent<Label>();
-        SceneObject& ok = panel.AddChild("EndMatchOk");
-        ok.AddComponent<Sprite>().depth = 50;
-        ok.AddComponent<BoxCollider>().SetEnabled(false);
-        ok.AddComponent<Button>().onClick.push_back([this] { scenes->LoadMain(); });
-        ok.AddComponent<EndMatchOk>();
-        endOk = &ok;
-        panel.SetActive(false);
-        ui_->_endmatchManager = end;
     }
 
     static void Step(int frames = 1) {
@@ -271,6 +160,8 @@ class MatchFixture : public ::testing::Test {
         Input::PointerDown(p);
         Input::PointerUp(p);
     }
+    static Vector2 At(const SceneObject& o) { return o.WorldPosition().xy(); }
+    static Vector2 At(const Behaviour& b) { return At(b.gameObject()); }
     void TapCell(int x, int y) const { Tap(grid->GridToWorld(x, y).xy()); }
     // Presses the wall point at the corner, drags `distance` world units toward the arrow (in the board's
     // own frame as drawn unturned), a frame in between, and releases.
@@ -285,9 +176,13 @@ class MatchFixture : public ::testing::Test {
         Input::PointerUp(to);
         Step();
     }
+    // The offline add-wall buttons and the online one.
+    Vector2 PlayerWallButtonAt() const { return At(*playerWallLabelOffline->gameObject().parent()); }
+    Vector2 RivalWallButtonAt() const { return At(*rivalWallLabelOffline->gameObject().parent()); }
+    Vector2 OnlineWallButtonAt() const { return At(*addWallGo); }
     // Presses the add-wall button of the side whose turn it is (offline).
     void PressWallButton() const {
-        Tap(gm->TurnNumber() % 2 == 0 ? kPlayerWallButtonAt : kRivalWallButtonAt);
+        Tap(gm->TurnNumber() % 2 == 0 ? PlayerWallButtonAt() : RivalWallButtonAt());
     }
 
     // The turn as the counter gives it, announced.
@@ -310,16 +205,29 @@ class MatchFixture : public ::testing::Test {
             if (p->Cell() == corner) return p;
         return nullptr;
     }
+    // A wall point's arrow ("Right", "Up", "Down" or "Left").
+    static Views::GamePlay::WallPointAnimation* ArrowOf(const WallPoint* p, const std::string& name) {
+        SceneObject* arrow = p->gameObject().Find("Walls/" + name);
+        return arrow ? arrow->GetComponent<Views::GamePlay::WallPointAnimation>() : nullptr;
+    }
     std::vector<Vector2Int> Offered() const {
         std::vector<Vector2Int> cells;
         for (Tile* t : gm->view.AvailableTiles()) cells.push_back(t->Cell);
         return cells;
     }
     size_t PlacedWalls() const { return gm->FixWalls().size() - 72; }
-
-    static constexpr Vector2 kPlayerWallButtonAt{300, 250};
-    static constexpr Vector2 kRivalWallButtonAt{780, 1700};
-    static constexpr Vector2 kOnlineWallButtonAt{540, 250};
+    // A pawn's skin picture and turn marker.
+    static Sprite* PicOf(const Piece* p) { return p->gameObject().Find("Pic")->GetComponent<Sprite>(); }
+    static SceneObject* HighLightOf(const Piece* p) { return p->gameObject().Find("HighLight"); }
+    SceneObject* Arena(const std::string& name) const { return gameGo->Find("MatchArenas/" + name); }
+    std::vector<SceneObject*> Arenas() const { return gameGo->Find("MatchArenas")->children(); }
+    // The label at `path` below a component's object.
+    static Label* LabelIn(const Behaviour* b, const std::string& path) {
+        SceneObject* o = b->gameObject().Find(path);
+        return o ? o->GetComponent<Label>() : nullptr;
+    }
+    SceneObject* EndPart(const std::string& path) const { return end->gameObject().Find(path); }
+    Label* EndLabel(const std::string& path) const { return EndPart(path)->GetComponent<Label>(); }
 
     // The match that StartMatch opens.
     MatchSetup setup;
@@ -333,10 +241,46 @@ class MatchFixture : public ::testing::Test {
     GameManager* gm = nullptr;
     MatchUIManager* ui_ = nullptr;
     EndmatchManager* end = nullptr;
-    Label* onlineAddWallLabel = nullptr;
     std::vector<Piece*> pieces;
     int mainLoads = 0;
     int preloadLoads = 0;
+
+    // The widgets tests look at, found by their paths in the screen files.
+    SceneObject* gameGo = nullptr;
+    SceneObject* fixWallParent = nullptr;
+    SceneObject* offlineUIGo = nullptr;
+    SceneObject* onlineUIGo = nullptr;
+    Label* playerWallLabelOffline = nullptr;
+    Label* rivalWallLabelOffline = nullptr;
+    Label* playerWallCountOffline = nullptr;
+    Label* rivalWallCountOffline = nullptr;
+    Label* playerWallLabel = nullptr;
+    Label* rivalWallLabel = nullptr;
+    SceneObject* lockGo = nullptr;
+    AudioSource* mechanicAudio = nullptr;
+    SceneObject* musicGo = nullptr;
+    SceneObject* robotManagerGo = nullptr;
+    Label* onlineAddWallLabel = nullptr;
+    Label* playerName = nullptr;
+    Label* rivalName = nullptr;
+    Label* turnNumber = nullptr;
+    Animator* playerAnimator = nullptr;
+    Animator* rivalAnimator = nullptr;
+    ProgressBar* playerProgressBar = nullptr;
+    ProgressBar* rivalProgressBar = nullptr;
+    AvatarModel* playerOneAvatar = nullptr;
+    AvatarModel* playerTwoAvatar = nullptr;
+    SceneObject* addWallGo = nullptr;
+    SceneObject* surrenderGo = nullptr;
+    SceneObject* replayGo = nullptr;
+    SceneObject* endReplay = nullptr;
+    Label* endReplayWinner = nullptr;
+    Label* endReplayHow = nullptr;
+    SceneObject* replaySurrenderGo = nullptr;
+    SceneObject* timeUpGo = nullptr;
+    SceneObject* chatButtonGo = nullptr;
+    OnChatObject* playerChat = nullptr;
+    OnChatObject* rivalChat = nullptr;
 
   private:
     static void Reset() {

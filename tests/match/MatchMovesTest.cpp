@@ -163,10 +163,10 @@ TEST_F(MatchMoves, OfflineMoveGlidesAndPassesTheTurn) {
     EXPECT_EQ(gm->TurnNumber(), 2);
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
     EXPECT_TRUE(gm->view.AvailableTiles().empty());
-    EXPECT_EQ(gm->view._mechanicAudioSource->lastPlayed(), gm->view._moveClip);
+    EXPECT_EQ(mechanicAudio->lastPlayed(), gm->view._moveClip);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 9}));
-    EXPECT_TRUE(pieces[0]->_highLight->activeSelf());
-    EXPECT_FALSE(pieces[1]->_highLight->activeSelf());
+    EXPECT_TRUE(HighLightOf(pieces[0])->activeSelf());
+    EXPECT_FALSE(HighLightOf(pieces[1])->activeSelf());
 
     StepSeconds(0.25);
     EXPECT_EQ(pieces[1]->Cell(), (Vector2Int{5, 9})) << "the rules saw the pawn mid-glide";

@@ -48,12 +48,12 @@ TEST_F(MatchTurns, TurnOwnerFollowsTheCounter) {
         EXPECT_EQ(gm->turnType(), c.owner);
         EXPECT_EQ(gm->turnType(), c.owner);
         EXPECT_EQ(ui_->turnType(), c.owner);
-        EXPECT_EQ(ui_->_turnNumber->text, std::to_string(c.turnNumber));
-        EXPECT_EQ(ui_->_playerAnimator->GetBool("turn"), c.owner == PlayerType::PLAYER);
-        EXPECT_EQ(ui_->_rivalAnimator->GetBool("turn"), c.owner == PlayerType::RIVAL);
+        EXPECT_EQ(turnNumber->text, std::to_string(c.turnNumber));
+        EXPECT_EQ(playerAnimator->GetBool("turn"), c.owner == PlayerType::PLAYER);
+        EXPECT_EQ(rivalAnimator->GetBool("turn"), c.owner == PlayerType::RIVAL);
         // Pawn 0's marker shows on even turns, whichever side this device plays.
-        EXPECT_EQ(pieces[0]->_highLight->activeSelf(), c.turnNumber % 2 == 0);
-        EXPECT_EQ(pieces[1]->_highLight->activeSelf(), c.turnNumber % 2 == 1);
+        EXPECT_EQ(HighLightOf(pieces[0])->activeSelf(), c.turnNumber % 2 == 0);
+        EXPECT_EQ(HighLightOf(pieces[1])->activeSelf(), c.turnNumber % 2 == 1);
     }
 }
 
@@ -61,13 +61,13 @@ TEST_F(MatchTurns, OfflineStartsWithPawnOne) {
     StartMatch();
     EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
-    EXPECT_TRUE(gm->view._offlineUIGo->activeSelf());
-    EXPECT_FALSE(gm->view._onlineUIGo->activeSelf());
-    EXPECT_TRUE(gm->view._matchArenas[1]->activeSelf());
+    EXPECT_TRUE(offlineUIGo->activeSelf());
+    EXPECT_FALSE(onlineUIGo->activeSelf());
+    EXPECT_TRUE(Arena("match_2_1")->activeSelf());
     // One device, two people: each plate names its side by its pawn's colour, not the account twice.
-    EXPECT_EQ(ui_->_playerName->key, "ui_offline_player_one");
-    EXPECT_EQ(ui_->_rivalName->key, "ui_offline_player_two");
-    EXPECT_NE(ui_->_playerName->text, ui_->_rivalName->text);
+    EXPECT_EQ(playerName->key, "ui_offline_player_one");
+    EXPECT_EQ(rivalName->key, "ui_offline_player_two");
+    EXPECT_NE(playerName->text, rivalName->text);
     TapCell(5, 9);
     TapCell(5, 8);
     EXPECT_EQ(gm->TurnNumber(), 2);
@@ -147,7 +147,7 @@ TEST_F(MatchTurns, TimeoutsInARow) {
 // The notice of a lost turn says whose it was, and at the second in a row that a third loses.
 TEST_F(MatchTurns, TimeOutNoticeNamesTheSideAndWarnsBeforeTheThird) {
     StartOnline(true);
-    Label* notice = ui_->_timeUpGo->GetComponent<Label>();
+    Label* notice = timeUpGo->GetComponent<Label>();
     // From this side's turn: t is a time-out of the side on turn, p this side's move, m the rival's.
     const struct {
         char event;
@@ -164,7 +164,7 @@ TEST_F(MatchTurns, TimeOutNoticeNamesTheSideAndWarnsBeforeTheThird) {
         SCOPED_TRACE(s.key ? s.key : "a move");
         if (s.event == 't') {
             gm->OnTimeout();
-            EXPECT_TRUE(ui_->_timeUpGo->activeSelf());
+            EXPECT_TRUE(timeUpGo->activeSelf());
             EXPECT_EQ(notice->key, s.key);
         } else {
             const bool mine = s.event == 'p';
@@ -199,13 +199,13 @@ TEST_F(MatchTurns, ClockRunOut) {
     StartMatch();
     StepSeconds(10);
     EXPECT_NEAR(ui_->rivalTimer(), 17, 0.1);
-    EXPECT_NEAR(ui_->_rivalProgressBar->value, 17.0 / 27, 0.01);
-    EXPECT_FLOAT_EQ(ui_->_playerProgressBar->value, 1);
+    EXPECT_NEAR(rivalProgressBar->value, 17.0 / 27, 0.01);
+    EXPECT_FLOAT_EQ(playerProgressBar->value, 1);
     StepSeconds(20);
-    EXPECT_FLOAT_EQ(ui_->_rivalProgressBar->value, 0);
+    EXPECT_FLOAT_EQ(rivalProgressBar->value, 0);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_EQ(gm->TurnNumber(), 1);
-    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
+    EXPECT_FALSE(lockGo->activeSelf());
     TapCell(5, 9);
     EXPECT_FALSE(gm->view.AvailableTiles().empty()) << "the offline turn ended with its clock";
 }
@@ -217,9 +217,9 @@ TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
     TapCell(5, 1);
     ASSERT_FALSE(gm->view.AvailableTiles().empty());
     StepSeconds(26.9);
-    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
+    EXPECT_FALSE(lockGo->activeSelf());
     StepSeconds(0.2);
-    EXPECT_TRUE(gm->turns._lockGo->activeSelf());
+    EXPECT_TRUE(lockGo->activeSelf());
     EXPECT_TRUE(gm->view.AvailableTiles().empty());
     gm->view.ShowWallPoints(onlineAddWallLabel);
     Step();
@@ -227,13 +227,13 @@ TEST_F(MatchTurns, OnlineClockRunOutCoversTheBoard) {
 
     // The server's time-out passes the turn: overlay gone, both clocks full.
     gm->OnTimeout();
-    EXPECT_FALSE(gm->turns._lockGo->activeSelf());
+    EXPECT_FALSE(lockGo->activeSelf());
     EXPECT_FLOAT_EQ(ui_->playerTimer(), 27);
     EXPECT_FLOAT_EQ(ui_->rivalTimer(), 27);
-    EXPECT_FLOAT_EQ(ui_->_playerProgressBar->value, 1);
+    EXPECT_FLOAT_EQ(playerProgressBar->value, 1);
     // The rival's clock running out covers the board too.
     StepSeconds(27.1);
-    EXPECT_TRUE(gm->turns._lockGo->activeSelf());
+    EXPECT_TRUE(lockGo->activeSelf());
 }
 
 // The input lock set by sending clears at the end of a 2-second wait started by a turn change.
@@ -282,13 +282,13 @@ TEST_F(MatchTurns, OnlineWallIsTriedThenSent) {
     EXPECT_EQ(sentWalls[0].wallType, H);
     EXPECT_TRUE(gm->lockGame());
     EXPECT_EQ(PlacedWalls(), 3u) << "the trial wall stayed on the list";
-    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u);
+    EXPECT_EQ(fixWallParent->childCount(), 72u);
 
     // Relayed: counted for this side.
     gm->OnAddWallReceive(sentWalls[0]);
     EXPECT_EQ(PlacedWalls(), 4u);
     EXPECT_EQ(gm->PlayerWallCount(), 1);
-    EXPECT_EQ(gm->view._playerWallLabel->text, Localization::Format("ui_wall_count", 1, 10));
+    EXPECT_EQ(playerWallLabel->text, Localization::Format("ui_wall_count", 1, 10));
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_EQ(gm->TurnNumber(), 1) << "the board counted an online turn";
 }
@@ -312,7 +312,7 @@ TEST_F(MatchTurns, OnlineTenthWallDisablesTheAddWallButton) {
     EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
     TapCell(5, 1);  // a pawn tap puts the wall points away
     EXPECT_EQ(onlineAddWallLabel->key, "ui_end_wall");
-    EXPECT_EQ(gm->view._playerWallLabel->text, Localization::Format("ui_wall_count", 10, 10));
+    EXPECT_EQ(playerWallLabel->text, Localization::Format("ui_wall_count", 10, 10));
 }
 
 struct GoalCase {
@@ -345,10 +345,10 @@ TEST_P(MatchEnd, GoalRowOpensTheEndPanel) {
     EXPECT_FALSE(end->gameObject().activeSelf()) << "the match ended before the glide did";
     StepSeconds(0.2);
     ASSERT_TRUE(end->gameObject().activeSelf());
-    EXPECT_EQ(end->_offlineWinGo->activeSelf(), c.playerWon);
-    EXPECT_EQ(end->_offlineLoseGo->activeSelf(), !c.playerWon);
-    EXPECT_FALSE(end->_onlineInfo->activeSelf());
-    EXPECT_FALSE(gm->_music->activeSelf());
+    EXPECT_EQ(EndPart("OfflineWinGo")->activeSelf(), c.playerWon);
+    EXPECT_EQ(EndPart("OfflineLoseGo")->activeSelf(), !c.playerWon);
+    EXPECT_FALSE(EndPart("OnlineInfo")->activeSelf());
+    EXPECT_FALSE(musicGo->activeSelf());
 
     // Its OK button takes taps only after one second (the panel opened half a second after the tap), then
     // returns to the menu.
@@ -385,20 +385,20 @@ TEST_F(MatchEndPanel, OnlineShowsTheArenaRewards) {
     GameConstant::MatchName = "match_1_1";
     GameConstant::Matches = {{"match_2_1", 0, 1, 1, 1, 1}, {"match_1_1", 50, 80, 5, 30, 10}};
     ui_->OnEndMatchReceive(Result("device-1"));
-    EXPECT_TRUE(end->_onlineInfo->activeSelf());
-    EXPECT_TRUE(end->_winGo->activeSelf());
-    EXPECT_FALSE(end->_loseGo->activeSelf());
-    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 30));
-    EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 80));
+    EXPECT_TRUE(EndPart("OnlineInfo")->activeSelf());
+    EXPECT_TRUE(EndPart("WinGo")->activeSelf());
+    EXPECT_FALSE(EndPart("LoseGo")->activeSelf());
+    EXPECT_EQ(EndLabel("OnlineInfo/XpLabel")->text, Localization::Format("ui_add", 30));
+    EXPECT_EQ(EndLabel("OnlineInfo/CoinLebel")->text, Localization::Format("ui_add", 80));
     ui_->OnEndMatchReceive(Result("device-2"));
-    EXPECT_FALSE(end->_winGo->activeSelf());
-    EXPECT_TRUE(end->_loseGo->activeSelf());
-    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
-    EXPECT_EQ(end->_coinLebel->text, Localization::Format("ui_add", 5));
+    EXPECT_FALSE(EndPart("WinGo")->activeSelf());
+    EXPECT_TRUE(EndPart("LoseGo")->activeSelf());
+    EXPECT_EQ(EndLabel("OnlineInfo/XpLabel")->text, Localization::Format("ui_add", 10));
+    EXPECT_EQ(EndLabel("OnlineInfo/CoinLebel")->text, Localization::Format("ui_add", 5));
     // No record for the arena: the labels stay.
     GameConstant::MatchName = "unknown";
     ui_->OnEndMatchReceive(Result("device-1"));
-    EXPECT_EQ(end->_xpLabel->text, Localization::Format("ui_add", 10));
+    EXPECT_EQ(EndLabel("OnlineInfo/XpLabel")->text, Localization::Format("ui_add", 10));
 }
 
 class MatchScenes : public MatchFixture {};
@@ -423,6 +423,21 @@ TEST_F(MatchScenes, BackKeyInAMatchAsksToSurrender) {
     EXPECT_EQ(SceneManager::ActiveScene(), "Main");
     // The dialog box survived the load.
     EXPECT_EQ(DialogBox::Instance(), dialog);
+}
+
+// The give-up button of each layout asks what the back key asks.
+TEST_F(MatchScenes, GiveUpButtonsAskToSurrender) {
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        SceneManager::Shutdown();
+        Input::Reset();
+        Build();
+        setup = online ? MatchSetup::OnlineMatch() : MatchSetup::OfflineMatch();
+        StartMatch();
+        Tap(At(online ? *surrenderGo : *offlineUIGo->Find("SurrenderButtonOffline")));
+        ASSERT_TRUE(dialog->IsYesNo());
+        EXPECT_EQ(dialog->descriptionLabel->text, Localization::Get("ui_dialog_draw"));
+    }
 }
 
 // The box outlives the match part: an answer given after the match is gone does nothing.

@@ -111,15 +111,15 @@ TEST_F(MatchWallDrag, EachDirectionPlacesItsWall) {
         EXPECT_EQ(gm->TurnNumber(), 2);
         EXPECT_EQ(gm->RivalWallCount(), 1);
         EXPECT_EQ(gm->PlayerWallCount(), 0);
-        EXPECT_EQ(gm->view._rivalWallCountOffline->text, Localization::Format("ui_wall_count", 1, 10));
+        EXPECT_EQ(rivalWallCountOffline->text, Localization::Format("ui_wall_count", 1, 10));
         EXPECT_FALSE(gm->view.selectWallPoint());
         EXPECT_FALSE(PointAt({4, 4})->gameObject().activeSelf());
         // The wall's view shows under the wall parent.
-        auto views = gm->view._fixWallParent->GetComponentsInChildren<Views::GamePlay::Wall>(true);
+        auto views = fixWallParent->GetComponentsInChildren<Views::GamePlay::Wall>(true);
         ASSERT_EQ(views.size(), 73u);
         EXPECT_TRUE(views.back()->State());
         EXPECT_EQ(views.back()->Cell(), c.midpoint);
-        EXPECT_EQ(gm->view._mechanicAudioSource->lastPlayed(), gm->view._addWallClip);
+        EXPECT_EQ(mechanicAudio->lastPlayed(), gm->view._addWallClip);
     }
 }
 
@@ -146,14 +146,14 @@ TEST_F(MatchWallDrag, DirectionTrackingAndCancelRadius) {
         Step();
         SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << ", " << c.offset.y);
         EXPECT_EQ(p->lastWallArrow(), c.expected);
-        EXPECT_EQ(p->rWall->selected(), c.expected == Arrow::RIGHT);
-        EXPECT_EQ(p->lWall->selected(), c.expected == Arrow::LEFT);
-        EXPECT_EQ(p->uWall->selected(), c.expected == Arrow::UP);
-        EXPECT_EQ(p->dWall->selected(), c.expected == Arrow::DOWN);
+        EXPECT_EQ(ArrowOf(p, "Right")->selected(), c.expected == Arrow::RIGHT);
+        EXPECT_EQ(ArrowOf(p, "Left")->selected(), c.expected == Arrow::LEFT);
+        EXPECT_EQ(ArrowOf(p, "Up")->selected(), c.expected == Arrow::UP);
+        EXPECT_EQ(ArrowOf(p, "Down")->selected(), c.expected == Arrow::DOWN);
         // The selected arrow's picture is drawn on top.
         if (c.expected == Arrow::UP) {
-            EXPECT_EQ(p->uWall->gameObject().child(0).GetComponent<Sprite>()->depth, 5);
-            EXPECT_TRUE(p->uWall->gameObject().GetComponent<Animator>()->GetBool("select"));
+            EXPECT_EQ(ArrowOf(p, "Up")->gameObject().child(0).GetComponent<Sprite>()->depth, 5);
+            EXPECT_TRUE(ArrowOf(p, "Up")->gameObject().GetComponent<Animator>()->GetBool("select"));
         }
     }
     // Released back inside the radius: nothing is placed and the wall point stays open.
@@ -195,8 +195,8 @@ TEST_F(MatchWallDrag, ReleaseWithoutAFrameInBetween) {
 // shows above the point.
 TEST_F(MatchWallDrag, TurnedBoardFollowsTheScreen) {
     StartMatch();
-    gm->view._gameGo->transform.localPosition = {1080, 1920};
-    gm->view._gameGo->transform.localRotation = 180;
+    gameGo->transform.localPosition = {1080, 1920};
+    gameGo->transform.localRotation = 180;
     PressWallButton();
     Step();
     const Vector2 at = grid->NodeToWorld({4, 4}).xy();
@@ -216,7 +216,7 @@ TEST_F(MatchWallMode, ButtonTogglesTheMode) {
     StartMatch();
     TapCell(5, 9);
     ASSERT_FALSE(gm->view.AvailableTiles().empty());
-    Label* label = gm->view._rivalWallLabelOffline;
+    Label* label = rivalWallLabelOffline;
 
     PressWallButton();
     EXPECT_TRUE(gm->view.selectWallPoint());
@@ -255,7 +255,7 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
 
     PressWallButton();
     EXPECT_TRUE(gm->view.selectWallPoint());
-    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_cancel_wall");
+    EXPECT_EQ(rivalWallLabelOffline->key, "ui_cancel_wall");
 }
 
 // Offline, the button that opened the mode reads "add wall" again once its wall is placed, while the
@@ -263,11 +263,11 @@ TEST_F(MatchWallMode, OpeningAPointClosesTheOthers) {
 TEST_F(MatchWallMode, OfflineButtonGetsItsTextBackAfterTheWall) {
     StartMatch();
     PressWallButton();
-    ASSERT_EQ(gm->view._rivalWallLabelOffline->key, "ui_cancel_wall");
+    ASSERT_EQ(rivalWallLabelOffline->key, "ui_cancel_wall");
     DragWall({4, 4}, Arrow::RIGHT);
     ASSERT_EQ(gm->RivalWallCount(), 1);
-    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_add_wall");
-    EXPECT_EQ(gm->view._playerWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(rivalWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(playerWallLabelOffline->key, "ui_add_wall");
 }
 
 TEST_F(MatchWallMode, LockedButtonDoesNothing) {
@@ -315,7 +315,7 @@ TEST_F(MatchWallPath, WallCuttingTheLastPathIsTakenBack) {
     EXPECT_EQ(gm->TurnNumber(), 1);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_EQ(gm->RivalWallCount(), 0);
-    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u) << "the refused wall's view is left on the board";
+    EXPECT_EQ(fixWallParent->childCount(), 72u) << "the refused wall's view is left on the board";
     EXPECT_TRUE(gm->HasWay());
     EXPECT_TRUE(gm->IsWayToReachTheGoal(1, 1));
 
@@ -348,7 +348,7 @@ TEST_F(MatchWallPath, UnknownWallTypeIsIgnored) {
     gm->OnAddWallReceive(WallStruct{{4, 4}, "RIVAL", "", static_cast<WallType>(7)});
     EXPECT_EQ(PlacedWalls(), 0u);
     EXPECT_EQ(gm->TurnNumber(), 1);
-    EXPECT_EQ(gm->view._fixWallParent->childCount(), 72u);
+    EXPECT_EQ(fixWallParent->childCount(), 72u);
 }
 
 class MatchWallCount : public MatchFixture {};
@@ -366,8 +366,7 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
         gm->MovePiece({rivalColumn, 9}, "RIVAL");
         StepSeconds(0.6);
         ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
-        EXPECT_TRUE(
-            gm->view._playerWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
+        EXPECT_TRUE(playerWallLabelOffline->gameObject().parent()->GetComponent<Button>()->isEnabled);
         if (i < 9) {
             gm->OnWallPointAddWall(walls[i].type, {walls[i].x, walls[i].y});
         } else {
@@ -378,11 +377,11 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
         ASSERT_EQ(gm->PlayerWallCount(), i + 1);
     }
     EXPECT_EQ(Rules::ToVector(gm->FixWalls().back().Cell), (Vector2Int{4, 6}));
-    EXPECT_EQ(gm->view._playerWallCountOffline->text, Localization::Format("ui_wall_count", 10, 10));
+    EXPECT_EQ(playerWallCountOffline->text, Localization::Format("ui_wall_count", 10, 10));
     gm->MovePiece({rivalColumn == 5 ? 4 : 5, 9}, "RIVAL");
     StepSeconds(0.6);
     ASSERT_EQ(gm->turnType(), PlayerType::PLAYER);
-    Label* label = gm->view._playerWallLabelOffline;
+    Label* label = playerWallLabelOffline;
     EXPECT_EQ(label->key, "ui_end_wall");
     EXPECT_EQ(label->text, Localization::Get("ui_end_wall"));
     EXPECT_FALSE(label->gameObject().parent()->GetComponent<Button>()->isEnabled);
@@ -390,7 +389,7 @@ TEST_F(MatchWallCount, TenthWallDisablesTheButton) {
     EXPECT_FALSE(gm->view.selectWallPoint());
     for (WallPoint* p : gm->view.WallPoints()) EXPECT_FALSE(p->gameObject().activeSelf());
     // The other side's button waits for its own turn, and an eleventh wall cannot go in through it.
-    Label* other = gm->view._rivalWallLabelOffline;
+    Label* other = rivalWallLabelOffline;
     EXPECT_FALSE(other->gameObject().parent()->GetComponent<Button>()->isEnabled);
     EXPECT_EQ(other->key, "ui_add_wall");
     gm->view.ShowWallPoints(other);
@@ -411,13 +410,13 @@ TEST_F(MatchWallCount, PawnOnesTenthWallDisablesOnlyItsButton) {
         gm->MovePiece({i % 2 == 0 ? 6 : 5, 1}, "PLAYER");
         StepSeconds(0.6);
     }
-    Button* rivalButton = gm->view._rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>();
-    Button* playerButton = gm->view._playerWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    Button* rivalButton = rivalWallLabelOffline->gameObject().parent()->GetComponent<Button>();
+    Button* playerButton = playerWallLabelOffline->gameObject().parent()->GetComponent<Button>();
     EXPECT_FALSE(rivalButton->isEnabled);
-    EXPECT_EQ(gm->view._rivalWallLabelOffline->key, "ui_end_wall");
+    EXPECT_EQ(rivalWallLabelOffline->key, "ui_end_wall");
     // Pawn 0's button waits for its side's turn, then takes presses: it has all its walls.
     EXPECT_FALSE(playerButton->isEnabled);
-    EXPECT_EQ(gm->view._playerWallLabelOffline->key, "ui_add_wall");
+    EXPECT_EQ(playerWallLabelOffline->key, "ui_add_wall");
     gm->MovePiece({4, 9}, "RIVAL");
     EXPECT_TRUE(playerButton->isEnabled);
     EXPECT_FALSE(rivalButton->isEnabled);

@@ -90,7 +90,7 @@ TEST_F(OnlineActions, AWallWithWaysLeftIsSentAndItsTrialIsTakenBack) {
     EXPECT_TRUE(gm->lockGame());
     EXPECT_EQ(PlacedWalls(), 0u);
     Frame();
-    EXPECT_EQ(gm->view._fixWallParent->children().size(), 72u) << "the trial wall's view is gone";
+    EXPECT_EQ(fixWallParent->children().size(), 72u) << "the trial wall's view is gone";
 
     Relay(1, Models::TickType::ADD_WALL, WallBody(4, 4, kMe, WallType::HORIZONTAL));
     ASSERT_EQ(PlacedWalls(), 1u);
@@ -108,7 +108,7 @@ TEST_F(OnlineActions, AWallThatWouldCutTheLastWayIsNotSent) {
     EXPECT_FALSE(gm->lockGame()) << "the turn stays for another choice";
     EXPECT_EQ(gm->FixWalls().size(), before);
     Frame();
-    EXPECT_EQ(gm->view._fixWallParent->children().size(), 72u);
+    EXPECT_EQ(fixWallParent->children().size(), 72u);
 
     // A type that is neither horizontal nor vertical sends nothing either.
     gm->AddWall(static_cast<WallType>(7), "Wall-Stone", {6, 6}, kMe);
@@ -119,7 +119,7 @@ TEST_F(OnlineActions, AWallThatWouldCutTheLastWayIsNotSent) {
 TEST_F(OnlineActions, AWallDraggedFromAWallPointGoesOutWithTheUsersSkin) {
     StartOnline(true);
     Seconds(2.5);
-    Tap(kOnlineWallButtonAt);
+    Tap(OnlineWallButtonAt());
     DragWall({4, 4}, MatchTest::Arrow::RIGHT);
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -182,8 +182,8 @@ TEST_P(OnlineSurrender, NamesTheRivalAndTheServersResultShowsTheLoss) {
 
     Emit("endMatch", Json::array({sent[0].argument.at("data")}));
     EXPECT_TRUE(end->gameObject().activeSelf());
-    EXPECT_TRUE(end->_loseGo->activeSelf());
-    EXPECT_FALSE(end->_winGo->activeSelf());
+    EXPECT_TRUE(EndPart("LoseGo")->activeSelf());
+    EXPECT_FALSE(EndPart("WinGo")->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineSurrender, ::testing::Bool(),

@@ -16,7 +16,6 @@
 #include "match/OnChatObject.h"
 #include "net/RealtimeServerManager.h"
 #include "net/socketio/Json.h"
-#include "scenes/OnlineMatchScreen.h"
 
 namespace OnlineTest {
 
@@ -87,11 +86,6 @@ class OnlineFixture : public MatchTest::MatchFixture {
         user.wallId = 11;
         Models::User::SetInstance(user);
 
-        gm->view._cam1Transform = &matchGo->AddChild("Cam1Transform");
-        gm->view._cam2Transform = &matchGo->AddChild("Cam2Transform");
-        gm->view._cam2Transform->transform.localPosition = {1080, 1920, 0};
-        gm->view._cam2Transform->transform.localRotation = 180;
-        OnlineMatchScreen::Build(*matchUIGo, *gm, *ui_);
         gm->onDesignEvent = [this](const std::string& e) { events.push_back(e); };
         gm->onCoinSink = [this](int amount, const std::string& type, const std::string& id) {
             events.push_back("sink " + std::to_string(amount) + " " + type + " " + id);

@@ -205,7 +205,7 @@ TEST_F(OnlineHistory, APressOnARowReplaysThatMatch) {
     // The first wait, the move, then Nima's surrender, which the log's result tells.
     Seconds(0.75 + 0.75 + 0.75 + 0.2);
     EXPECT_EQ(pieces[0]->Cell(), (Vector2Int{5, 2}));
-    EXPECT_TRUE(ui_->_endReplay->activeSelf());
+    EXPECT_TRUE(endReplay->activeSelf());
 }
 
 }  // namespace

@@ -287,11 +287,11 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     EXPECT_EQ(events, Strings{"match:replay"});
     Frame();
     ASSERT_TRUE(gm->IsReplay());
-    EXPECT_TRUE(ui_->_replayGo->activeSelf());
-    EXPECT_FALSE(ui_->_addWallGo->activeSelf());
-    EXPECT_FALSE(ui_->_chatButtonGo->activeSelf());
-    EXPECT_FALSE(ui_->_surrenderGo->activeSelf());
-    EXPECT_EQ(ui_->_playerName->text, "Sara");
+    EXPECT_TRUE(replayGo->activeSelf());
+    EXPECT_FALSE(addWallGo->activeSelf());
+    EXPECT_FALSE(chatButtonGo->activeSelf());
+    EXPECT_FALSE(surrenderGo->activeSelf());
+    EXPECT_EQ(playerName->text, "Sara");
     for (int i = 0; i < speedUps; ++i) gm->replay.SpeedUp();
     const double step = delays[speedUps];
     EXPECT_FLOAT_EQ(gm->replay.replaySpeed(), delays[speedUps]);
@@ -304,18 +304,18 @@ TEST_P(OnlineReplay, AppliesOneTickPerStepToTheEndAndShowsTheEndOfReplay) {
     for (int k = 1; k <= 6; ++k) {
         runTo(0.75 + (k - 1) * step + step / 2);
         EXPECT_EQ(gm->TurnNumber(), k) << "step " << k;
-        EXPECT_FALSE(ui_->_endReplay->activeSelf());
+        EXPECT_FALSE(endReplay->activeSelf());
     }
     // No pawn reached its goal and nobody ran out of time: the log's winner won by a surrender, shown as
     // one more step before the end.
     runTo(0.75 + 6 * step + 0.1);
-    EXPECT_TRUE(ui_->_replaySurrenderGo->activeSelf());
-    EXPECT_EQ(ui_->_replaySurrenderGo->GetComponent<Label>()->text,
+    EXPECT_TRUE(replaySurrenderGo->activeSelf());
+    EXPECT_EQ(replaySurrenderGo->GetComponent<Label>()->text,
               Localization::Format("ui_replay_by_surrender", "Nima"));
-    EXPECT_FALSE(ui_->_endReplay->activeSelf());
+    EXPECT_FALSE(endReplay->activeSelf());
     runTo(0.75 + 7 * step + 0.1);
-    EXPECT_TRUE(ui_->_endReplay->activeSelf());
-    EXPECT_EQ(ui_->_endReplayWinner->text, Localization::Format("ui_replay_winner", "Sara"));
+    EXPECT_TRUE(endReplay->activeSelf());
+    EXPECT_EQ(endReplayWinner->text, Localization::Format("ui_replay_winner", "Sara"));
     EXPECT_EQ(Board(), kFinalBoard);
     Seconds(1);
     EXPECT_EQ(Drawn(), kFinalDrawn);
@@ -342,10 +342,10 @@ TEST_F(OnlineLog, ReplayTimeOutsPassTheTurnAndNeverClaimAWin) {
     EXPECT_EQ(gm->TurnNumber(), 7);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_GE(gm->rivalMissTurn(), 3);
-    EXPECT_TRUE(ui_->_endReplay->activeSelf());
-    EXPECT_EQ(ui_->_endReplayWinner->text, Localization::Format("ui_replay_winner", "Nima"));
-    EXPECT_EQ(ui_->_endReplayHow->text, Localization::Format("ui_replay_by_time_outs", "Sara"));
-    EXPECT_FALSE(ui_->_replaySurrenderGo->activeSelf());
+    EXPECT_TRUE(endReplay->activeSelf());
+    EXPECT_EQ(endReplayWinner->text, Localization::Format("ui_replay_winner", "Nima"));
+    EXPECT_EQ(endReplayHow->text, Localization::Format("ui_replay_by_time_outs", "Sara"));
+    EXPECT_FALSE(replaySurrenderGo->activeSelf());
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(end->gameObject().activeSelf());
     EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
@@ -357,11 +357,11 @@ TEST_F(OnlineLog, AReplayOfTheSecondPlayersMatchIsShownTurned) {
     scenes->ShowReplay(ReplayLog(MatchTicks(), false));
     Frame();
     EXPECT_FALSE(gm->numerOne());
-    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 180);
+    EXPECT_EQ(gameGo->transform.localRotation, 180);
     EXPECT_EQ(pieces[0]->DeviceId(), kRival);
-    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Green");
+    EXPECT_EQ(PicOf(pieces[0])->spriteName, "Mohre-Green");
     EXPECT_EQ(pieces[1]->DeviceId(), kMe);
-    EXPECT_FALSE(gm->_robotManager->activeSelf());
+    EXPECT_FALSE(robotManagerGo->activeSelf());
 }
 
 class OnlineReplayWithoutTicks : public OnlineLog, public ::testing::WithParamInterface<Json> {};
@@ -371,9 +371,9 @@ TEST_P(OnlineReplayWithoutTicks, EndsAtOnce) {
     log.data = GetParam();
     scenes->ShowReplay(log);
     Frame();
-    EXPECT_FALSE(ui_->_endReplay->activeSelf()) << "after one more frame";
+    EXPECT_FALSE(endReplay->activeSelf()) << "after one more frame";
     Frame();
-    EXPECT_TRUE(ui_->_endReplay->activeSelf());
+    EXPECT_TRUE(endReplay->activeSelf());
     EXPECT_EQ(gm->TurnNumber(), 0);
 }
 
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Data, OnlineReplayWithoutTicks,
 TEST_F(OnlineLog, SpeedButtonCyclesItsLabelWithTheThreeDelays) {
     scenes->ShowReplay(ReplayLog(MatchTicks()));
     Frame(2);
-    SceneObject* button = ui_->_replayGo->Find("SpeedUp");
+    SceneObject* button = replayGo->Find("SpeedUp");
     ASSERT_NE(button, nullptr);
     auto* label = button->GetComponent<SpeedupReplay>();
     ASSERT_NE(label, nullptr);
@@ -396,7 +396,8 @@ TEST_F(OnlineLog, SpeedButtonCyclesItsLabelWithTheThreeDelays) {
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         if (i > 0) Tap(button->WorldPosition().xy());
-        EXPECT_EQ(label->_label->text, Localization::Format("ui_replay_speed", steps[i].speed));
+        EXPECT_EQ(LabelIn(label, "SpeedLabel")->text,
+                  Localization::Format("ui_replay_speed", steps[i].speed));
         EXPECT_FLOAT_EQ(gm->replay.replaySpeed(), steps[i].delay);
     }
 }

@@ -2,7 +2,6 @@
 // computer rival, the arena and analytics, the match screen's names; and the chat phrases.
 #include "OnlineFixture.h"
 #include "avatar/AvatarModel.h"
-#include "avatar/AvatarView.h"
 #include "match/ChatObject.h"
 
 namespace OnlineTest {
@@ -12,14 +11,11 @@ class OnlineSetUp : public OnlineFixture {
   protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        SceneObject& arena = gm->view._matchArenas.front()->parent()->AddChild("match_3_1");
-        arena.SetActive(false);
-        gm->view._matchArenas.push_back(&arena);
         GameConstant::Matches.push_back({"match_3_1", 500, 1000, 0, 30, 6});
     }
     SceneObject* ActiveArena() const {
         SceneObject* shown = nullptr;
-        for (SceneObject* a : gm->view._matchArenas)
+        for (SceneObject* a : Arenas())
             if (a->activeSelf()) {
                 EXPECT_EQ(shown, nullptr) << "one arena only";
                 shown = a;
@@ -34,20 +30,20 @@ TEST_F(OnlineSetUp, FirstUserPlaysPawnZeroFromTheFirstAnchorAndOpens) {
     EXPECT_EQ(pieces[0]->DeviceId(), kMe);
     EXPECT_EQ(pieces[1]->playerType(), PlayerType::RIVAL);
     EXPECT_EQ(pieces[1]->DeviceId(), kRival);
-    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Blue");
-    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Green");
+    EXPECT_EQ(PicOf(pieces[0])->spriteName, "Mohre-Blue");
+    EXPECT_EQ(PicOf(pieces[1])->spriteName, "Mohre-Green");
     EXPECT_TRUE(gm->numerOne());
     EXPECT_EQ(pieces[0]->gameObject().transform.localRotation, 0);
-    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 0);
+    EXPECT_EQ(gameGo->transform.localRotation, 0);
     EXPECT_EQ(gm->turnType(), PlayerType::PLAYER);
-    EXPECT_EQ(ui_->_playerName->text, "Sara");
-    EXPECT_EQ(ui_->_rivalName->text, "Nima");
-    EXPECT_TRUE(ui_->_addWallGo->activeSelf());
-    EXPECT_TRUE(ui_->_chatButtonGo->activeSelf());
-    EXPECT_TRUE(ui_->_surrenderGo->activeSelf());
-    EXPECT_TRUE(gm->view._onlineUIGo->activeSelf());
-    EXPECT_FALSE(gm->view._offlineUIGo->activeSelf());
-    EXPECT_FALSE(gm->_robotManager->activeSelf());
+    EXPECT_EQ(playerName->text, "Sara");
+    EXPECT_EQ(rivalName->text, "Nima");
+    EXPECT_TRUE(addWallGo->activeSelf());
+    EXPECT_TRUE(chatButtonGo->activeSelf());
+    EXPECT_TRUE(surrenderGo->activeSelf());
+    EXPECT_TRUE(onlineUIGo->activeSelf());
+    EXPECT_FALSE(offlineUIGo->activeSelf());
+    EXPECT_FALSE(robotManagerGo->activeSelf());
 }
 
 TEST_F(OnlineSetUp, SecondUserSeesTheBoardTurnedAndPlaysPawnOne) {
@@ -56,17 +52,17 @@ TEST_F(OnlineSetUp, SecondUserSeesTheBoardTurnedAndPlaysPawnOne) {
     EXPECT_EQ(pieces[1]->DeviceId(), kMe);
     EXPECT_EQ(pieces[0]->playerType(), PlayerType::RIVAL);
     EXPECT_EQ(pieces[0]->DeviceId(), kRival);
-    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Green");
-    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "Mohre-Blue");
+    EXPECT_EQ(PicOf(pieces[0])->spriteName, "Mohre-Green");
+    EXPECT_EQ(PicOf(pieces[1])->spriteName, "Mohre-Blue");
     EXPECT_FALSE(gm->numerOne());
     for (Piece* p : pieces) EXPECT_EQ(p->gameObject().transform.localRotation, 180);
-    EXPECT_EQ(gm->view._gameGo->transform.localRotation, 180);
-    EXPECT_EQ(gm->view._gameGo->WorldPosition().xy(), (Vector2{1080, 1920}));
+    EXPECT_EQ(gameGo->transform.localRotation, 180);
+    EXPECT_EQ(gameGo->WorldPosition().xy(), (Vector2{1080, 1920}));
     // Seen from here, this device's pawn starts at the bottom of the screen.
     EXPECT_LT(pieces[1]->gameObject().WorldPosition().y, pieces[0]->gameObject().WorldPosition().y);
     EXPECT_EQ(gm->turnType(), PlayerType::RIVAL) << "pawn 0's side opens";
-    EXPECT_EQ(ui_->_playerName->text, "Sara");
-    EXPECT_EQ(ui_->_rivalName->text, "Nima");
+    EXPECT_EQ(playerName->text, "Sara");
+    EXPECT_EQ(rivalName->text, "Nima");
 
     // The rival opens; then a tap on this device's pawn where it is drawn offers its cells.
     Relay(1, Models::TickType::MOVE, MoveBody(5, 2, kRival));
@@ -82,7 +78,7 @@ TEST_F(OnlineSetUp, SecondUserSeesTheBoardTurnedAndPlaysPawnOne) {
 
 TEST_F(OnlineSetUp, ABotRivalSwitchesTheComputerOpponentOn) {
     StartOnline(true, true);
-    EXPECT_TRUE(gm->_robotManager->activeSelf());
+    EXPECT_TRUE(robotManagerGo->activeSelf());
     EXPECT_EQ(pieces[1]->DeviceId(), "robot");
 }
 
@@ -102,7 +98,7 @@ TEST_F(OnlineSetUp, ArenaAndAnalyticsFollowTheChosenMatch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.matchName);
         GameConstant::MatchName = c.matchName;
-        for (SceneObject* a : gm->view._matchArenas) a->SetActive(false);
+        for (SceneObject* a : Arenas()) a->SetActive(false);
         events.clear();
         gm->Load(MatchSetup::OnlineMatch());
         Join(true);
@@ -116,10 +112,10 @@ TEST_F(OnlineSetUp, ArenaAndAnalyticsFollowTheChosenMatch) {
 TEST_F(OnlineSetUp, AMissingSkinLeavesAPictureLessPawnAndIsLogged) {
     GameConstant::Assets.erase(GameConstant::Assets.begin() + 1);
     StartOnline(true);
-    EXPECT_EQ(pieces[0]->_picSprite->spriteName, "Mohre-Blue");
-    EXPECT_EQ(pieces[1]->_picSprite->spriteName, "");
-    EXPECT_FALSE(pieces[1]->_picSprite->gameObject().activeSelf());
-    EXPECT_TRUE(pieces[0]->_picSprite->gameObject().activeSelf());
+    EXPECT_EQ(PicOf(pieces[0])->spriteName, "Mohre-Blue");
+    EXPECT_EQ(PicOf(pieces[1])->spriteName, "");
+    EXPECT_FALSE(PicOf(pieces[1])->gameObject().activeSelf());
+    EXPECT_TRUE(PicOf(pieces[0])->gameObject().activeSelf());
     EXPECT_TRUE(
         std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("ERROR ", 0) == 0; }));
 }
@@ -130,10 +126,8 @@ class OnlineAvatars : public OnlineFixture, public ::testing::WithParamInterface
 // a readable colour are drawn, and an empty list leaves a portrait as it was.
 TEST_P(OnlineAvatars, EachPortraitShowsItsUsersWornItems) {
     const bool meFirst = GetParam();
-    gm->view._playerOneAvatar = &BuildAvatarView(*matchUIGo, "PlayerOneAvatar", {120, 130}, 180);
-    gm->view._playerTwoAvatar = &BuildAvatarView(*matchUIGo, "PlayerTwoAvatar", {960, 1790}, 180);
-    gm->view._playerTwoAvatar->Build("hat_01", AvatarContentType::HAT, Color::White());
-    const auto before = gm->view._playerTwoAvatar->GetProperty();
+    playerTwoAvatar->Build("hat_01", AvatarContentType::HAT, Color::White());
+    const auto before = playerTwoAvatar->GetProperty();
     Json me = User(kMe, "Sara", 1);
     me["userAvatars"] = Json::array({
         Json{{"ID", 1}, {"contentType", 0}, {"name", "hair_02"}, {"color", "00FF00"}, {"use", true}},
@@ -145,11 +139,11 @@ TEST_P(OnlineAvatars, EachPortraitShowsItsUsersWornItems) {
     setup = MatchSetup::OnlineMatch();
     StartMatch();
     Frame();
-    const auto mine = gm->view._playerOneAvatar->GetProperty();
+    const auto mine = playerOneAvatar->GetProperty();
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0].name, "hair_02");
     EXPECT_EQ(mine[0].color, "00FF00");
-    EXPECT_EQ(gm->view._playerTwoAvatar->GetProperty(), before);
+    EXPECT_EQ(playerTwoAvatar->GetProperty(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineAvatars, ::testing::Bool(),
@@ -158,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Seats, OnlineAvatars, ::testing::Bool(),
 class OnlineChat : public OnlineFixture {
   protected:
     ChatObject* Phrase(const std::string& key) const {
-        SceneObject* o = gm->view._onlineUIGo->Find("ChatPanel/" + key);
+        SceneObject* o = onlineUIGo->Find("ChatPanel/" + key);
         return o ? o->GetComponent<ChatObject>() : nullptr;
     }
     Json ChatEnvelope(const std::string& deviceId, const std::string& key) const {
@@ -168,42 +162,42 @@ class OnlineChat : public OnlineFixture {
 
 TEST_F(OnlineChat, APhraseIsSentUnsignedAndShowsOnlyWhenRelayed) {
     StartOnline(true);
-    SceneObject* panel = gm->view._onlineUIGo->Find("ChatPanel");
+    SceneObject* panel = onlineUIGo->Find("ChatPanel");
     ASSERT_NE(panel, nullptr);
     panel->SetActive(true);
     Frame();
     ChatObject* phrase = Phrase("chat_good_luck");
     ASSERT_NE(phrase, nullptr);
-    EXPECT_EQ(phrase->_label->key, "chat_good_luck");
+    EXPECT_EQ(LabelIn(phrase, "Label")->key, "chat_good_luck");
     phrase->OnClick();
     EXPECT_FALSE(panel->activeSelf());
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, "chat");
     EXPECT_EQ(sent[0].argument, ChatEnvelope(kMe, "chat_good_luck"));
-    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf()) << "the bubble waits for the relay";
+    EXPECT_FALSE(playerChat->gameObject().activeSelf()) << "the bubble waits for the relay";
 
     Emit("chat", Json::array({ChatEnvelope(kMe, "chat_good_luck")}));
-    EXPECT_TRUE(gm->link._playerChat->gameObject().activeSelf());
-    EXPECT_EQ(gm->link._playerChat->_chatLabel->key, "chat_good_luck");
-    EXPECT_FALSE(gm->link._rivalChat->gameObject().activeSelf());
+    EXPECT_TRUE(playerChat->gameObject().activeSelf());
+    EXPECT_EQ(LabelIn(playerChat, "ChatLabel")->key, "chat_good_luck");
+    EXPECT_FALSE(rivalChat->gameObject().activeSelf());
 }
 
 TEST_F(OnlineChat, EachSidesPhraseGoesToItsOwnBubbleAndANewOneReplacesIt) {
     StartOnline(false);
     Emit("chat", Json::array({ChatEnvelope(kRival, "chat_hello")}));
-    EXPECT_TRUE(gm->link._rivalChat->gameObject().activeSelf());
-    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_hello");
-    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf());
+    EXPECT_TRUE(rivalChat->gameObject().activeSelf());
+    EXPECT_EQ(LabelIn(rivalChat, "ChatLabel")->key, "chat_hello");
+    EXPECT_FALSE(playerChat->gameObject().activeSelf());
 
     Emit("chat", Json::array({ChatEnvelope(kRival, "chat_thanks")}));
-    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_thanks");
-    EXPECT_EQ(gm->link._rivalChat->_chatLabel->text, Localization::Get("chat_thanks"));
+    EXPECT_EQ(LabelIn(rivalChat, "ChatLabel")->key, "chat_thanks");
+    EXPECT_EQ(LabelIn(rivalChat, "ChatLabel")->text, Localization::Get("chat_thanks"));
 
     // A message whose data is no chat phrase is dropped without touching the bubbles.
     Emit("chat", Json::array({Json{{"roomName", "R"}, {"data", 42}, {"hash", nullptr}}}));
-    EXPECT_EQ(gm->link._rivalChat->_chatLabel->key, "chat_thanks");
-    EXPECT_FALSE(gm->link._playerChat->gameObject().activeSelf());
+    EXPECT_EQ(LabelIn(rivalChat, "ChatLabel")->key, "chat_thanks");
+    EXPECT_FALSE(playerChat->gameObject().activeSelf());
 }
 
 }  // namespace

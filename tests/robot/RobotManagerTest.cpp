@@ -19,10 +19,10 @@ class RobotManagerTest : public MatchFixture {
     void SetUp() override {
         MatchFixture::SetUp();
         SetUser(150, 5, 1);
-        robot = &gm->_robotManager->AddComponent<RobotManager>();
+        robot = robotManagerGo->GetComponent<RobotManager>();
         robot->onChoice = [this](const RobotChoice& c) { choices.push_back(c); };
         StartMatch();
-        gm->_robotManager->SetActive(true);
+        robotManagerGo->SetActive(true);
         // The offline match opens on pawn 1's side; its first move is made by hand, so that the player's
         // moves pass the turn to the robot.
         gm->MovePiece({5, 8}, pieces[1]->DeviceId());
@@ -104,7 +104,7 @@ TEST_F(RobotManagerTest, IgnoresPlayerTurnsAndRepeatedNotices) {
 TEST_F(RobotManagerTest, SwitchedOffWhileWaitingDoesNotAct) {
     PlayerMoves({5, 2});
     StepSeconds(0.5);
-    gm->_robotManager->SetActive(false);
+    robotManagerGo->SetActive(false);
     EXPECT_FALSE(robot->inThink());
     StepSeconds(1.5);
     robot->WaitForEvaluation();
@@ -116,9 +116,9 @@ TEST_F(RobotManagerTest, SwitchedOffWhileWaitingDoesNotAct) {
 TEST_F(RobotManagerTest, LevelFromThePlayersRecordWhenSwitchedOn) {
     const struct { int xp, win, lose, level; } cases[] = {{99, 9, 0, 45}, {100, 6, 5, 100}, {100, 5, 5, 50}};
     for (const auto& c : cases) {
-        gm->_robotManager->SetActive(false);
+        robotManagerGo->SetActive(false);
         SetUser(c.xp, c.win, c.lose);
-        gm->_robotManager->SetActive(true);
+        robotManagerGo->SetActive(true);
         EXPECT_EQ(robot->botLevel(), c.level) << "xp " << c.xp;
     }
 }
@@ -237,7 +237,7 @@ class ComputerMatchTest : public MatchFixture {
     void SetUp() override {
         MatchFixture::SetUp();
         setup = MatchSetup::AgainstComputer("hard");
-        robot = &gm->_robotManager->AddComponent<RobotManager>();
+        robot = robotManagerGo->GetComponent<RobotManager>();
         robot->onChoice = [this](const RobotChoice& c) { choices.push_back(c); };
         counter = &SceneManager::Root().AddChild("FrameCounter").AddComponent<FrameCounter>();
     }
@@ -305,13 +305,12 @@ TEST_F(ComputerMatchTest, ThePlayerCannotActForTheComputer) {
     robot->searchClock = HeldClock();
     StartMatch();
     ASSERT_EQ(gm->turnType(), PlayerType::RIVAL);
-    EXPECT_FALSE(gm->view._rivalWallLabelOffline->gameObject().parent()->activeInHierarchy());
-    EXPECT_EQ(ui_->_rivalName->text,
-              Localization::Format("ui_computer_name", Localization::Get("ui_level_hard")));
+    EXPECT_FALSE(rivalWallLabelOffline->gameObject().parent()->activeInHierarchy());
+    EXPECT_EQ(rivalName->text, Localization::Format("ui_computer_name", Localization::Get("ui_level_hard")));
 
     TapCell(5, 9);
     EXPECT_TRUE(Offered().empty());
-    Tap(kPlayerWallButtonAt);
+    Tap(PlayerWallButtonAt());
     Step();
     EXPECT_FALSE(gm->view.selectWallPoint());
     EXPECT_EQ(gm->TurnNumber(), 1);
@@ -326,7 +325,7 @@ TEST_F(ComputerMatchTest, ThePlayerCannotActForTheComputer) {
     TapCell(5, 1);
     EXPECT_FALSE(Offered().empty());
     TapCell(5, 1);
-    Tap(kPlayerWallButtonAt);
+    Tap(PlayerWallButtonAt());
     Step();
     EXPECT_TRUE(gm->view.selectWallPoint());
 }

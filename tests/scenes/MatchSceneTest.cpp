@@ -23,19 +23,19 @@ class MatchSceneTest : public ::testing::Test {
         SceneManager::Frame(1.f / 60);
         gm = GameManager::Instance();
         grid = GridNormal::Instance();
+        boardParent = SceneManager::Find("BoardParent");
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(grid, nullptr);
     }
     void TearDown() override { SceneManager::Shutdown(); }
 
     Vector2Int CellOfChild(int k) {
-        return gm->view._boardParent->child(static_cast<size_t>(k))
-            .GetComponent<Views::GamePlay::Tile>()
-            ->Cell;
+        return boardParent->child(static_cast<size_t>(k)).GetComponent<Views::GamePlay::Tile>()->Cell;
     }
 
     GameManager* gm = nullptr;
     GridNormal* grid = nullptr;
+    SceneObject* boardParent = nullptr;
 };
 
 TEST_F(MatchSceneTest, TilesRunRowByRowFromTheTopLeft) {
@@ -45,7 +45,7 @@ TEST_F(MatchSceneTest, TilesRunRowByRowFromTheTopLeft) {
     };
     for (auto [child, cell] : {Case{0, {1, 9}}, Case{8, {9, 9}}, Case{9, {1, 8}}, Case{80, {9, 1}}}) {
         EXPECT_EQ(CellOfChild(child), cell) << "child " << child;
-        Vector3 at = gm->view._boardParent->child(static_cast<size_t>(child)).WorldPosition();
+        Vector3 at = boardParent->child(static_cast<size_t>(child)).WorldPosition();
         EXPECT_EQ(grid->WorldToGrid(at), cell) << "child " << child;
     }
 }
@@ -64,9 +64,8 @@ TEST_F(MatchSceneTest, WorldToGridInvertsGridToWorldAndEdgesBelongLeftAndBelow) 
 }
 
 TEST_F(MatchSceneTest, GetArenaFallsBackToTheFirstArena) {
-    ASSERT_FALSE(gm->view._matchArenas.empty());
     EXPECT_EQ(gm->view.GetArena("match_3_1")->name, "match_3_1");
-    EXPECT_EQ(gm->view.GetArena("no such arena"), gm->view._matchArenas.front());
+    EXPECT_EQ(gm->view.GetArena("no such arena"), SceneManager::Find("match_1_1"));
 }
 
 TEST_F(MatchSceneTest, RestartLaysTheBoardAfresh) {
@@ -82,7 +81,7 @@ TEST_F(MatchSceneTest, RestartLaysTheBoardAfresh) {
 
 TEST_F(MatchSceneTest, TheTurnedBoardKeepsCellsUnderTheirTiles) {
     gm->view.Rotate();
-    EXPECT_EQ(gm->view._gameGo->WorldRotation(), 180);
+    EXPECT_EQ(SceneManager::Find("GameGo")->WorldRotation(), 180);
     EXPECT_EQ(gm->Pieces()[0]->gameObject().transform.localRotation, 180);
     // Cell (1, 9) is now shown at the bottom right, and the geometry follows the turned board.
     Vector3 topLeft = grid->GridToWorld(1, 9);

@@ -1,9 +1,16 @@
 #include "match/views/Wall.h"
 
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GridNormal.h"
 
 namespace Views::GamePlay {
+
+void Wall::Bind(const UiScreen& wall, ::WallType type) {
+    _wallType = type;
+    _picSprite = &wall.Get<Sprite>("Pic");
+    _pic = &_picSprite->gameObject();
+}
 
 void Wall::SetCell(Vector2Int corner) {
     _cell = corner;

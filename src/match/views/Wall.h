@@ -4,14 +4,17 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 
+class UiScreen;
+
 namespace Views::GamePlay {
 
 // The view of one wall of the wall list.
 class Wall : public Behaviour {
   public:
+    // Takes its picture ("Pic") from a copy of the wall's template.
+    void Bind(const UiScreen& wall, ::WallType type);
     const Models::Wall& WallModel() const { return _wall; }
     ::WallType GetWallType() const { return _wallType; }
-    void SetWallType(::WallType type) { _wallType = type; }
     bool State() const { return _state; }
     Vector2Int Cell() const { return _cell; }
     // Also moves the view to the corner.
@@ -20,11 +23,9 @@ class Wall : public Behaviour {
     void Set(const Models::Wall& wall, const std::string& picName);
     void Active(bool state);
 
-    // Scene wiring.
+  private:
     Sprite* _picSprite = nullptr;
     SceneObject* _pic = nullptr;
-
-  private:
     PlayerType _playerType = PlayerType::PLAYER;
     ::WallType _wallType = ::WallType::HORIZONTAL;
     Models::Wall _wall;

@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 #include "match/GridNormal.h"
 #include "match/views/WallPointAnimation.h"
@@ -13,8 +14,6 @@
 namespace Views::GamePlay {
 
 namespace {
-constexpr size_t kRightArrow = 0, kUpArrow = 1, kDownArrow = 2, kLeftArrow = 3;
-
 // A world-space offset seen in the board's own frame: the board may be turned half a turn for the second
 // player, and a drag toward the top of the screen must then still place the wall that shows above.
 Vector2 ToBoardFrame(Vector2 d, float boardRotationDeg) {
@@ -34,20 +33,19 @@ void WallPoint::SetCell(Vector2Int corner) {
     if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->NodeToWorld(corner));
 }
 
-void WallPoint::FindParts() {
-    if (!_walls) _walls = gameObject().Find("Walls");
-    if (!_walls) return;
-    auto arrow = [this](size_t i) -> WallPointAnimation* {
-        return i < _walls->childCount() ? _walls->child(i).GetComponent<WallPointAnimation>() : nullptr;
-    };
-    if (!rWall) rWall = arrow(kRightArrow);
-    if (!uWall) uWall = arrow(kUpArrow);
-    if (!dWall) dWall = arrow(kDownArrow);
-    if (!lWall) lWall = arrow(kLeftArrow);
+void WallPoint::Bind(const UiScreen& point) {
+    _walls = &point.Object("Walls");
+    rWall = &point.Get<WallPointAnimation>("Walls/Right");
+    uWall = &point.Get<WallPointAnimation>("Walls/Up");
+    dWall = &point.Get<WallPointAnimation>("Walls/Down");
+    lWall = &point.Get<WallPointAnimation>("Walls/Left");
+    point.OnClick("Walls/Right", [this] { AddRightWall(); });
+    point.OnClick("Walls/Up", [this] { AddUpWall(); });
+    point.OnClick("Walls/Down", [this] { AddDownWall(); });
+    point.OnClick("Walls/Left", [this] { AddLeftWall(); });
 }
 
 void WallPoint::Start() {
-    FindParts();
     if (!_posTaken) {
         _pos = gameObject().WorldPosition();
         _posTaken = true;
@@ -89,7 +87,6 @@ bool WallPoint::removed(WallArrow wallArrow) const {
 
 void WallPoint::ShowWalls() {
     if (auto* gm = GameManager::Instance()) gm->view.DeselectWallPoints();
-    FindParts();
     // A press may come before the first frame has started the wall point.
     if (!_posTaken) {
         _pos = gameObject().WorldPosition();
@@ -151,7 +148,6 @@ void WallPoint::TrackDirection() {
 }
 
 void WallPoint::DeselectAll() {
-    FindParts();
     for (WallPointAnimation* a : {rWall, lWall, uWall, dWall})
         if (a) a->Deselect();
 }
@@ -227,25 +223,24 @@ void WallPoint::AddRightWall() {
     Place(WallArrow::RIGHT, _removeRight);
 }
 
-void WallPoint::HideArrow(size_t child) {
-    FindParts();
-    if (_walls && child < _walls->childCount()) _walls->child(child).SetActive(false);
+void WallPoint::HideArrow(WallPointAnimation* arrow) {
+    if (arrow) arrow->gameObject().SetActive(false);
 }
 
 void WallPoint::RemoveUp() {
-    HideArrow(kUpArrow);
+    HideArrow(uWall);
 }
 
 void WallPoint::RemoveDown() {
-    HideArrow(kDownArrow);
+    HideArrow(dWall);
 }
 
 void WallPoint::RemoveLeft() {
-    HideArrow(kLeftArrow);
+    HideArrow(lWall);
 }
 
 void WallPoint::RemoveRight() {
-    HideArrow(kRightArrow);
+    HideArrow(rWall);
 }
 
 }  // namespace Views::GamePlay

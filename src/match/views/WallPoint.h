@@ -5,6 +5,8 @@
 #include "net/models/Board.h"
 #include "rules/BoardTypes.h"
 
+class UiScreen;
+
 namespace Views::GamePlay {
 
 class WallPointAnimation;
@@ -15,16 +17,18 @@ class WallPointAnimation;
 // The template's objects:
 //   <wall point>   WallPoint, BoxCollider (the press area) and a widget drawn above the tiles, so that a
 //                  press on the corner reaches the wall point rather than the tile under it
-//     "Walls"      the arrows' holder (`_walls`), hidden until the wall point opens
-//       child 0    right arrow: WallPointAnimation, Animator, and a first child with the arrow's Sprite;
-//                  in the match also a button above the other wall points whose tap places its wall
-//                  (the arrow reaches over the neighbouring corner) and a "Highlight" shown while chosen
-//       child 1    up arrow, child 2 down arrow, child 3 left arrow, built the same way
-// `_walls` and the four highlights are found by these names and positions when the scene leaves them
-// unset. The wall point lives under GameManager::_wallPointParent, whose copies the controller makes.
+//     "Walls"      the arrows' holder, hidden until the wall point opens
+//       "Right"    right arrow: WallPointAnimation, Animator, and a first child with the arrow's Sprite;
+//                  also a button above the other wall points whose tap places its wall (the arrow
+//                  reaches over the neighbouring corner), and a "Highlight" shown while chosen
+//       "Up", "Down", "Left"   the other arrows, built the same way
+// The wall point lives under the board's wall point parent, whose copies the board view makes.
 class WallPoint : public Behaviour {
   public:
     using WallArrow = Rules::WallArrow;
+
+    // Takes the arrows from a copy of the wall point's template and makes each a button for its wall.
+    void Bind(const UiScreen& point);
 
     Vector2Int Cell() const { return _cell; }
     // Also moves the wall point to the corner.
@@ -59,23 +63,21 @@ class WallPoint : public Behaviour {
 
     std::function<void(::WallType, Vector2Int)> OnAddWall;
 
-    // Scene wiring.
-    SceneObject* _walls = nullptr;
-    WallPointAnimation* rWall = nullptr;
-    WallPointAnimation* lWall = nullptr;
-    WallPointAnimation* uWall = nullptr;
-    WallPointAnimation* dWall = nullptr;
     float _cancelRadius = 40;
 
   private:
-    void FindParts();
     bool IsEmpty(WallArrow wallArrow) const;
     void TrackDirection();
     void DeselectAll();
     void OnEnd();
     void Place(WallArrow wallArrow, bool removedFlag);
-    void HideArrow(size_t child);
+    static void HideArrow(WallPointAnimation* arrow);
 
+    SceneObject* _walls = nullptr;
+    WallPointAnimation* rWall = nullptr;
+    WallPointAnimation* lWall = nullptr;
+    WallPointAnimation* uWall = nullptr;
+    WallPointAnimation* dWall = nullptr;
     Vector2Int _cell;
     WallArrow _lastWallArrow = WallArrow::NIL;
     Vector3 _pos;
