@@ -78,15 +78,17 @@ void MatchUIManager::Start() {
         gm->onEndMatch = [self](const EndMatchStruct& result) {
             if (self) self->OnEndMatchReceive(result);
         };
-        // Two people on one device: each plate names its side by its pawn's colour; against the computer
-        // the rival's plate names the computer and its level.
-        if (_playerName) _playerName->SetKey("ui_offline_player_one");
-        if (gm->Setup().AgainstComputer())
+        // Two people on one device: each plate names its side by its pawn's colour. Against the computer
+        // the player's plate names the player, as online, and the rival's the computer and its level.
+        if (gm->Setup().AgainstComputer()) {
+            SetText(_playerName, Models::User::Instance().name);
             SetText(_rivalName,
                     Localization::Format("ui_computer_name",
                                          Localization::Get("ui_level_" + gm->Setup().computerLevel)));
-        else if (_rivalName)
-            _rivalName->SetKey("ui_offline_player_two");
+        } else {
+            SetFormat(_playerName, "ui_offline_player_one");
+            SetFormat(_rivalName, "ui_offline_player_two");
+        }
     } else if (gm->IsReplay()) {
         // Each name stands by its pawn: a replay watched from player two's side shows a turned board.
         const auto& log = gm->ReplayLog();

@@ -306,6 +306,7 @@ TEST_F(ComputerMatchTest, ThePlayerCannotActForTheComputer) {
     StartMatch();
     ASSERT_EQ(gm->turnType(), PlayerType::RIVAL);
     EXPECT_FALSE(rivalWallLabelOffline->gameObject().parent()->activeInHierarchy());
+    EXPECT_EQ(playerName->text, "Sara") << "the player's own plate names the player";
     EXPECT_EQ(rivalName->text, Localization::Format("ui_computer_name", Localization::Get("ui_level_hard")));
 
     TapCell(5, 9);

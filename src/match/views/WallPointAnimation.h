@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/Event.h"
 #include "engine/Widgets.h"
 
 namespace Views::GamePlay {
@@ -15,12 +14,9 @@ class WallPointAnimation : public Behaviour {
 
     void Start() override;
 
-    Animator* _animator = nullptr;
-    // Raised by nothing in the rules; the scene may bind to it.
-    Event<> _onReleaseAction;
-
   private:
     void FindParts();
+    Animator* _animator = nullptr;
     Sprite* ArrowSprite() const;
     bool _selected = false;
     SceneObject* _highlight = nullptr;
