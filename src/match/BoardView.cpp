@@ -34,6 +34,7 @@ void SetWallButton(Label* label, bool wallsLeft, bool enabled) {
 
 void BoardView::Bind(const UiScreen& board, const UiScreen& screen, Templates templates) {
     _templates = std::move(templates);
+    _grid = &board.Get<GridNormal>("GameGo/Grid");
     _cam1Transform = &board.Object("Cam1Transform");
     _cam2Transform = &board.Object("Cam2Transform");
     _gameGo = &board.Object("GameGo");
@@ -56,8 +57,8 @@ void BoardView::Bind(const UiScreen& board, const UiScreen& screen, Templates te
     _rivalWallLabelOffline = wallButton("RivalWallButtonOffline", "RivalWallLabelOffline");
     _rivalWallCountOffline = &board.Get<Label>("OfflineUIGo/RivalWallCountOffline");
     // Asks what the back key asks.
-    board.OnClick("OfflineUIGo/SurrenderButtonOffline", [] {
-        if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+    board.OnClick("OfflineUIGo/SurrenderButtonOffline", [scenes = _gm.services().scenes] {
+        if (scenes) scenes->CloseGame();
     });
     _onlineUIGo = &board.Object("OnlineUIGo");
     _playerWallLabel = &board.Get<Label>("OnlineUIGo/PlayerWallLabel");
@@ -90,7 +91,7 @@ void BoardView::AddPieces() {
 
 void BoardView::AddBoards() {
     _boardSprites.clear();
-    auto* grid = GridNormal::Instance();
+    GridNormal* grid = _grid;
     if (!_boardParent || !grid) return;
     int k = 0;
     for (SceneObject* child : _boardParent->children()) {

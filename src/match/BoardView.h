@@ -11,6 +11,7 @@
 #include "rules/Records.h"
 
 class GameManager;
+class GridNormal;
 class Piece;
 class AvatarModel;
 class UiScreen;
@@ -99,6 +100,7 @@ class BoardView {
     Label* OfflineWallLabel(int pawn) const;
 
     GameManager& _gm;
+    GridNormal* _grid = nullptr;
     SceneObject* _gameGo = nullptr;
     SceneObject* _cam1Transform = nullptr;
     SceneObject* _cam2Transform = nullptr;

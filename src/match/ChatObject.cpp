@@ -18,7 +18,7 @@ void ChatObject::Start() {
 
 void ChatObject::OnClick() {
     if (_chatPanel) _chatPanel->SetActive(false);
-    auto* channel = RealtimeServerManager::Instance();
+    RealtimeServerManager* channel = _channel;
     if (!channel) {
         Log::Warning("chat phrase without an in-match channel, not sent");
         return;

@@ -7,6 +7,9 @@
 #include "match/GameSceneManager.h"
 #include "net/GameConstant.h"
 
+EndmatchManager::EndmatchManager(GameManager& gm, GameSceneManager* scenes)
+    : _gm(gm.WeakRef<GameManager>()), _scenes(scenes) {}
+
 void EndmatchManager::Bind(const UiScreen& panel) {
     _winGo = &panel.Object("WinGo");
     _loseGo = &panel.Object("LoseGo");
@@ -17,8 +20,8 @@ void EndmatchManager::Bind(const UiScreen& panel) {
     _coinLebel = &panel.Get<Label>("OnlineInfo/CoinLebel");
     // The OK button takes presses only once EndMatchOk lets it, a moment after the panel shows.
     panel.Get<BoxCollider>("EndMatchOk").SetEnabled(false);
-    panel.OnClick("EndMatchOk", [] {
-        if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
+    panel.OnClick("EndMatchOk", [scenes = _scenes] {
+        if (scenes) scenes->LoadMain();
     });
 }
 
@@ -31,7 +34,7 @@ std::optional<PlayerType> EndmatchManager::Shown() const {
 
 void EndmatchManager::Set(PlayerType winType) {
     const bool won = winType == PlayerType::PLAYER;
-    auto* gm = GameManager::Instance();
+    const GameManager* gm = _gm.get();
     const bool online = gm && gm->Setup().Online();
     // Exactly one title: the panel holds the titles of both modes, and every one is set each time.
     SetShown(_onlineInfo, online);

@@ -36,7 +36,7 @@ std::string CellText(Vector2Int c) {
 }
 }  // namespace
 
-GameManager::GameManager() = default;
+GameManager::GameManager(Services services) : _services(services) {}
 
 void GameManager::Bind(const UiScreen& board, const UiScreen& screen, BoardView::Templates templates) {
     _robotManager = &board.Object("RobotManager");
@@ -112,7 +112,7 @@ void GameManager::MakeGame() {
         Log::Warning("no match named \"" + GameConstant::MatchName + "\" for the analytics");
     }
 
-    auto* channel = RealtimeServerManager::Instance();
+    const RealtimeServerManager* channel = _services.matchChannel;
     std::vector<Models::TinyUser> users = channel ? channel->TinyUsers() : std::vector<Models::TinyUser>{};
     if (users.size() < 2) {
         // Nothing to seat by: this device takes pawn 0 and the board stays unturned.

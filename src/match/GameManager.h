@@ -11,6 +11,7 @@
 #include "match/MatchTurns.h"
 #include "match/OnlineLink.h"
 #include "match/ReplayPlayer.h"
+#include "net/Services.h"
 #include "net/models/Board.h"
 #include "net/models/Log.h"
 #include "net/models/Realtime.h"
@@ -22,7 +23,9 @@
 // it plays is handed to it when the match part of the scene is opened.
 class GameManager : public SceneSingleton<GameManager> {
   public:
-    GameManager();
+    // The in-match channel, the dialog box and the scene switch come from the scene's services.
+    explicit GameManager(Services services);
+    const Services& services() const { return _services; }
 
     // Takes its objects from the board's file (MatchGo.json) and the match screen's (MatchUIGo.json), with
     // those of the board view and the turns.
@@ -121,6 +124,7 @@ class GameManager : public SceneSingleton<GameManager> {
     // A pawn's glide has ended: a pawn on its goal row ends the match.
     void OnPawnArrived();
 
+    Services _services;
     SceneObject* _robotManager = nullptr;
     SceneObject* _music = nullptr;
     MatchSetup _setup;

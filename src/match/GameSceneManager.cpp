@@ -10,10 +10,12 @@
 #include "engine/UiScreen.h"
 #include "match/GameManager.h"
 
-void GameSceneManager::Bind(const UiScreen& main) {
+void GameSceneManager::Bind(const UiScreen& main, GameManager& match, DialogBox* dialog) {
     _mainGo = &main.Object("MainGo");
     _matchGo = &main.Object("MatchGo");
     _matchUIGo = &main.Object("MatchUIGo");
+    _match = match.WeakRef<GameManager>();
+    _dialog = dialog;
 }
 
 void GameSceneManager::OnEnable() {
@@ -37,7 +39,7 @@ void GameSceneManager::LoadMatch(const MatchSetup& setup) {
     if (_matchGo) _matchGo->SetActive(true);
     if (_matchUIGo) _matchUIGo->SetActive(true);
     // The controller's start runs on the next frame and plays the setup it was handed.
-    if (auto* gm = GameManager::Instance())
+    if (GameManager* gm = _match.get())
         gm->Load(setup);
     else
         Log::Warning("match asked without a match controller");
@@ -50,7 +52,7 @@ void GameSceneManager::LoadMain() {
 
 void GameSceneManager::CloseGame() {
     if (_matchGo && _matchGo->activeInHierarchy()) {
-        auto* gm = GameManager::Instance();
+        GameManager* gm = _match.get();
         // Nothing is left to give up in a replay or a match that is over: leave as the end panel's OK does.
         if (gm && (gm->IsReplay() || gm->MatchOver())) {
             LoadMain();
@@ -59,7 +61,7 @@ void GameSceneManager::CloseGame() {
         if (gm) gm->Surrender();
         return;
     }
-    auto* dialog = DialogBox::Instance();
+    DialogBox* dialog = _dialog;
     if (!dialog) {
         Log::Warning("back key without a dialog box");
         return;
@@ -81,6 +83,6 @@ void GameSceneManager::Refresh() {
 
 void GameSceneManager::ShowReplay(const Models::Log& log) {
     LoadMatch(MatchSetup::ReplayOf(log));
-    auto* gm = GameManager::Instance();
+    GameManager* gm = _match.get();
     if (gm && gm->onDesignEvent) gm->onDesignEvent("match:replay");
 }

@@ -5,6 +5,8 @@
 #include "match/MatchSetup.h"
 #include "net/models/Log.h"
 
+class DialogBox;
+class GameManager;
 class UiScreen;
 
 // Switches the main scene between the menu part and the match part, leaves a match by reloading the
@@ -14,8 +16,9 @@ class GameSceneManager : public SceneSingleton<GameSceneManager> {
   public:
     static constexpr const char* kMainScene = "Main";
 
-    // Takes the menu and the match parts from the scene's file.
-    void Bind(const UiScreen& main);
+    // Takes the menu and the match parts from the scene's file, the match's controller, and the dialog box
+    // that asks before the game is left.
+    void Bind(const UiScreen& main, GameManager& match, DialogBox* dialog);
 
     // Opens the match part to play the setup.
     void LoadMatch(const MatchSetup& setup);
@@ -34,5 +37,8 @@ class GameSceneManager : public SceneSingleton<GameSceneManager> {
     SceneObject* _mainGo = nullptr;
     SceneObject* _matchGo = nullptr;
     SceneObject* _matchUIGo = nullptr;
+    // The match goes with the scene; a back key handled while it is torn down finds none.
+    Ref<GameManager> _match;
+    DialogBox* _dialog = nullptr;
     int _backHandler = 0;
 };

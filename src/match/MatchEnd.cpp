@@ -15,7 +15,7 @@ constexpr const char* kFirstScene = "Preload";
 }  // namespace
 
 void GameManager::Surrender() {
-    auto* dialog = DialogBox::Instance();
+    DialogBox* dialog = _services.dialog;
     if (!dialog) {
         Log::Warning("surrender asked without a dialog box");
         return;
@@ -32,7 +32,7 @@ void GameManager::Surrender() {
             }
             if (GameConstant::OfflineMode) {
                 SceneManager::LoadScene(kFirstScene);
-            } else if (auto* scenes = GameSceneManager::Instance()) {
+            } else if (GameSceneManager* scenes = self->_services.scenes) {
                 scenes->LoadMain();
             }
         },

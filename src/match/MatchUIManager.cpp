@@ -12,6 +12,9 @@
 #include "net/models/User.h"
 #include "rules/MatchModel.h"
 
+MatchUIManager::MatchUIManager(GameManager& gm, Services services)
+    : _gm(gm.WeakRef<GameManager>()), _services(services) {}
+
 void MatchUIManager::Bind(const UiScreen& screen, const UiScreen& chat) {
     _playerAnimator = &screen.Get<Animator>("PlayerAnimator");
     _rivalAnimator = &screen.Get<Animator>("RivalAnimator");
@@ -29,10 +32,11 @@ void MatchUIManager::Bind(const UiScreen& screen, const UiScreen& chat) {
     _timeUpGo = &screen.Object("TimeUpGo");
     _endmatchManager = &screen.Get<EndmatchManager>("EndmatchManager");
     // Asks what the back key asks.
+    GameSceneManager* scenes = _services.scenes;
     _surrenderGo = &screen
                         .OnClick("SurrenderButton",
-                                 [] {
-                                     if (auto* scenes = GameSceneManager::Instance()) scenes->CloseGame();
+                                 [scenes] {
+                                     if (scenes) scenes->CloseGame();
                                  })
                         .gameObject();
     screen.OnClick("ReplayGo/ReplayCloseButton", [this] { LeaveReplay(); });
@@ -44,7 +48,7 @@ void MatchUIManager::Bind(const UiScreen& screen, const UiScreen& chat) {
 }
 
 void MatchUIManager::TakeTurnAnnouncements() {
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     if (!gm) return;
     _tookTurns = true;
     // This screen's handler replaces any set before; the computer opponent adds its own later.
@@ -62,7 +66,7 @@ void MatchUIManager::Start() {
     // Normally done when switched on; taking them again now would drop the computer opponent's handler.
     if (!_tookTurns) TakeTurnAnnouncements();
     ResetTimer();
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     if (!gm) return;
     auto self = WeakRef<MatchUIManager>();
     gm->replay._onEndReplay = [self] {
@@ -107,7 +111,7 @@ void MatchUIManager::StartLiveOnline() {
     SetShown(_addWallGo, true);
     SetShown(_chatButtonGo, true);
     SetShown(_surrenderGo, true);
-    auto* channel = RealtimeServerManager::Instance();
+    RealtimeServerManager* channel = _services.matchChannel;
     if (!channel) return;
     const auto& users = channel->TinyUsers();
     if (users.size() >= 2) {
@@ -122,7 +126,7 @@ void MatchUIManager::StartLiveOnline() {
 
 void MatchUIManager::Update(float dt) {
     // A replay shows turns that were timed long ago, and a match that is over has no turn left to time.
-    if (auto* gm = GameManager::Instance(); gm && (gm->IsReplay() || gm->MatchOver())) return;
+    if (auto* gm = _gm.get(); gm && (gm->IsReplay() || gm->MatchOver())) return;
     const bool rivalClock = _turnType != PlayerType::PLAYER;
     float& timer = rivalClock ? _rivalTimer : _playerTimer;
     ProgressBar* bar = rivalClock ? _rivalProgressBar : _playerProgressBar;
@@ -134,7 +138,7 @@ void MatchUIManager::Update(float dt) {
     if (bar) bar->value = 0;
     // Online the board is covered until the server's time-out passes the turn; offline a turn has no
     // limit beyond the empty bar.
-    if (auto* gm = GameManager::Instance(); gm && gm->Setup().Online()) gm->turns.LockGame();
+    if (auto* gm = _gm.get(); gm && gm->Setup().Online()) gm->turns.LockGame();
 }
 
 void MatchUIManager::ResetTimer() {
@@ -145,7 +149,7 @@ void MatchUIManager::ResetTimer() {
 }
 
 void MatchUIManager::ChangeTurn(PlayerType turnType) {
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     if (gm) gm->turns.UnlockGame();
     ResetTimer();
     _turnType = turnType;
@@ -157,7 +161,7 @@ void MatchUIManager::ChangeTurn(PlayerType turnType) {
 }
 
 void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     if (gm) gm->SetMatchOver();
     if (!_endmatchManager) return;
     _endmatchManager->gameObject().SetActive(true);
@@ -168,7 +172,7 @@ void MatchUIManager::OnEndMatchReceive(const EndMatchStruct& endMatchStruct) {
 }
 
 void MatchUIManager::ShowEndReplay() {
-    if (auto* gm = GameManager::Instance()) {
+    if (auto* gm = _gm.get()) {
         const ReplayEnding ending = gm->replay.Ending();
         using How = ReplayEnding::How;
         if (ending.how == How::DRAW)
@@ -200,13 +204,13 @@ void MatchUIManager::ShowReplaySurrender(const std::string& who) {
 }
 
 void MatchUIManager::LeaveReplay() {
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
+    if (GameSceneManager* scenes = _services.scenes) scenes->LoadMain();
 }
 
 void MatchUIManager::WatchReplayAgain() {
     SetShown(_endReplay, false);
     SetShown(_replaySurrenderGo, false);
-    if (auto* gm = GameManager::Instance()) gm->replay.ReplayAgain();
+    if (auto* gm = _gm.get()) gm->replay.ReplayAgain();
 }
 
 void MatchUIManager::ShowTimeUp(PlayerType missed, int missesInARow) {

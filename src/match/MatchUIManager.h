@@ -3,9 +3,11 @@
 
 #include "engine/Widgets.h"
 #include "match/EndMatchStruct.h"
+#include "net/Services.h"
 #include "net/models/Board.h"
 
 class EndmatchManager;
+class GameManager;
 class UiScreen;
 
 // The match screen: the name plates and whose turn it is, the turn counter, both turn clocks and the end
@@ -13,6 +15,9 @@ class UiScreen;
 // before the controller's start announces the first turn, whatever order the two start in.
 class MatchUIManager : public Behaviour {
   public:
+    // The match's controller, and from the scene's services the in-match channel (the room's players and
+    // the server's result) and the scene switch.
+    MatchUIManager(GameManager& gm, Services services);
     // Takes its widgets from the match screen's file (MatchUIGo.json) and the chat button from the chat's
     // (OnlineChat.json).
     void Bind(const UiScreen& screen, const UiScreen& chat);
@@ -41,6 +46,8 @@ class MatchUIManager : public Behaviour {
     float _fixTimer = 27;
 
   private:
+    Ref<GameManager> _gm;
+    Services _services;
     Animator* _playerAnimator = nullptr;
     Animator* _rivalAnimator = nullptr;
     Label* _playerName = nullptr;

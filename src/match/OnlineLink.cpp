@@ -16,7 +16,7 @@ void OnlineLink::Bind(const UiScreen& bubbles) {
 }
 
 void OnlineLink::Wire() {
-    auto* channel = RealtimeServerManager::Instance();
+    RealtimeServerManager* channel = _gm.services().matchChannel;
     if (!channel) {
         Log::Warning("online match without an in-match channel");
         return;
@@ -52,10 +52,9 @@ void OnlineLink::Wire() {
             if (self) self->link.SurrenderOnline();
         };
     if (!holdActions)
-        holdActions = [live] {
+        holdActions = [live, box = _gm.services().dialog] {
             if (!live || live->Connected()) return false;
-            if (auto* box = DialogBox::Instance())
-                box->ShowInfo(Localization::Get("dialog_wait_for_connection"));
+            if (box) box->ShowInfo(Localization::Get("dialog_wait_for_connection"));
             return true;
         };
     if (!requestRejoin)
@@ -115,7 +114,7 @@ void OnlineLink::HideChat() {
 }
 
 void OnlineLink::SurrenderOnline() {
-    const auto* channel = RealtimeServerManager::Instance();
+    const RealtimeServerManager* channel = _gm.services().matchChannel;
     const auto& users = channel ? channel->TinyUsers() : std::vector<Models::TinyUser>{};
     if (users.size() < 2) {
         Log::Error("surrender without two players, nothing sent");

@@ -13,6 +13,9 @@ constexpr Vector2 kPieceSize{96, 96};
 constexpr int kGlideLift = 5;
 }  // namespace
 
+Piece::Piece(GameManager& gm, GridNormal& grid)
+    : _gm(gm.WeakRef<GameManager>()), _grid(grid.WeakRef<GridNormal>()) {}
+
 void Piece::Bind(const UiScreen& pawn) {
     _backSprite = &pawn.Get<Sprite>("");
     _picSprite = &pawn.Get<Sprite>("Pic");
@@ -23,7 +26,7 @@ void Piece::SetCell(Vector2Int cell) {
     // On its cell the pawn rests, also when its glide was cut short.
     Lift(false);
     _cell = cell;
-    if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->GridToWorld(cell));
+    if (auto* grid = _grid.get()) gameObject().SetWorldPosition(grid->GridToWorld(cell));
 }
 
 void Piece::Set(PlayerType playerType, const std::string& deviceId, const std::string& picName) {
@@ -50,7 +53,7 @@ void Piece::SetActiveHighlight(bool state) {
 }
 
 void Piece::Snap() {
-    auto* grid = GridNormal::Instance();
+    auto* grid = _grid.get();
     if (!grid) return;
     SetCell(grid->WorldToGrid(gameObject().WorldPosition()));
 }
@@ -72,7 +75,7 @@ void Piece::Move(Vector2Int targetCell, std::function<void()> arrived) {
 }
 
 Routine Piece::MoveDelay(Vector2Int targetCell, float duration, std::function<void()> arrived) {
-    if (auto* grid = GridNormal::Instance())
+    if (auto* grid = _grid.get())
         TweenPosition::Begin(gameObject(), duration, grid->GridToWorld(targetCell), true);
     Lift(true);
     co_await WaitSeconds{duration};
@@ -89,7 +92,7 @@ void Piece::Lift(bool up) {
 }
 
 void Piece::OnClick() {
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     if (!gm) return;
     gm->view.HideWallPoints();
     // Online and against the computer only this device's own pawn answers; offline each pawn answers on

@@ -5,12 +5,16 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 
+class GameManager;
+class GridNormal;
 class UiScreen;
 
 // A pawn's view: its side, the cell it is drawn on and its pictures. The match's model keeps the cell the
 // rules read; the view reaches it when its glide ends.
 class Piece : public Behaviour {
   public:
+    // The match it is a pawn of, and the grid that places it.
+    Piece(GameManager& gm, GridNormal& grid);
     // Takes its pictures from the pawn's object: its own sprite is the base, "Pic" the skin, "HighLight"
     // the turn marker.
     void Bind(const UiScreen& pawn);
@@ -38,6 +42,8 @@ class Piece : public Behaviour {
     // While it glides the pawn is drawn above the other, so a jump passes over it.
     void Lift(bool up);
 
+    Ref<GameManager> _gm;
+    Ref<GridNormal> _grid;
     Sprite* _picSprite = nullptr;
     SceneObject* _highLight = nullptr;
     Sprite* _backSprite = nullptr;

@@ -7,12 +7,14 @@
 #include "engine/UiScreen.h"
 #include "match/GameManager.h"
 
+WallHint::WallHint(GameManager& gm) : _gm(gm.WeakRef<GameManager>()) {}
+
 void WallHint::Bind(const UiScreen& screen) {
     _hintGo = &screen.Object("WallHintGo");
 }
 
 void WallHint::Start() {
-    if (auto* gm = GameManager::Instance())
+    if (GameManager* gm = _gm.get())
         gm->onWallModeOpened = [self = WeakRef<WallHint>()] {
             if (self) self->OnWallModeOpened();
         };

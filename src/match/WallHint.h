@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Widgets.h"
 
+class GameManager;
 class UiScreen;
 
 // A short hint over the board on how to place a wall, shown the first time wall-placing mode opens on
@@ -8,6 +9,8 @@ class UiScreen;
 // It lives on an object that stays switched on through the match; the hint itself is "WallHintGo".
 class WallHint : public Behaviour {
   public:
+    // Listens to the match's controller for wall-placing mode.
+    explicit WallHint(GameManager& gm);
     // Takes the hint from the match screen's file (MatchUIGo.json).
     void Bind(const UiScreen& screen);
     void Start() override;
@@ -21,6 +24,7 @@ class WallHint : public Behaviour {
   private:
     Routine HideLater();
 
+    Ref<GameManager> _gm;
     SceneObject* _hintGo = nullptr;
     int _pressHandler = 0;
     int _hideRoutine = 0;

@@ -17,7 +17,7 @@ void Build(SceneObject& root, const Services& given) {
     Services services = Scenes::ForScene(given, root);
     services.scenes = &MatchScene::BuildSwitch(scene);
     MenuScene::BuildChannels(root, scene.Object("MatchGo"), services);
-    MatchScene::Build(scene);
+    MatchScene::Build(scene, services);
     MenuScene::Build(root, scene.Object("MainGo"), scene.Object("MatchGo"), services);
 }
 

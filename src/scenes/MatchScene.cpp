@@ -33,43 +33,42 @@ void BuildTiles(SceneObject& boardParent) {
     }
 }
 
-void AddPiece(const UiScreen& board, const std::string& path) {
-    board.Add<Piece>(path).Bind(UiScreen(board.Object(path), board.file()));
+void AddPiece(const UiScreen& board, const std::string& path, GameManager& gm, GridNormal& grid) {
+    board.Add<Piece>(path, gm, grid).Bind(UiScreen(board.Object(path), board.file()));
 }
 
-Prefab WallTemplate(WallType type) {
+Prefab WallTemplate(WallType type, GridNormal& grid) {
     const std::string file = type == WallType::HORIZONTAL ? "templates/HWall.json" : "templates/VWall.json";
     UiScreen::Template(file);
-    return [type, file](SceneObject& parent) -> SceneObject& {
+    return [type, file, &grid](SceneObject& parent) -> SceneObject& {
         UiScreen wall = UiScreen::Clone(parent, file);
-        wall.Add<Views::GamePlay::Wall>("").Bind(wall, type);
+        wall.Add<Views::GamePlay::Wall>("", grid).Bind(wall, type);
         return wall.root();
     };
 }
 
-SceneObject& WallPointTemplate(SceneObject& parent) {
-    UiScreen point = UiScreen::Clone(parent, "templates/WallPoint.json");
-    for (const char* arrow : {"Walls/Right", "Walls/Up", "Walls/Down", "Walls/Left"}) {
-        point.Add<Animator>(arrow);
-        point.Add<Views::GamePlay::WallPointAnimation>(arrow);
-    }
-    point.Add<Views::GamePlay::WallPoint>("").Bind(point);
-    // The arrows' animations are set up while shown; the previews then wait hidden.
-    point.Object("Walls").SetActive(false);
-    return point.root();
-}
-
-BoardView::Templates BoardTemplates() {
+Prefab WallPointTemplate(GameManager& gm, GridNormal& grid) {
     UiScreen::Template("templates/WallPoint.json");
-    return {WallTemplate(WallType::HORIZONTAL), WallTemplate(WallType::VERTICAL), WallPointTemplate};
+    return [&gm, &grid](SceneObject& parent) -> SceneObject& {
+        UiScreen point = UiScreen::Clone(parent, "templates/WallPoint.json");
+        for (const char* arrow : {"Walls/Right", "Walls/Up", "Walls/Down", "Walls/Left"}) {
+            point.Add<Animator>(arrow);
+            point.Add<Views::GamePlay::WallPointAnimation>(arrow);
+        }
+        point.Add<Views::GamePlay::WallPoint>("", gm, grid).Bind(point);
+        // The arrows' animations are set up while shown; the previews then wait hidden.
+        point.Object("Walls").SetActive(false);
+        return point.root();
+    };
 }
 
-GameManager& BuildBoard(const UiScreen& board, const UiScreen& screen) {
-    auto& gm = board.Add<GameManager>("GameManager");
-    board.Add<GridNormal>("GameGo/Grid").gridSize = kGridSize;
+GameManager& BuildBoard(const UiScreen& board, const UiScreen& screen, const Services& services) {
+    auto& gm = board.Add<GameManager>("GameManager", services);
+    auto& grid = board.Add<GridNormal>("GameGo/Grid");
+    grid.gridSize = kGridSize;
     BuildTiles(board.Object("GameGo/BoardParent"));
-    AddPiece(board, "GameGo/PieceParent/Piece0");
-    AddPiece(board, "GameGo/PieceParent/Piece1");
+    AddPiece(board, "GameGo/PieceParent/Piece0", gm, grid);
+    AddPiece(board, "GameGo/PieceParent/Piece1", gm, grid);
     board.Add<AudioSource>("MechanicAudioSource");
     auto& music = board.Add<AudioSource>("Music");
     music.clip = "match_music";
@@ -78,25 +77,26 @@ GameManager& BuildBoard(const UiScreen& board, const UiScreen& screen) {
     music.playOnEnable = true;
     // Switched on by the online set-up when the rival is a computer; it plays the rival's side.
     board.Add<RobotManager>("RobotManager");
-    gm.Bind(board, screen, BoardTemplates());
+    gm.Bind(board, screen,
+            {WallTemplate(WallType::HORIZONTAL, grid), WallTemplate(WallType::VERTICAL, grid),
+             WallPointTemplate(gm, grid)});
     return gm;
 }
 
 }  // namespace
 
 GameSceneManager& BuildSwitch(const UiScreen& main) {
-    auto& scenes = main.Add<GameSceneManager>("GameSceneManager");
-    scenes.Bind(main);
-    return scenes;
+    return main.Add<GameSceneManager>("GameSceneManager");
 }
 
-void Build(const UiScreen& main) {
+void Build(const UiScreen& main, const Services& services) {
     const UiScreen board = UiScreen::LoadInto(main.Object("MatchGo"), "MatchGo.json");
     const UiScreen screen = UiScreen::LoadInto(main.Object("MatchUIGo"), "MatchUIGo.json");
-    GameManager& gm = BuildBoard(board, screen);
+    GameManager& gm = BuildBoard(board, screen, services);
     const UiScreen chat = OnlineMatchScreen::LoadChat(board);
-    MatchScreen::Build(screen, chat);
-    OnlineMatchScreen::Build(screen, chat, gm);
+    MatchScreen::Build(screen, chat, gm, services);
+    OnlineMatchScreen::Build(screen, chat, gm, services);
+    services.scenes->Bind(main, gm, services.dialog);
 }
 
 }  // namespace MatchScene

@@ -1,6 +1,5 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "net/Services.h"
 
 class UiScreen;
 class GameSceneManager;
@@ -11,10 +10,12 @@ class GameSceneManager;
 // tests build it through these functions.
 namespace MatchScene {
 
-// The switch between the scene's menu part and its match part, on its object GameSceneManager.
+// The switch between the scene's menu part and its match part, on its object GameSceneManager; the match's
+// build binds it.
 GameSceneManager& BuildSwitch(const UiScreen& main);
-// Loads the files, attaches the behaviour components and has each take its widgets.
-void Build(const UiScreen& main);
+// Loads the files, attaches the behaviour components with the services they use (the switch among them)
+// and has each take its widgets.
+void Build(const UiScreen& main, const Services& services);
 
 // Layout of the board in the first player's view.
 inline constexpr float kGridSize = 110;

@@ -8,12 +8,12 @@
 
 namespace MatchScreen {
 
-void Build(const UiScreen& screen, const UiScreen& chat) {
-    auto& manager = screen.Add<MatchUIManager>("");
+void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm, const Services& services) {
+    auto& manager = screen.Add<MatchUIManager>("", gm, services);
     screen.Add<Animator>("PlayerAnimator");
     screen.Add<Animator>("RivalAnimator");
-    screen.Add<WallHint>("").Bind(screen);
-    screen.Add<EndmatchManager>("EndmatchManager")
+    screen.Add<WallHint>("", gm).Bind(screen);
+    screen.Add<EndmatchManager>("EndmatchManager", gm, services.scenes)
         .Bind(UiScreen(screen.Object("EndmatchManager"), screen.file()));
     screen.Add<EndMatchOk>("EndmatchManager/EndMatchOk");
     manager.Bind(screen, chat);

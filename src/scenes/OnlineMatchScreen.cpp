@@ -29,12 +29,13 @@ UiScreen LoadChat(const UiScreen& board) {
     return UiScreen::LoadInto(board.Object("OnlineUIGo"), "OnlineChat.json");
 }
 
-void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm) {
+void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm, const Services& services) {
     const UiScreen bubbles = UiScreen::LoadInto(screen.root(), "ChatBubbles.json");
     AddBubble(bubbles, "PlayerChat");
     AddBubble(bubbles, "RivalChat");
     gm.link.Bind(bubbles);
-    for (const std::string& key : ChatPhrases()) chat.Add<ChatObject>("ChatPanel/" + key).Bind(chat, key);
+    for (const std::string& key : ChatPhrases())
+        chat.Add<ChatObject>("ChatPanel/" + key, services.matchChannel).Bind(chat, key);
 
     const UiScreen replay = UiScreen::LoadInto(screen.Object("ReplayGo"), "ReplayGo.json");
     replay.Add<SpeedupReplay>("SpeedUp").Bind(replay);

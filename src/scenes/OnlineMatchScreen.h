@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "net/Services.h"
+
 class UiScreen;
 class GameManager;
 
@@ -14,6 +16,6 @@ namespace OnlineMatchScreen {
 const std::vector<std::string>& ChatPhrases();
 // Loads the chat's file into the board's online counters.
 UiScreen LoadChat(const UiScreen& board);
-void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm);
+void Build(const UiScreen& screen, const UiScreen& chat, GameManager& gm, const Services& services);
 
 }  // namespace OnlineMatchScreen

@@ -89,9 +89,11 @@ class MatchFixture : public ::testing::Test {
     void Build() {
         SceneObject& root = SceneManager::Root();
         const UiScreen main = UiScreen::LoadInto(root, "Main.json");
-        dialog = &BuildDialogBox(root);
-        scenes = &MatchScene::BuildSwitch(main);
-        MatchScene::Build(main);
+        Services services;
+        dialog = services.dialog = &BuildDialogBox(root);
+        scenes = services.scenes = &MatchScene::BuildSwitch(main);
+        AddServices(services);
+        MatchScene::Build(main, services);
         const UiScreen board(main.Object("MatchGo"), "MatchGo.json");
         const UiScreen screen(main.Object("MatchUIGo"), "MatchUIGo.json");
         menuGo = &main.Object("MainGo");
@@ -144,6 +146,9 @@ class MatchFixture : public ::testing::Test {
         playerChat = &bubbles.Get<OnChatObject>("PlayerChat");
         rivalChat = &bubbles.Get<OnChatObject>("RivalChat");
     }
+
+    // The services a fixture adds to the dialog box and the scene switch (an online match's channel).
+    virtual void AddServices(Services&) {}
 
     // Opens the match part and runs the first frame, whose start routine sets the match up.
     void StartMatch() {

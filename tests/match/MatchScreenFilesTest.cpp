@@ -84,8 +84,10 @@ TEST_P(MatchScreenFiles, AMissingWidgetNamesItsFileAndPath) {
     UiFiles::SetDirectory(dir_.string());
     Scenes::RegisterAll();
     try {
-        SceneObject& root = SceneManager::Root();
-        MatchScene::Build(UiScreen::LoadInto(root, "Main.json"));
+        const UiScreen main = UiScreen::LoadInto(SceneManager::Root(), "Main.json");
+        Services services;
+        services.scenes = &MatchScene::BuildSwitch(main);
+        MatchScene::Build(main, services);
         FAIL() << "built without " << c.remove;
     } catch (const UiError& e) {
         EXPECT_EQ(e.file(), c.file);

@@ -370,6 +370,21 @@ INSTANTIATE_TEST_SUITE_P(Sides, MatchEnd,
                          ::testing::Values(GoalCase{"PawnZero", 0, true}, GoalCase{"PawnOne", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class MatchGiveUp : public MatchFixture, public ::testing::WithParamInterface<bool> {};
+
+// The give-up button of each layout asks what the back key asks.
+TEST_P(MatchGiveUp, TheButtonAsksToSurrender) {
+    const bool online = GetParam();
+    setup = online ? MatchSetup::OnlineMatch() : MatchSetup::OfflineMatch();
+    StartMatch();
+    Tap(At(online ? *surrenderGo : *offlineUIGo->Find("SurrenderButtonOffline")));
+    ASSERT_TRUE(dialog->IsYesNo());
+    EXPECT_EQ(dialog->descriptionLabel->text, Localization::Get("ui_dialog_draw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MatchGiveUp, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Online" : "Offline"; });
+
 class MatchEndPanel : public MatchFixture {
   protected:
     static EndMatchStruct Result(const std::string& winner) {
@@ -423,21 +438,6 @@ TEST_F(MatchScenes, BackKeyInAMatchAsksToSurrender) {
     EXPECT_EQ(SceneManager::ActiveScene(), "Main");
     // The dialog box survived the load.
     EXPECT_EQ(DialogBox::Instance(), dialog);
-}
-
-// The give-up button of each layout asks what the back key asks.
-TEST_F(MatchScenes, GiveUpButtonsAskToSurrender) {
-    for (const bool online : {false, true}) {
-        SCOPED_TRACE(online ? "online" : "offline");
-        SceneManager::Shutdown();
-        Input::Reset();
-        Build();
-        setup = online ? MatchSetup::OnlineMatch() : MatchSetup::OfflineMatch();
-        StartMatch();
-        Tap(At(online ? *surrenderGo : *offlineUIGo->Find("SurrenderButtonOffline")));
-        ASSERT_TRUE(dialog->IsYesNo());
-        EXPECT_EQ(dialog->descriptionLabel->text, Localization::Get("ui_dialog_draw"));
-    }
 }
 
 // The box outlives the match part: an answer given after the match is gone does nothing.

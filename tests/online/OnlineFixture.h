@@ -91,16 +91,21 @@ class OnlineFixture : public MatchTest::MatchFixture {
             events.push_back("sink " + std::to_string(amount) + " " + type + " " + id);
         };
 
-        env = std::make_shared<socketio::fake::FakeEnvironment>();
-        channelGo = &SceneManager::Root().AddChild("RealtimeServerManager");
-        channel = &channelGo->AddComponent<RealtimeServerManager>();
-        channel->socketUri = "http://127.0.0.1:8081";
-        channel->socketEnvironment = env;
         Frame();
         link = &env->Last();
         link->Handshake();
         Frame();
         link->TakeSent();
+    }
+
+    // The in-match channel on a fake link, handed to the match as the scene's channel.
+    void AddServices(Services& services) override {
+        env = std::make_shared<socketio::fake::FakeEnvironment>();
+        channelGo = &SceneManager::Root().AddChild("RealtimeServerManager");
+        channel = &channelGo->AddComponent<RealtimeServerManager>();
+        channel->socketUri = "http://127.0.0.1:8081";
+        channel->socketEnvironment = env;
+        services.matchChannel = channel;
     }
 
     void TearDown() override {

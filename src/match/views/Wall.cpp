@@ -6,6 +6,8 @@
 
 namespace Views::GamePlay {
 
+Wall::Wall(GridNormal& grid) : _grid(grid.WeakRef<GridNormal>()) {}
+
 void Wall::Bind(const UiScreen& wall, ::WallType type) {
     _wallType = type;
     _picSprite = &wall.Get<Sprite>("Pic");
@@ -14,7 +16,7 @@ void Wall::Bind(const UiScreen& wall, ::WallType type) {
 
 void Wall::SetCell(Vector2Int corner) {
     _cell = corner;
-    if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->NodeToWorld(corner));
+    if (auto* grid = _grid.get()) gameObject().SetWorldPosition(grid->NodeToWorld(corner));
 }
 
 void Wall::Set(const Models::Wall& wall, const std::string& picName) {

@@ -4,6 +4,7 @@
 #include "engine/Widgets.h"
 #include "net/models/Board.h"
 
+class GridNormal;
 class UiScreen;
 
 namespace Views::GamePlay {
@@ -11,6 +12,8 @@ namespace Views::GamePlay {
 // The view of one wall of the wall list.
 class Wall : public Behaviour {
   public:
+    // The grid that places it.
+    explicit Wall(GridNormal& grid);
     // Takes its picture ("Pic") from a copy of the wall's template.
     void Bind(const UiScreen& wall, ::WallType type);
     const Models::Wall& WallModel() const { return _wall; }
@@ -24,6 +27,7 @@ class Wall : public Behaviour {
     void Active(bool state);
 
   private:
+    Ref<GridNormal> _grid;
     Sprite* _picSprite = nullptr;
     SceneObject* _pic = nullptr;
     PlayerType _playerType = PlayerType::PLAYER;

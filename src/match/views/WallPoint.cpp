@@ -30,8 +30,11 @@ Vector2 ToBoardFrame(Vector2 d, float boardRotationDeg) {
 
 void WallPoint::SetCell(Vector2Int corner) {
     _cell = corner;
-    if (auto* grid = GridNormal::Instance()) gameObject().SetWorldPosition(grid->NodeToWorld(corner));
+    if (auto* grid = _grid.get()) gameObject().SetWorldPosition(grid->NodeToWorld(corner));
 }
+
+WallPoint::WallPoint(GameManager& gm, GridNormal& grid)
+    : _gm(gm.WeakRef<GameManager>()), _grid(grid.WeakRef<GridNormal>()) {}
 
 void WallPoint::Bind(const UiScreen& point) {
     _walls = &point.Object("Walls");
@@ -65,7 +68,7 @@ void WallPoint::OnPress(bool pressed) {
 }
 
 bool WallPoint::IsEmpty(WallArrow wallArrow) const {
-    auto* gm = GameManager::Instance();
+    auto* gm = _gm.get();
     return gm && Rules::IsDirectionEmpty(gm->Board(), _cell, wallArrow);
 }
 
@@ -86,7 +89,7 @@ bool WallPoint::removed(WallArrow wallArrow) const {
 }
 
 void WallPoint::ShowWalls() {
-    if (auto* gm = GameManager::Instance()) gm->view.DeselectWallPoints();
+    if (auto* gm = _gm.get()) gm->view.DeselectWallPoints();
     // A press may come before the first frame has started the wall point.
     if (!_posTaken) {
         _pos = gameObject().WorldPosition();

@@ -5,6 +5,8 @@
 #include "net/models/Board.h"
 #include "rules/BoardTypes.h"
 
+class GameManager;
+class GridNormal;
 class UiScreen;
 
 namespace Views::GamePlay {
@@ -26,6 +28,9 @@ class WallPointAnimation;
 class WallPoint : public Behaviour {
   public:
     using WallArrow = Rules::WallArrow;
+
+    // The match whose board it offers walls on, and the grid that places it.
+    WallPoint(GameManager& gm, GridNormal& grid);
 
     // Takes the arrows from a copy of the wall point's template and makes each a button for its wall.
     void Bind(const UiScreen& point);
@@ -73,6 +78,8 @@ class WallPoint : public Behaviour {
     void Place(WallArrow wallArrow, bool removedFlag);
     static void HideArrow(WallPointAnimation* arrow);
 
+    Ref<GameManager> _gm;
+    Ref<GridNormal> _grid;
     SceneObject* _walls = nullptr;
     WallPointAnimation* rWall = nullptr;
     WallPointAnimation* lWall = nullptr;
