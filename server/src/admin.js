@@ -92,7 +92,7 @@ function adminApp({ store, log, token }) {
   // Express knows an error handler by its four parameters.
   app.use((err, req, res, next) => {
     if (!err.status) {
-      res.status(500).json({ error: 'internal error' });
+      res.status(err.unavailable ? 503 : 500).json({ error: err.unavailable ? 'store unavailable' : 'internal error' });
       return;
     }
     res.status(err.status < 500 ? err.status : 400).json({ error: 'bad request body' });

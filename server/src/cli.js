@@ -1,13 +1,19 @@
 #!/usr/bin/env node
 'use strict';
-// devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]
-//           [--tls-cert FILE --tls-key FILE] [--redis URL]
+// devserver [--settings FILE] [--database PATH|:memory:] [--store sqlite:PATH|postgres://...] [--host ADDRESS]
+//           [--write-settings FILE] [--tls-cert FILE --tls-key FILE] [--redis URL]
 const fs = require('fs');
 const path = require('path');
 const { start } = require('./index');
+const { isStoreName } = require('./settings');
 
-const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--host ADDRESS] [--write-settings FILE]'
-  + ' [--tls-cert FILE --tls-key FILE] [--redis URL]';
+const USAGE = 'usage: devserver [--settings FILE] [--database PATH|:memory:] [--store sqlite:PATH|postgres://...]'
+  + ' [--host ADDRESS] [--write-settings FILE] [--tls-cert FILE --tls-key FILE] [--redis URL]';
+
+// A relative path is taken from the working directory, as a shell user means it.
+function fromHere(file) {
+  return file === ':memory:' ? file : path.resolve(file);
+}
 
 function parseArgs(argv) {
   const options = {};
@@ -20,6 +26,7 @@ function parseArgs(argv) {
     };
     if (arg === '--settings') options.settingsFile = path.resolve(value());
     else if (arg === '--database') options.database = value();
+    else if (arg === '--store') options.store = value();
     else if (arg === '--host') options.host = value();
     else if (arg === '--write-settings') options.writeSettings = path.resolve(value());
     else if (arg === '--tls-cert') options.tlsCert = path.resolve(value());
@@ -43,10 +50,15 @@ async function main() {
     process.stdout.write(`${USAGE}\n`);
     return;
   }
-  const { database } = options;
+  const { database, store } = options;
+  if (store !== undefined && !isStoreName(store)) {
+    process.stderr.write(`--store takes sqlite:PATH or a postgres:// address\n${USAGE}\n`);
+    process.exit(2);
+  }
   const server = await start({
     settingsFile: options.settingsFile,
-    database: database === ':memory:' || database === undefined ? database : path.resolve(database),
+    database: database === undefined ? database : fromHere(database),
+    store: store && store.startsWith('sqlite:') ? `sqlite:${fromHere(store.slice('sqlite:'.length))}` : store,
     host: options.host,
     server: {
       ...(options.tlsCert ? { tlsCert: options.tlsCert } : {}), ...(options.tlsKey ? { tlsKey: options.tlsKey } : {}),

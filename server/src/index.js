@@ -5,10 +5,9 @@ const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const https = require('https');
-const path = require('path');
 const socketIo = require('socket.io');
 const settingsLib = require('./settings');
-const { SqliteStore } = require('./store');
+const { storeTarget, shownTarget, openStore } = require('./openStore');
 const { restApp } = require('./rest');
 const { MatchChannel } = require('./matchChannel');
 const { LobbyChannel } = require('./lobbyChannel');
@@ -74,8 +73,9 @@ function socketServer(httpServer, server) {
 
 /**
  * options: settingsFile (default config/settings.json) or settings (an object, used instead of the
- * file); server (values merged over settings.server: botWaitSeconds, turnSeconds, ...); database
- * (a path or ":memory:"); host (the listening address, over settings.server.host); ports {rest,
+ * file); server (values merged over settings.server: botWaitSeconds, turnSeconds, ...); store
+ * ("sqlite:<path>" or a PostgreSQL URL) or database (a path or ":memory:"), over the settings'
+ * server.store and server.database; host (the listening address, over settings.server.host); ports {rest,
  * match, lobby} (0 picks a free port); log (a function taking one line; default stderr); now (a
  * clock in milliseconds, default Date.now).
  * Resolves to { ports, settings, store, close() }.
@@ -89,9 +89,8 @@ async function start(options = {}) {
   });
   const log = makeLogger(options.log);
   const now = options.now || Date.now;
-  const database = settingsLib.databasePath(options.database || settings.server.database);
-  if (database !== ':memory:') fs.mkdirSync(path.dirname(database), { recursive: true });
-  const store = new SqliteStore(database, settings.packagePrefix);
+  const target = storeTarget(options.store || options.database || settings.server.store || settings.server.database);
+  const store = await openStore(target, { packagePrefix: settings.packagePrefix, log: (line) => log('store', line) });
   const pseudonyms = makePseudonyms(await store.secret('pseudonyms'));
 
   const wanted = options.ports || {};
@@ -156,7 +155,7 @@ async function start(options = {}) {
       // The admin listener stays on loopback whatever address the game listens on.
       admin: await listen(adminServer, wanted.admin !== undefined ? wanted.admin : settings.server.adminPort, ADMIN_HOST),
     };
-    log('server', `listening on ${settings.server.host}${tls ? ' (TLS)' : ''}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; database ${database}`);
+    log('server', `listening on ${settings.server.host}${tls ? ' (TLS)' : ''}: rest ${ports.rest}, match ${ports.match}, lobby ${ports.lobby}; store ${shownTarget(target)}`);
     log('admin', `listening on http://${ADMIN_HOST}:${ports.admin}`);
     return { ports, settings: effectiveSettings(settings, ports, adminToken, Boolean(tls)), store, close };
   } catch (err) {

@@ -567,10 +567,34 @@ class MatchChannel {
     clearTimeout(room.timer);
     this.robots.forget(room);
     await this.journal.flush();
+    let rewarded;
+    try {
+      rewarded = await this.storeResult(room, winner);
+    } catch (err) {
+      // The store could not take the result: the match goes on, and its clock or a device settles it later.
+      room.result = null;
+      room.timer = null;
+      this.restartTurnClock(room);
+      this.robots.turnPassed(room);
+      throw err;
+    }
+    // The history holds the ticks now.
+    this.journal.forget(room.id);
+    if (rewarded === null) this.log(`room ${room.id} was settled before, elsewhere`);
+    else this.log(`room ${room.id} settled by ${how}: seat ${winner} wins${rewarded ? '' : ' (no rewards: daily cap of this pair reached)'}`);
+    const log = await this.store.logByMatch(room.id);
+    if (log) this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
+    for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
+    this.rooms.delete(room.id);
+    if (this.relay) await this.relay.released(room.id);
+  }
+
+  // Pays the players and stores the match in the history; whether it paid rewards (see the store's settleRoom).
+  async storeResult(room, winner) {
     const [one, two] = room.players;
     const arena = await this.arenaOf(room.matchName);
     const pair = !one.isBot && !two.isBot ? this.pairRewards.pair(one.userId, two.userId) : null;
-    const rewarded = await this.store.settleRoom(room.id, pair, (paid) => ({
+    return this.store.settleRoom(room.id, pair, (paid) => ({
       users: room.players.flatMap((p, i) => {
         if (p.isBot) return [];
         const won = i === winner;
@@ -592,14 +616,6 @@ class MatchChannel {
         data: JSON.stringify(room.ticks),
       },
     }));
-    // The history holds the ticks now.
-    this.journal.forget(room.id);
-    this.log(`room ${room.id} settled by ${how}: seat ${winner} wins${rewarded ? '' : ' (no rewards: daily cap of this pair reached)'}`);
-    const log = await this.store.logByMatch(room.id);
-    this.emitEach(room, 'endMatch', (viewer) => this.resultFor(log, viewer));
-    for (const socket of room.sockets) if (socket) socket.rooms_.delete(room.id);
-    this.rooms.delete(room.id);
-    if (this.relay) await this.relay.released(room.id);
   }
 
   // The "endMatch" record of a stored match as `viewer` may see it; a draw names no winner.

@@ -430,6 +430,12 @@ function restApp({ store, settings, log, now, pseudonyms }) {
       res.status(400).type('text/plain').send('bad request');
       return;
     }
+    // The database cannot be reached: the request may be tried again once it is back.
+    if (err && err.unavailable) {
+      req.refusal = `store unavailable: ${err.message}`;
+      res.status(503).type('text/plain').send('store unavailable');
+      return;
+    }
     req.refusal = `internal error: ${err && err.message}`;
     res.status(500).type('text/plain').send('internal error');
   });

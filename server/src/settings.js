@@ -125,6 +125,10 @@ function normalise(raw) {
   if (typeof server.redisPrefix !== 'string' || !/^[A-Za-z0-9_-]{1,32}$/.test(server.redisPrefix)) {
     throw new Error('setting server.redisPrefix must be 1 to 32 letters, digits, _ or -');
   }
+  // The store, when named, is used instead of the database file: "sqlite:<path>" or a PostgreSQL URL.
+  if (server.store !== undefined && server.store !== '' && !isStoreName(server.store)) {
+    throw new Error('setting server.store must be "sqlite:<path>" or a postgres:// address');
+  }
   if (typeof server.host !== 'string' || server.host === '') throw new Error('setting server.host must be an address');
   if (!Number.isInteger(server.adminPort) || server.adminPort < 0 || server.adminPort > 65535) {
     throw new Error('setting server.adminPort must be a port number');
@@ -132,6 +136,8 @@ function normalise(raw) {
   settings.server = server;
   return settings;
 }
+
+const isStoreName = (v) => typeof v === 'string' && (/^sqlite:./.test(v) || /^postgres(ql)?:\/\/./.test(v));
 
 // A relative database path is taken from the repository root, like the settings file itself.
 function databasePath(database) {
@@ -144,4 +150,6 @@ function filePath(file) {
   return path.isAbsolute(file) ? file : path.join(REPO_ROOT, file);
 }
 
-module.exports = { REPO_ROOT, DEFAULT_SETTINGS_FILE, loadSettingsFile, normalise, portOf, databasePath, filePath };
+module.exports = {
+  REPO_ROOT, DEFAULT_SETTINGS_FILE, loadSettingsFile, normalise, portOf, databasePath, filePath, isStoreName,
+};

@@ -415,12 +415,12 @@ class SqliteStore {
   }
 
   // Ends a live room at once: refunds (user ids and amounts), the history entry when there is one,
-  // and the room gone.
+  // and the room gone. Nothing happens when the room is not live any more.
   async voidRoom(roomId, refunds, log) {
     this.tx(() => {
+      if (this.q.deleteLiveRoom.run(roomId).changes !== 1) return;
       for (const { userId, amount } of refunds) this.q.addGold.run(amount, userId);
       if (log) this.q.insertLog.run(log);
-      this.q.deleteLiveRoom.run(roomId);
     });
   }
 
@@ -432,9 +432,11 @@ class SqliteStore {
 
   // Ends a live room with a result. pair: {day, low, high, cap} for two human players, whose
   // rewarded matches of the day are counted (past cap they pay nothing), or null. outcome(rewarded)
-  // gives {users: [{userId, gold, xp, trophy, win, lose}], log}. Resolves to whether it paid rewards.
+  // gives {users: [{userId, gold, xp, trophy, win, lose}], log}. Resolves to whether it paid rewards,
+  // or null when the room was not live any more (settled or called off before).
   async settleRoom(roomId, pair, outcome) {
     return this.tx(() => {
+      if (this.q.deleteLiveRoom.run(roomId).changes !== 1) return null;
       let rewarded = true;
       if (pair) {
         const row = this.q.pairMatches.get(pair.day, pair.low, pair.high);
@@ -447,7 +449,6 @@ class SqliteStore {
       const { users, log } = outcome(rewarded);
       for (const u of users) this.q.settle.run(u.gold, u.xp, u.trophy, u.win, u.lose, u.userId);
       this.q.insertLog.run(log);
-      this.q.deleteLiveRoom.run(roomId);
       return rewarded;
     });
   }

@@ -9,6 +9,9 @@
 // about a millisecond, one per turn of the event loop. At every point a live room's ticks are all
 // in the log, some perhaps twice, which reading the log sorts out.
 //
+// A log shared by several processes (PostgreSQL's) deletes no live room's rows at all
+// (keepsLiveRows): there a compaction only deletes.
+//
 // The store's calls are asynchronous: the journal makes them one after another (this.writing), so
 // batches commit in the order their ticks were made and a compaction step never overlaps a batch.
 const MAX_BATCH = 16;
@@ -154,7 +157,7 @@ class TickJournal {
         // before it is in their ticks here, every later one stays.
         if (this.compaction.upTo === null) {
           this.compaction.upTo = await this.store.lastSeq();
-          this.compaction.rooms = [...this.rooms.keys()];
+          this.compaction.rooms = this.store.keepsLiveRows ? [] : [...this.rooms.keys()];
         }
         if (await this.compactStep()) this.compactLater();
         else this.compaction = null;

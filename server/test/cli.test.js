@@ -91,9 +91,31 @@ describe('scripts/devserver', () => {
       assert.ok(!child.stderrText.includes(bound.hashSalt) && !child.stderrText.includes(bound.matchSalt));
     });
 
+  it('keeps its data where --store or the setting server.store names it, the flag first', async () => {
+    const settings = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
+    const free = 'http://127.0.0.1:0';
+    const input = path.join(dir, 'store-settings.json');
+    fs.writeFileSync(input, JSON.stringify({
+      ...settings, serverUri: free, matchSocketUri: free, lobbySocketUri: free, gatewayUri: free,
+      gatewayRedirectUri: `${free}/payment/result?user_token=`,
+      server: { ...settings.server, store: `sqlite:${path.join(dir, 'from-setting.db')}` },
+    }));
+    for (const [args, file] of [[[], 'from-setting.db'], [['--store', `sqlite:${path.join(dir, 'from-flag.db')}`], 'from-flag.db']]) {
+      const child = run(['--settings', input, ...args]);
+      await child.ready;
+      child.kill('SIGTERM');
+      assert.equal(await child.exited, 0);
+      assert.ok(fs.existsSync(path.join(dir, file)), file);
+      assert.match(child.stderrText, new RegExp(`store ${path.join(dir, file).replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`));
+    }
+  });
+
   it('refuses unknown arguments and unreadable settings', async () => {
     const unknown = run(['--nonsense']);
     assert.equal(await unknown.exited, 2);
+    const store = run(['--store', 'mysql://127.0.0.1/game']);
+    assert.equal(await store.exited, 2);
+    assert.match(store.stderrText, /--store takes sqlite:PATH or a postgres:\/\/ address/);
     const missing = run(['--settings', path.join(dir, 'missing.json')]);
     assert.equal(await missing.exited, 1);
     const badSalt = path.join(dir, 'bad.json');
@@ -102,5 +124,11 @@ describe('scripts/devserver', () => {
     assert.equal(await short.exited, 1);
     assert.match(short.stderrText, /hashSalt must be 18 characters/);
     assert.equal(short.stdoutText, '');
+    const badStore = path.join(dir, 'bad-store.json');
+    const base = JSON.parse(fs.readFileSync(SETTINGS_FILE, 'utf8'));
+    fs.writeFileSync(badStore, JSON.stringify({ ...base, server: { ...base.server, store: 'game.db' } }));
+    const unnamed = run(['--settings', badStore]);
+    assert.equal(await unnamed.exited, 1);
+    assert.match(unnamed.stderrText, /server.store must be "sqlite:<path>" or a postgres:\/\/ address/);
   });
 });

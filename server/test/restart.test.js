@@ -5,6 +5,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const Database = require('better-sqlite3');
+const { onPostgres, freshStore, runSql } = require('../testing/testStore');
 const { startServer, restClient, connect, signed, searchStarted, MATCH_EVENTS } = require('../testing/helpers');
 const { startServerProcess } = require('../testing/serverProcess');
 
@@ -13,10 +14,10 @@ const serverProcess = (dir, database) => startServerProcess({ dir, database, ser
 
 describe('file database', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-'));
-  const database = path.join(dir, 'nested', 'game.db');
   after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
   it('keeps accounts, gold, friends, redeemed codes and match logs across a restart', async () => {
+    const database = await freshStore(path.join(dir, 'nested', 'game.db'));
     let server = await startServer({ database, server: { botWaitSeconds: 0.05, turnSeconds: 60 } });
     let api = restClient(server);
     const me = await api.register('keep-a', 'Keeper');
@@ -53,7 +54,6 @@ describe('file database', () => {
 
 describe('live matches across a restart', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-live-'));
-  const database = path.join(dir, 'game.db');
   const open = [];
   after(() => {
     for (const s of open) s.close();
@@ -77,6 +77,7 @@ describe('live matches across a restart', () => {
   }
 
   it('resumes a match after the server was killed, and calls off one it cannot resume with the fees refunded', async () => {
+    const database = await freshStore(path.join(dir, 'game.db'));
     let server = await serverProcess(dir, database);
     let api = restClient(server);
     const m = await pairUp(server, api, 'live-a', 'live-b');
@@ -98,10 +99,8 @@ describe('live matches across a restart', () => {
     server.child.kill('SIGKILL');
     await server.exited;
     // A stored tick that breaks the rules: that match cannot go on.
-    const db = new Database(database);
-    db.prepare('UPDATE live_tick_log SET tick = ? WHERE room_id = ?')
-      .run(JSON.stringify({ tickNumber: 1, tickType: 0, data: { cell: { x: 5, y: 5 }, deviceId: 'void-a' } }), broken.room);
-    db.close();
+    await runSql(database, 'UPDATE live_tick_log SET tick = ? WHERE room_id = ?',
+      [JSON.stringify({ tickNumber: 1, tickType: 0, data: { cell: { x: 5, y: 5 }, deviceId: 'void-a' } }), broken.room]);
 
     server = await serverProcess(dir, database);
     api = restClient(server);
@@ -126,7 +125,7 @@ describe('live matches across a restart', () => {
     await server.exited;
   });
 
-  it('takes over the ticks of live matches from the table older servers kept them in', async () => {
+  it('takes over the ticks of live matches from the table older SQLite servers kept them in', { skip: onPostgres && 'a SQLite file only' }, async () => {
     const older = path.join(dir, 'older.db');
     let server = await serverProcess(dir, older);
     const api = restClient(server);

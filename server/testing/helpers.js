@@ -6,6 +6,7 @@ const http = require('http');
 const path = require('path');
 const ioClient = require('socket.io-client');
 const { start } = require('../src');
+const { freshStore } = require('./testStore');
 
 const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
 const FREE_PORTS = { rest: 0, match: 0, lobby: 0, admin: 0 };
@@ -25,11 +26,13 @@ function manualClock(startMs = Date.UTC(2026, 0, 1)) {
   return now;
 }
 
+// options.database: a store from testStore.js's freshStore, used again across a restart; without
+// it a fresh one (see testStore.js).
 async function startServer({ server = {}, ...options } = {}) {
   const lines = [];
   const instance = await start({
     settingsFile: SETTINGS_FILE,
-    database: ':memory:',
+    database: options.database || await freshStore(),
     ports: FREE_PORTS,
     log: (line) => lines.push(line),
     ...options,

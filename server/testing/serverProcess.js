@@ -8,7 +8,7 @@ const path = require('path');
 const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
 
 /**
- * dir: a folder for the settings files; database: the database file; server: values merged over
+ * dir: a folder for the settings files; database: the database file or a PostgreSQL URL; server: values merged over
  * settings.server; serverDir: the server to run (default this one); keepLog: collect its stderr
  * lines in logLines (otherwise it is discarded); nodeArgs: options for node itself (a profiler's).
  * Resolves once it has printed "ready" to
@@ -32,7 +32,8 @@ async function startServerProcess({
     server: { ...base.server, ...server },
   }));
   const child = spawn(process.execPath,
-    [...nodeArgs, path.join(serverDir, 'src', 'cli.js'), '--settings', input, '--database', database, '--write-settings', output],
+    [...nodeArgs, path.join(serverDir, 'src', 'cli.js'), '--settings', input,
+      /^postgres(ql)?:\/\//.test(database) ? '--store' : '--database', database, '--write-settings', output],
     { stdio: ['ignore', 'pipe', keepLog ? 'pipe' : 'ignore'] });
   const logLines = [];
   if (keepLog) child.stderr.on('data', (d) => logLines.push(...String(d).split('\n')));

@@ -1,0 +1,87 @@
+'use strict';
+// A PostgreSQL server that goes away and comes back. The store reaches it through a loopback relay
+// that the test cuts (every connection dropped, new ones refused) and opens again on the same port.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const net = require('net');
+const { onPostgres, freshStore } = require('../testing/testStore');
+const { startServer, restClient, connect, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+
+function relay(target) {
+  const sockets = new Set();
+  let server = null;
+  let port = 0;
+  const listen = () => new Promise((resolve) => {
+    server = net.createServer((inbound) => {
+      const outbound = net.connect(target.port, target.host);
+      for (const s of [inbound, outbound]) {
+        sockets.add(s);
+        s.on('close', () => sockets.delete(s));
+        s.on('error', () => {});
+      }
+      inbound.pipe(outbound).pipe(inbound);
+    });
+    server.listen(port, '127.0.0.1', () => {
+      port = server.address().port;
+      resolve(port);
+    });
+  });
+  return {
+    open: listen,
+    cut: () => new Promise((resolve) => {
+      for (const s of sockets) s.destroy();
+      server.close(() => resolve());
+    }),
+  };
+}
+
+describe('store outage', { skip: !onPostgres && 'runs against PostgreSQL (PW_STORE_URL)' }, () => {
+  let server;
+  let api;
+  let link;
+  let password;
+  const open = [];
+
+  before(async () => {
+    const direct = new URL(await freshStore());
+    password = decodeURIComponent(direct.password);
+    link = relay({ host: direct.hostname, port: Number(direct.port) });
+    const through = new URL(direct);
+    through.port = String(await link.open());
+    server = await startServer({ store: through.toString(), server: { botWaitSeconds: 60 } });
+    api = restClient(server);
+  });
+  after(async () => {
+    for (const s of open) s.close();
+    await server.close();
+    await link.cut();
+  });
+
+  it('answers 503 while the database is gone, keeps running, and serves again once it is back', async () => {
+    const me = await api.register('outage-a');
+    await link.cut();
+    assert.equal((await api.get('/user/login', 'outage-a')).status, 503);
+    assert.equal((await api.post('/user/register', 'outage-b', { deviceId: 'outage-b', name: 'b' })).status, 503);
+    assert.equal((await api.get('/config', 'outage-a')).status, 200, 'a request needing no data');
+    const s = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
+    open.push(s);
+    // Its account cannot be read: the search is dropped, and the server goes on.
+    s.emit('startMatch', { deviceId: 'outage-a', matchName: 'match_2_1' });
+    await waitForLog(server, 'error in startMatch');
+
+    await link.open();
+    // The pool opens new connections for the next requests.
+    let back;
+    for (let i = 0; i < 20 && (back === undefined || back.status === 503); i += 1) back = await api.get('/user/login', 'outage-a');
+    assert.equal(back.status, 200);
+    assert.equal(back.json.gold, me.gold);
+    assert.equal((await api.post('/user/register', 'outage-b', { deviceId: 'outage-b', name: 'b' })).status, 200);
+    s.emit('startMatch', { deviceId: 'outage-a', matchName: 'match_2_1' });
+    await waitForLog(server, `user ${me.ID} waits in match_2_1`);
+  });
+
+  it('never logs the database password', () => {
+    assert.ok(server.logLines.some((l) => /store postgres:\/\/postgres:\*\*\*@127\.0\.0\.1:/.test(l)), 'the store is named');
+    assert.ok(password.length > 0 && server.logLines.every((l) => !l.includes(password)));
+  });
+});
