@@ -2,7 +2,7 @@
 'use strict';
 // Load test of the in-match channel, run by hand:
 //   node bench/load.js --matches N [--interval MS] [--seconds S] [--warmup S] [--workers W]
-//                      [--server-dir DIR] [--profile DIR] [--nodes K [--redis URL]]
+//                      [--server-dir DIR] [--profile DIR] [--nodes K [--redis URL]] [--store URL]
 // Starts the server (from DIR, default this one) as its own process on free loopback ports with a
 // fresh database file, registers 2N players, seats them in N matches of two scripted socket.io
 // clients, and lets each side send a signed move on every one of its turns, `interval` ms after
@@ -14,7 +14,8 @@
 // share the machine with the server). --profile DIR has the server write a CPU profile of each of
 // its threads into DIR as it stops. --nodes K starts K server processes of one cluster sharing the
 // database file and a Redis (URL, or a throwaway one from testing/redis-temp.sh), and seats each
-// match's two players on two different processes; the CPU and RSS are then reported per process.
+// match's two players on two different processes; the CPU and RSS are then reported per process. --store
+// URL runs the server(s) on that PostgreSQL database (an empty one) instead of a fresh SQLite file.
 const { fork, execFileSync } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
@@ -29,7 +30,7 @@ const SERVER_OWN_FILES = 50;
 function parseArgs(argv) {
   const o = {
     matches: 10, interval: 200, seconds: 20, warmup: 2, workers: 4, serverDir: path.join(__dirname, '..'), profile: null,
-    nodes: 1, redis: '',
+    nodes: 1, redis: '', store: null,
   };
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
@@ -42,6 +43,7 @@ function parseArgs(argv) {
     else if (flag === '--profile') o.profile = path.resolve(value);
     else if (flag === '--nodes') o.nodes = Number(value);
     else if (flag === '--redis') o.redis = value;
+    else if (flag === '--store') o.store = value;
     else throw new Error(`unknown argument ${flag}`);
   }
   return o;
@@ -90,7 +92,7 @@ async function main() {
       fs.mkdirSync(own);
       // Nobody waits long enough for a computer rival, and no turn runs out.
       servers.push(await startServerProcess({
-        dir: own, database: path.join(dir, 'game.db'), serverDir: o.serverDir, keepLog: false,
+        dir: own, database: o.store || path.join(dir, 'game.db'), serverDir: o.serverDir, keepLog: false,
         nodeArgs: o.profile ? ['--cpu-prof', '--cpu-prof-dir', o.profile] : [],
         server: {
           botWaitSeconds: 3600, turnSeconds: 3600, identifySeconds: 3600, ...(o.nodes > 1 ? { redis: o.redis } : {}),

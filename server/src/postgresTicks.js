@@ -51,11 +51,6 @@ class PostgresTicks {
     return this.store.query('SELECT room_id, tick_number, tick FROM live_tick_log ORDER BY seq');
   }
 
-  // One room's rows, oldest first.
-  async rowsOf(roomId) {
-    return this.store.query('SELECT room_id, tick_number, tick FROM live_tick_log WHERE room_id = $1 ORDER BY seq', [roomId]);
-  }
-
   // The schema has the index by room (live_tick_log_room) that reading and deleting one room's rows use.
   async indexRooms() {}
 

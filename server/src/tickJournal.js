@@ -9,11 +9,14 @@
 // about a millisecond, one per turn of the event loop. At every point a live room's ticks are all
 // in the log, some perhaps twice, which reading the log sorts out.
 //
-// A log shared by several processes (PostgreSQL's) deletes no live room's rows at all
-// (keepsLiveRows): there a compaction only deletes.
+// PostgreSQL's tick store never deletes a live room's rows (keepsLiveRows): there a compaction only
+// deletes the rows of settled rooms. In a cluster (shared) no process compacts the log at all; a
+// settled room's ticks are deleted with it.
 //
-// The store's calls are asynchronous: the journal makes them one after another (this.writing), so
-// batches commit in the order their ticks were made and a compaction step never overlaps a batch.
+// The store's calls are asynchronous. Batches are stored side by side, each as soon as it is made
+// (a SQLite store's calls run one by one, at once), and announced in the order they were made; a
+// store where they may commit out of order keeps live rooms' rows (keepsLiveRows), and reading the
+// log sorts each room's ticks by number.
 const MAX_BATCH = 16;
 const COMPACTION = {
   minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
@@ -36,13 +39,7 @@ class TickJournal {
     this.liveRows = 0;
     this.rows = 0; // rows in the log
     this.compaction = null; // { upTo, rooms }
-    this.writing = Promise.resolve(); // the last store call in line
-  }
-
-  // Runs fn after every store call queued before it; resolves once fn has run, also if it failed.
-  inLine(fn) {
-    this.writing = this.writing.then(fn).catch((err) => this.log(`tick journal: ${err.stack || err}`));
-    return this.writing;
+    this.announced = Promise.resolve(); // the newest batch's announcements
   }
 
   // The ticks of the rooms in roomIds as JSON texts in tick order, by room. The log is written
@@ -113,24 +110,26 @@ class TickJournal {
   // once every tick added so far is stored and announced.
   flush() {
     const batch = this.pending;
-    if (batch.length === 0) return this.writing;
+    if (batch.length === 0) return this.announced;
     this.pending = [];
-    return this.inLine(async () => {
-      try {
-        await this.store.append(batch);
-        this.rows += batch.length;
-      } catch (err) {
-        this.log(`could not store ${batch.length} ticks: ${err.message}`);
-      }
+    const stored = this.store.append(batch).then(() => {
+      this.rows += batch.length;
+    }, (err) => this.log(`could not store ${batch.length} ticks: ${err.message}`));
+    this.announced = Promise.all([this.announced, stored]).then(() => {
       for (const { announce } of batch) announce();
       this.maybeCompact();
-    });
+    }).catch((err) => this.log(`tick journal: ${err.stack || err}`));
+    return this.announced;
   }
 
   // The room's ticks are no longer needed (its match is settled, its history stored).
   forget(roomId) {
     if (!this.release(roomId)) return;
-    if (this.shared) this.inLine(() => this.store.deleteRoom(roomId));
+    // After the room's last batch (a settled room adds no more).
+    if (this.shared) {
+      this.announced.then(() => this.store.deleteRoom(roomId))
+        .catch((err) => this.log(`could not delete the ticks of ${roomId}: ${err.message}`));
+    }
     this.maybeCompact();
   }
 
@@ -151,7 +150,7 @@ class TickJournal {
   }
 
   compactLater() {
-    setImmediate(() => this.inLine(async () => {
+    setImmediate(async () => {
       try {
         // The rooms to copy are those live when the last row to delete is known: every tick at or
         // before it is in their ticks here, every later one stays.
@@ -165,7 +164,7 @@ class TickJournal {
         this.log(`tick log compaction stopped: ${err.message}`);
         this.compaction = null;
       }
-    }));
+    });
   }
 
   // One step of a compaction: copies of some live rooms' ticks, or else a run of old rows deleted.

@@ -112,7 +112,7 @@ describe('tick journal', () => {
       play();
       await turn();
       steps += 1;
-      await journal.writing;
+      await journal.flush();
       for (const room of live) {
         const ticks = await committed(room);
         if (!upTo(made.get(room)).every((n) => ticks.includes(n))) gaps.push([steps, room]);
