@@ -13,6 +13,7 @@ const {
 const {
   REDIS_URL, startCluster, stopAll,
 } = require('../testing/clusterProcesses');
+const { freshStore } = require('../testing/testStore');
 
 const SKIP = REDIS_URL ? false : 'PW_REDIS_URL is not set (scripts/test starts a Redis for this suite)';
 
@@ -34,7 +35,7 @@ describe('a cluster of server processes', { skip: SKIP }, () => {
 
   const start = async (count, server = {}) => {
     nodes = await startCluster({
-      dir, count, database: path.join(dir, 'game.db'), server: { botWaitSeconds: 60, turnSeconds: 60, ...server },
+      dir, count, database: await freshStore(path.join(dir, 'game.db')), server: { botWaitSeconds: 60, turnSeconds: 60, ...server },
     });
     return nodes;
   };
@@ -211,7 +212,8 @@ describe('a cluster of server processes', { skip: SKIP }, () => {
     let redis = ownRedis();
     try {
       nodes = await startCluster({
-        dir, count: 2, database: path.join(dir, 'game.db'), server: { botWaitSeconds: 60, turnSeconds: 60, redis: redis.url },
+        dir, count: 2, database: await freshStore(path.join(dir, 'game.db')),
+        server: { botWaitSeconds: 60, turnSeconds: 60, redis: redis.url },
       });
       const [one, two] = nodes;
       const a = await register(one, 'away-a');

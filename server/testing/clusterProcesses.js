@@ -11,7 +11,7 @@ const { startServerProcess } = require('./serverProcess');
 const REDIS_URL = process.env.PW_REDIS_URL || '';
 
 /**
- * count processes sharing `database` (a file in dir) and Redis; server: values merged over
+ * count processes sharing `database` (a file in dir, or a PostgreSQL URL) and Redis; server: values merged over
  * settings.server. Resolves to the processes as startServerProcess gives them, in order.
  */
 async function startCluster({ dir, count, database, server = {} }) {
