@@ -141,7 +141,11 @@ class MatchChannel {
       socket.on(event, inOrder(socket, async (data) => {
         if (this.relay && (await this.relay.route(socket, event, data))) return;
         await this.handle(socket, event, data);
-      }, (err) => this.log(`error in ${event}: ${err.stack || err}`)));
+      }, (err) => {
+        this.log(`error in ${event}: ${err.stack || err}`);
+        // A search that failed (the store unreachable, say) ends, so the device does not wait on.
+        if (event === 'startMatch') socket.emit('reject', {});
+      }));
     }
     socket.on('disconnect', (reason) => {
       this.log(`disconnect ${socket.id} (${reason})`);

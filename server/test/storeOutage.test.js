@@ -65,8 +65,9 @@ describe('store outage', { skip: !onPostgres && 'runs against PostgreSQL (PW_STO
     assert.equal((await api.get('/config', 'outage-a')).status, 200, 'a request needing no data');
     const s = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
     open.push(s);
-    // Its account cannot be read: the search is dropped, and the server goes on.
+    // Its account cannot be read: the search is turned down, and the server goes on.
     s.emit('startMatch', { deviceId: 'outage-a', matchName: 'match_2_1' });
+    await s.next('reject');
     await waitForLog(server, 'error in startMatch');
 
     await link.open();
