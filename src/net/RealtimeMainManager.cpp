@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "net/RateLimitNotice.h"
+#include "net/RateLimit.h"
 #include "net/RealtimeWire.h"
 
 void RealtimeMainManager::Start() {
@@ -26,7 +26,10 @@ void RealtimeMainManager::Start() {
         });
     }
     io.On("disconnect", [this](const socketio::Json& args) { OnDisconnect(args); });
-    io.On("limited", [](const socketio::Json&) { RateLimitNotice::Show(); });
+    io.On("limited", [this](const socketio::Json&) {
+        RateLimit::Log();
+        if (onRateLimited) onRateLimited();
+    });
     io.On("addFriendRequest", [this](const socketio::Json& args) {
         auto request = RealtimeWire::ReadFirst<AddFriendStruct>("addFriendRequest", args);
         if (request && _onAddFriend) _onAddFriend(*request);

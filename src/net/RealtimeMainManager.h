@@ -44,6 +44,8 @@ class RealtimeMainManager : public SceneSingleton<RealtimeMainManager> {
 
     std::function<void(const CheckOnlineUser&)> onCheckUserState;
     std::function<void(const std::string& event)> onDesignEvent;
+    // The server refused an event of this device for coming too fast ("limited").
+    std::function<void()> onRateLimited;
 
     std::function<void(const ::StartMatch&)>& OnStartMatchAction() { return _onStartMatchAction; }
     std::function<void(const ::StartMatch&)>& OnRejectAction() { return _onRejectAction; }

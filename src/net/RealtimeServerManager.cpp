@@ -1,10 +1,9 @@
 #include "net/RealtimeServerManager.h"
 
-#include "engine/DialogBox.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "net/GameConstant.h"
-#include "net/RateLimitNotice.h"
+#include "net/RateLimit.h"
 #include "net/RealtimeWire.h"
 #include "net/RequestManager.h"
 #include "net/ServerManager.h"
@@ -35,18 +34,21 @@ void RealtimeServerManager::Start() {
     io.On("reJoin", [this](const socketio::Json& args) { OnReJoin(args); });
     io.On("chat", [this](const socketio::Json& args) { OnChat(args); });
     io.On("robotDraws", [this](const socketio::Json& args) { OnRobotDraws(args); });
-    io.On("limited", [](const socketio::Json&) { RateLimitNotice::Show(); });
+    io.On("limited", [this](const socketio::Json&) {
+        RateLimit::Log();
+        if (onRateLimited) onRateLimited();
+    });
     io.Connect();
 }
 
 // The indicator tells of a channel in use: the menu switches it off when a search ends, whether or not the
 // link came back.
 void RealtimeServerManager::OnEnable() {
-    if (_disconnected) ShowLostConnection(true);
+    if (_disconnected) ReportConnectionLost(true);
 }
 
 void RealtimeServerManager::OnDisable() {
-    ShowLostConnection(false);
+    ReportConnectionLost(false);
 }
 
 void RealtimeServerManager::OnDestroy() {
@@ -148,18 +150,18 @@ void RealtimeServerManager::OnConnect() {
         _disconnected = false;
         AskForMatchLog();
     }
-    ShowLostConnection(false);
+    ReportConnectionLost(false);
 }
 
 void RealtimeServerManager::OnDisconnect() {
     if (socketIoComponent) socketIoComponent->Connect();
     _disconnected = true;
-    ShowLostConnection(true);
+    ReportConnectionLost(true);
 }
 
 void RealtimeServerManager::OnClose() {
     _disconnected = true;
-    ShowLostConnection(true);
+    ReportConnectionLost(true);
 }
 
 void RealtimeServerManager::OnJoin(const socketio::Json& args) {
@@ -253,7 +255,7 @@ void RealtimeServerManager::OnReJoin(const socketio::Json& args) {
     if (!ticks) return;
     _rejoining = false;
     if (onLastLogs) onLastLogs(*ticks);
-    ShowLostConnection(false);
+    ReportConnectionLost(false);
 }
 
 void RealtimeServerManager::OnChat(const socketio::Json& args) {
@@ -275,13 +277,9 @@ std::optional<std::vector<int>> RealtimeServerManager::RobotDraws(int tickNumber
     return _robotDraws->draws;
 }
 
-void RealtimeServerManager::ShowLostConnection(bool shown) {
-    auto* box = DialogBox::Instance();
-    if (!box) return;
-    if (!shown)
-        box->CloseWifi();
-    else if (isActiveAndEnabled())
-        box->ShowWifi();
+void RealtimeServerManager::ReportConnectionLost(bool lost) {
+    if (lost && !isActiveAndEnabled()) return;
+    if (onConnectionLost) onConnectionLost(lost);
 }
 
 void RealtimeServerManager::DesignEvent(const std::string& event) {

@@ -64,6 +64,11 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     // The message's data is the chat phrase as a ChatStruct object.
     std::function<void(const MatchMessageStruct&)> onChat;
     std::function<void(const std::string& event)> onDesignEvent;
+    // The link is down while the channel is switched on (true), or it is back or the channel is switched
+    // off (false): told each time, for the menus to show.
+    std::function<void(bool lost)> onConnectionLost;
+    // The server refused an event of this device for coming too fast ("limited").
+    std::function<void()> onRateLimited;
 
     // The server's draws for the computer rival's turn after tick `tickNumber` of the current room; empty
     // when the server sent none for that turn.
@@ -122,7 +127,7 @@ class RealtimeServerManager : public SceneSingleton<RealtimeServerManager> {
     void OnRobotDraws(const socketio::Json& args);
     // The tick of a "move", "addWall" or "timeOut" event; empty (and logged) when it is not one.
     static std::optional<Models::Tick> ReadTick(const char* event, const socketio::Json& args);
-    void ShowLostConnection(bool shown);
+    void ReportConnectionLost(bool lost);
     Routine RejoinWhenWired();
     void DesignEvent(const std::string& event);
 

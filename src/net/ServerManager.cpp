@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
-#include "net/RateLimitNotice.h"
+#include "net/RateLimit.h"
 #include "net/RequestManager.h"
 
 namespace {
@@ -70,9 +70,13 @@ void ServerManager::Call(RequestMethod method, const char* path, const std::stri
     // The handler keeps copies of what it needs, so it stays valid if this component is gone by then.
     Requests().Send(
         method, address,
-        [address, path, debug = debugMode, reply = std::move(reply)](std::int64_t status, std::string text) {
+        [address, path, debug = debugMode, limited = onRateLimited, reply = std::move(reply)](
+            std::int64_t status, std::string text) {
             if (debug) Log::Debug(address + ": " + std::to_string(status) + ": " + text);
-            if (status == RateLimitNotice::kTooManyRequests) RateLimitNotice::Show();
+            if (status == RateLimit::kTooManyRequests) {
+                RateLimit::Log();
+                if (limited) limited();
+            }
             reply(path, status, text);
         },
         deviceId, body);

@@ -35,6 +35,9 @@ class ServerManager : public SceneSingleton<ServerManager> {
     std::string deviceId;
     // The device id new instances start with; the app sets it at start-up from the platform's device id.
     static inline std::string DefaultDeviceId;
+    // The server refused a request for coming too fast (429), before the request's own callback runs;
+    // the menus say so.
+    std::function<void()> onRateLimited;
 
     void GetConfig(Handler<Models::Config> onSucceed, Action onError);
     // The same, with the failure's status for a message that names the cause: a transport status below

@@ -5,6 +5,7 @@
 #include "engine/UiKinds.h"
 #include "engine/UiNode.h"
 #include "engine/UiScreen.h"
+#include "menus/NetworkNotice.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PreloadScene.h"
@@ -17,6 +18,7 @@ void Build(SceneObject& root, const Services& given) {
     Services services = Scenes::ForScene(given, root);
     services.scenes = &MatchScene::BuildSwitch(scene);
     MenuScene::BuildChannels(root, scene.Object("MatchGo"), services);
+    NetworkNotice::Attach(services);
     MatchScene::Build(scene, services);
     MenuScene::Build(root, scene.Object("MainGo"), scene.Object("MatchGo"), services);
 }

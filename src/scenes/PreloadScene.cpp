@@ -1,6 +1,7 @@
 #include "scenes/PreloadScene.h"
 
 #include "engine/UiScreen.h"
+#include "menus/NetworkNotice.h"
 #include "menus/PreloadManager.h"
 #include "scenes/SceneServices.h"
 
@@ -8,7 +9,9 @@ namespace PreloadScene {
 
 void Build(SceneObject& root, const Services& given) {
     UiScreen screen = UiScreen::LoadInto(root, "Preload.json");
-    auto& preload = screen.Add<PreloadManager>("PreloadManager", Scenes::ForScene(given, root));
+    const Services services = Scenes::ForScene(given, root);
+    NetworkNotice::Attach(services);
+    auto& preload = screen.Add<PreloadManager>("PreloadManager", services);
     UiScreen panel = UiScreen::Load(root, "ServerProblemPanel.json");
     preload._serverProblemPanel = &panel.root();
     preload._serverProblemLabel = &panel.Get<Label>("ServerProblemLabel");

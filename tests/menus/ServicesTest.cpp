@@ -42,4 +42,23 @@ TEST_F(SceneServices, WithoutADialogBoxTheFirstSceneBuildsTheOneEveryLaterSceneU
     EXPECT_TRUE(kept->errorPanelGo->activeInHierarchy());
 }
 
+// The channels only report; the menu's notices show it in the kept dialog box.
+TEST_F(SceneServices, TheMenuShowsWhatTheChannelsReport) {
+    LoadMain();
+    Frames(1);
+    auto* channel = RealtimeServerManager::Instance();
+    ASSERT_TRUE(channel->onConnectionLost);
+    channel->onConnectionLost(true);
+    EXPECT_TRUE(Shown("WifiGo"));
+    channel->onConnectionLost(false);
+    EXPECT_FALSE(Shown("WifiGo"));
+    for (auto* limited : {&channel->onRateLimited, &RealtimeMainManager::Instance()->onRateLimited}) {
+        DialogBox::Instance()->errorPanelGo->SetActive(false);
+        ASSERT_TRUE(*limited);
+        (*limited)();
+        EXPECT_TRUE(Shown("ErrorPanelGo"));
+        EXPECT_EQ(Text("ErrorLabel"), Localization::Get("dialog_rate_limited"));
+    }
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ChannelFixture.h"
-#include "engine/DialogBox.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeServerManager.h"
 #include "net/RequestManager.h"
@@ -39,6 +38,7 @@ class RealtimeMatchChannel : public ChannelFixture<RealtimeServerManager> {
         };
         channel->onChat = [this](const MatchMessageStruct& m) { seen.push_back("chat " + Models::Write(m)); };
         channel->onDesignEvent = [this](const std::string& e) { seen.push_back("design " + e); };
+        channel->onConnectionLost = [this](bool isLost) { lost = isLost; };
     }
     void TearDown() override {
         RealtimeServerManager::ROOM_NAME.clear();
@@ -49,6 +49,7 @@ class RealtimeMatchChannel : public ChannelFixture<RealtimeServerManager> {
     }
 
     Strings seen;
+    bool lost = false;  // as the channel last reported its link
 };
 
 TEST_F(RealtimeMatchChannel, MoveIsSentAsTheSignedEnvelopeOfItsExactText) {
@@ -298,57 +299,55 @@ TEST_F(RealtimeMatchChannel, SwitchedOffDropsMessagesAndEndsTheWaitingOnes) {
     EXPECT_EQ(Events(env->Last()), Strings{"reject"});
 }
 
-TEST_F(RealtimeMatchChannel, ReconnectionAsksForTheMatchAgainAndTheIndicatorFollowsTheLink) {
-    DialogBox& box = BuildDialogBox(SceneManager::Root());
+TEST_F(RealtimeMatchChannel, ReconnectionAsksForTheMatchAgainAndTheLostLinkIsReportedUntilItIsBack) {
     auto& link = Connect();
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
     // The first connection never asks for a match.
     EXPECT_TRUE(Events(link).empty());
 
     // Dropped before any room: reconnects, shows the indicator, asks for nothing.
     link.Fail("transport close");
     Frame();
-    EXPECT_TRUE(box.wifiGo->activeSelf());
+    EXPECT_TRUE(lost);
     ASSERT_EQ(env->links.size(), 2u);  // at once, without waiting for the back-off
     env->Last().Handshake();
     Frame();
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
     EXPECT_TRUE(Events(env->Last()).empty());
 
     Emit(env->Last(), "join", kJoin);
     RealtimeServerManager::MATCH_NAME = "match_2_1";
     env->Last().Fail("ping timeout");
     Frame();
-    EXPECT_TRUE(box.wifiGo->activeSelf());
+    EXPECT_TRUE(lost);
     ASSERT_EQ(env->links.size(), 3u);
     auto& again = env->Last();
     again.Handshake();
     Frame();
     EXPECT_EQ(Events(again), Strings{R"(forceJoin {"deviceId":"D","matchName":"match_2_1","matchId":"R"})"});
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
 
     // The answer to the rejoin closes the indicator too.
-    box.ShowWifi();
+    lost = true;
     Emit(again, "reJoin", "[[]]");
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
     EXPECT_EQ(seen, (Strings{"join", "logs []"}));
 }
 
 // The menu switches the channel off when a search ends: the indicator goes with it, does not come back
 // while the link keeps failing unused, and returns when the channel is switched on still without a link.
-TEST_F(RealtimeMatchChannel, TheIndicatorShowsOnlyWhileTheChannelIsSwitchedOn) {
-    DialogBox& box = BuildDialogBox(SceneManager::Root());
+TEST_F(RealtimeMatchChannel, TheLostLinkIsReportedOnlyWhileTheChannelIsSwitchedOn) {
     auto& link = Connect();
     link.Fail("transport close");
     Frame();
-    ASSERT_TRUE(box.wifiGo->activeSelf());
+    ASSERT_TRUE(lost);
     object->SetActive(false);
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
     env->Last().Fail("transport close");
     Frame();
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
     object->SetActive(true);
-    EXPECT_TRUE(box.wifiGo->activeSelf());
+    EXPECT_TRUE(lost);
     // The next attempt comes after the back-off, and succeeds.
     const size_t attempts = env->links.size();
     env->clock.Advance(std::chrono::seconds(10));
@@ -356,7 +355,7 @@ TEST_F(RealtimeMatchChannel, TheIndicatorShowsOnlyWhileTheChannelIsSwitchedOn) {
     ASSERT_GT(env->links.size(), attempts);
     env->Last().Handshake();
     Frame();
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_FALSE(lost);
 }
 
 // The server's answer to "forceJoin": the log, the result of a match settled meanwhile, or "reject" for a
