@@ -10,6 +10,7 @@
 #include "engine/PreferenceKeys.h"
 #include "engine/Preferences.h"
 #include "engine/Settings.h"
+#include "engine/UiScreen.h"
 
 namespace {
 
@@ -45,4 +46,9 @@ void RateUsManager::Submit() {
         return;
     }
     if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("thanks_for_raiting"));
+}
+
+void RateUsManager::Bind(const UiScreen& panel) {
+    for (const char* star : {"Star1", "Star2", "Star3", "Star4", "Star5"})
+        _rateObjects.push_back(&panel.Add<RateUs>(std::string("RateObjects/") + star));
 }

@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 
 class RateUs;
+class UiScreen;
 
 // The rate-us prompt: the player picks a number of stars and submits once. Three stars or more open the
 // game's page in the market (the "marketPage" setting, web addresses only); fewer are thanked in the game.
@@ -18,9 +19,11 @@ class RateUsManager : public Behaviour {
     void Submit();
     std::int32_t rate() const { return _rate; }
 
-    // Scene wiring.
-    std::vector<RateUs*> _rateObjects;
+    // Takes its stars "RateObjects/Star1".."Star5" from its panel (RateUsGo.json). Throws UiError naming
+    // the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
 
   private:
+    std::vector<RateUs*> _rateObjects;
     std::int32_t _rate = 0;
 };

@@ -1,5 +1,8 @@
 #include "menus/FriendMatchManager.h"
 
+#include <utility>
+
+#include "engine/UiScreen.h"
 #include "menus/LobbyNotice.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
@@ -60,10 +63,10 @@ void FriendMatchManager::Set() {
     if (_scrollView) _scrollView->ResetPosition();
     if (_list && _friendObject)
         _list->Show(_friends.size(), _friendObject,
-                    [this](SceneObject& row, size_t index) { Bind(row, index); });
+                    [this](SceneObject& row, size_t index) { BindRow(row, index); });
 }
 
-void FriendMatchManager::Bind(SceneObject& row, size_t index) {
+void FriendMatchManager::BindRow(SceneObject& row, size_t index) {
     const Models::UserFriend& userFriend = _friends[index];
     row.name = userFriend.friendName;
     auto [state, first] = _states.try_emplace(userFriend.friendId, UserState::OFFLINE);
@@ -81,4 +84,20 @@ void FriendMatchManager::OnState(const CheckOnlineUser& answer) {
     for (const auto& [row, index] : _list->ShownRows())
         if (_friends[index].friendId == answer.id)
             if (auto* view = row->GetComponent<FriendObject>()) view->ShowState(answer.state);
+}
+
+void FriendObject::Bind(const UiScreen& row) {
+    _nameLabel = &row.Get<Label>("NameLabel");
+    _onlineGo = &row.Object("OnlineGo");
+    _offlineGo = &row.Object("OfflineGo");
+    _inMatchGo = &row.Object("InMatchGo");
+    ShowState(UserState::OFFLINE);
+}
+
+void FriendMatchManager::Bind(const UiScreen& panel, Prefab row) {
+    _scrollView = &panel.Get<ScrollView>("FriendScrollView");
+    _grid = &panel.Get<Grid>("FriendScrollView/FriendGrid");
+    _list = &_grid->gameObject().AddComponent<RecycledList>();
+    _friendObject = std::move(row);
+    _friendRequestGo = &panel.Object("FriendRequestGo");
 }

@@ -10,6 +10,8 @@
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
 
+class UiScreen;
+
 // One friend row: the name and one of three state marks; a press invites the friend it shows to a friend
 // match.
 class FriendObject : public Behaviour {
@@ -22,13 +24,16 @@ class FriendObject : public Behaviour {
     // invitation could not be sent (the player has been told).
     static bool Invite(const Models::UserFriend& userFriend);
 
-    // Scene wiring.
+    // Takes "NameLabel", "OnlineGo", "OfflineGo" and "InMatchGo" from its row
+    // (templates/FriendObject.json), and shows the friend offline until told otherwise. Throws UiError
+    // naming the file and the path of a missing widget.
+    void Bind(const UiScreen& row);
+
+  private:
     Label* _nameLabel = nullptr;
     SceneObject* _onlineGo = nullptr;
     SceneObject* _offlineGo = nullptr;
     SceneObject* _inMatchGo = nullptr;
-
-  private:
     Models::UserFriend _userFriend;
     bool _hasFriend = false;
 };
@@ -42,15 +47,18 @@ class FriendMatchManager : public SceneSingleton<FriendMatchManager> {
     void Set();
     void OnEnable() override;
 
-    // Scene wiring.
+    // Takes its list from the friend panel (FriendMatchPanel.json: "FriendScrollView" holding
+    // "FriendGrid") with rows made by row, and "FriendRequestGo", shown when there are no friends. Throws
+    // UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel, Prefab row);
+
+  private:
     Prefab _friendObject;
     SceneObject* _friendRequestGo = nullptr;
     Grid* _grid = nullptr;
     RecycledList* _list = nullptr;  // on the grid's object
     ScrollView* _scrollView = nullptr;
-
-  private:
-    void Bind(SceneObject& row, size_t index);
+    void BindRow(SceneObject& row, size_t index);
     void OnState(const CheckOnlineUser& answer);
 
     std::vector<Models::UserFriend> _friends;  // as listed, so rows bound later show the same list

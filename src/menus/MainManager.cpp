@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "avatar/AvatarModel.h"
 #include "economy/PurchaseManager.h"
 #include "economy/TimeManager.h"
 #include "engine/DialogBox.h"
@@ -13,6 +14,7 @@
 #include "engine/Preferences.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/UiScreen.h"
 #include "match/GameManager.h"
 #include "match/GameSceneManager.h"
 #include "menus/AnalyticsManager.h"
@@ -556,4 +558,41 @@ void MainManager::SetGold(std::int32_t newGold) {
 
 void MainManager::RefreshAvatar(const std::vector<Models::UserAvatar>& avatars) {
     if (drawAvatar) drawAvatar(avatars);
+}
+
+void MainManager::Bind(const UiScreen& menu) {
+    _mainGo = &menu.root();
+    _showWhenLoginGo = &menu.Object("ShowWhenLoginGo");
+    _shopInfoGo = &menu.Object("ShopInfoGo");
+    menu.OnClick("PlayButton", [this] { ShowGo(_matchPanelGo); });
+    menu.OnClick("FriendMatchButton", [this] {
+        if (_friendMatchManager) ShowGo(&_friendMatchManager->gameObject());
+    });
+
+    auto& avatar = menu.Get<AvatarModel>("Header/AvatarModel");
+    _avatarModel = &avatar.gameObject();
+    drawAvatar = [ref = avatar.WeakRef<AvatarModel>()](const std::vector<Models::UserAvatar>& list) {
+        if (auto* model = ref.get()) model->Build(list);
+    };
+    _nameLabel = &menu.Get<Label>("Header/NameLabel");
+    _levelLabel = &menu.Get<Label>("Header/LevelLabel");
+    _xoProgress = &menu.Get<ProgressBar>("Header/XoProgress");
+    _goldLabel = &menu.Get<Label>("Header/GoldLabel");
+    _trophyLabel = &menu.Get<Label>("Header/TrophyLabel");
+
+    SceneObject& newLevel = menu.Object("NewLevelGo");
+    _newLevelGo = &newLevel;
+    _newLevelLabel = &menu.Get<Label>("NewLevelGo/NewLevelLabel");
+    menu.OnClick("NewLevelGo/NewLevelCloseButton", [&newLevel] { newLevel.SetActive(false); });
+}
+
+void MainManager::BindRegisterPanel(const UiScreen& panel) {
+    _registerPanel = &panel.root();
+    _inputNameLabel = &panel.Get<InputField>("InputNameLabel");
+    panel.OnClick("RegisterButton", [this] { Register(); });
+}
+
+void MainManager::BindSearchPanel(const UiScreen& panel) {
+    _searchMatchGo = &panel.root();
+    _searchLabel = &panel.Get<Label>("SearchLabel");
 }

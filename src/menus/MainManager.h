@@ -15,6 +15,7 @@
 class FriendMatchManager;
 class ParticleManager;
 class RequestMatchFriend;
+class UiScreen;
 
 // The main scene's menu controller: signs the device in (or runs on the stored player in offline mode),
 // draws the menu header, opens and closes the menu's panels and starts matches (arena search, friend
@@ -80,16 +81,35 @@ class MainManager : public SceneSingleton<MainManager> {
     std::function<void(const AcceptFriendStruct&)> onFriendAccepted;
     std::function<void(const RefuseFriendStruct&)> onFriendRefused;
 
-    // Scene wiring.
+    // Takes the menu's own widgets from the main menu (MainMenuGo.json): "ShowWhenLoginGo", "ShopInfoGo",
+    // the header ("Header/NameLabel", "LevelLabel", "XoProgress", "GoldLabel", "TrophyLabel",
+    // "AvatarModel") and "NewLevelGo" with "NewLevelLabel" and "NewLevelCloseButton"; "PlayButton" and
+    // "FriendMatchButton" open their panels. Throws UiError naming the file and the path of a missing
+    // widget.
+    void Bind(const UiScreen& menu);
+    // The registration panel (RegisterPanel.json): "InputNameLabel" and "RegisterButton".
+    void BindRegisterPanel(const UiScreen& panel);
+    // The searching panel (SearchMatchGo.json): its text "SearchLabel".
+    void BindSearchPanel(const UiScreen& panel);
+
+    // The panels the menu opens and closes, made by the scene from their own files.
+    SceneObject* _rateUsGo = nullptr;
+    SceneObject* _tutorialGo = nullptr;
+    SceneObject* _matchPanelGo = nullptr;
+    SceneObject* _shopPanel = nullptr;
+    SceneObject* _playerInfoPanel = nullptr;
+    SceneObject* _historyPanel = nullptr;
+    RequestMatchFriend* _requestMatchFriend = nullptr;
+    FriendMatchManager* _friendMatchManager = nullptr;
+    ParticleManager* _particleManager = nullptr;
+
+  private:
+    Services _services;
+    SceneObject* _mainGo = nullptr;
     SceneObject* _registerPanel = nullptr;
     InputField* _inputNameLabel = nullptr;
     SceneObject* _showWhenLoginGo = nullptr;
-    SceneObject* _rateUsGo = nullptr;
     SceneObject* _shopInfoGo = nullptr;
-    SceneObject* _tutorialGo = nullptr;
-    SceneObject* _mainGo = nullptr;
-    RequestMatchFriend* _requestMatchFriend = nullptr;
-    FriendMatchManager* _friendMatchManager = nullptr;
     Label* _nameLabel = nullptr;
     Label* _goldLabel = nullptr;
     Label* _trophyLabel = nullptr;
@@ -100,14 +120,6 @@ class MainManager : public SceneSingleton<MainManager> {
     Label* _newLevelLabel = nullptr;
     SceneObject* _searchMatchGo = nullptr;
     Label* _searchLabel = nullptr;
-    SceneObject* _matchPanelGo = nullptr;
-    SceneObject* _shopPanel = nullptr;
-    SceneObject* _playerInfoPanel = nullptr;
-    SceneObject* _historyPanel = nullptr;
-    ParticleManager* _particleManager = nullptr;
-
-  private:
-    Services _services;
     // Set by the sign-in; from then on the shop badge follows the countdowns.
     bool _shopBadgeFollows = false;
     void RefreshShopBadge();

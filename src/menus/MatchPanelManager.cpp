@@ -4,8 +4,13 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/NumberFormat.h"
+#include "engine/UiScreen.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
+
+namespace {
+constexpr const char* kRowFile = "templates/ArenaRow.json";
+}
 
 void MatchObeject::Set(const Models::Match& match, std::function<void()> onClick) {
     _match = match;
@@ -85,4 +90,27 @@ void MatchPanelManager::OnPress(const Models::Match& match) {
     }
     GameConstant::MatchName = match.matchName;
     main->StartMatch(match.matchName);
+}
+
+void MatchObeject::Bind(const UiScreen& row) {
+    _button = &row.Get<Button>("");
+    _matchNameLabel = &row.Get<Label>("MatchNameLabel");
+    _entranceLabel = &row.Get<Label>("EntranceLabel");
+    _winLabel = &row.Get<Label>("WinLabel");
+    _loseLabel = &row.Get<Label>("LoseLabel");
+}
+
+void MatchPanelManager::Bind(const UiScreen& panel) {
+    _grid = &panel.Get<Grid>("MatchGrid");
+    UiScreen::Template(kRowFile);
+    for (const char* name : {"match_1_1", "match_2_1", "match_2_2", "match_2_3", "match_3_1", "match_4_1"}) {
+        std::string matchName = name;
+        _matchObjects.push_back({matchName, [matchName](SceneObject& parent) -> SceneObject& {
+                                     UiScreen row = UiScreen::Clone(parent, kRowFile);
+                                     row.root().name = matchName;
+                                     row.Get<Sprite>("").spriteName = "ArenaCard_" + matchName;
+                                     row.Add<MatchObeject>("").Bind(row);
+                                     return row.root();
+                                 }});
+    }
 }

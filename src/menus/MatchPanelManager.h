@@ -9,6 +9,8 @@
 #include "engine/Widgets.h"
 #include "net/models/Catalogue.h"
 
+class UiScreen;
+
 // One arena row: its title, fee and prizes, and the button that asks for a match there.
 class MatchObeject : public Behaviour {
   public:
@@ -16,14 +18,16 @@ class MatchObeject : public Behaviour {
     void Set(const Models::Match& match, std::function<void()> onClick);
     const Models::Match& Match() const { return _match; }
 
-    // Scene wiring.
+    // Takes its title "MatchNameLabel", "EntranceLabel", "WinLabel", "LoseLabel" and its button from its
+    // row (templates/ArenaRow.json). Throws UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& row);
+
+  private:
     Label* _matchNameLabel = nullptr;
     Label* _entranceLabel = nullptr;
     Label* _winLabel = nullptr;
     Label* _loseLabel = nullptr;
     Button* _button = nullptr;
-
-  private:
     Models::Match _match;
 };
 
@@ -40,10 +44,15 @@ class MatchPanelManager : public SceneSingleton<MatchPanelManager> {
     void Set(const std::vector<Models::Match>* matches);
     const Template* GetCurrenctMatchObject(const std::string& matchName) const;
 
-    // Scene wiring.
+    // Takes its grid "MatchGrid" from the arena panel (MatchPanel.json) and makes a row template from
+    // templates/ArenaRow.json for each arena it knows. Throws UiError naming the file and the path of a
+    // missing widget.
+    void Bind(const UiScreen& panel);
+    const std::vector<Template>& rowTemplates() const { return _matchObjects; }
+
+  private:
     std::vector<Template> _matchObjects;
     Grid* _grid = nullptr;
 
-  private:
     void OnPress(const Models::Match& match);
 };

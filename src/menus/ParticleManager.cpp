@@ -6,6 +6,7 @@
 
 #include "engine/NumberFormat.h"
 #include "engine/Tween.h"
+#include "engine/UiScreen.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -53,4 +54,10 @@ void ParticleManager::SetCoin(Vector3 position, std::int32_t amount) {
 
 void ParticleManager::SetXp(Vector3 position) {
     Burst("XpEffect", "Xp", position, _xpTarget);
+}
+
+void ParticleManager::Bind(const UiScreen& menu, SceneObject& effectParent) {
+    _coinTarget = &menu.Object("Header/GoldLabel");
+    _xpTarget = &menu.Object("Header/XoProgress");
+    _effectParent = &effectParent;
 }

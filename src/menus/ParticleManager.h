@@ -4,6 +4,8 @@
 #include "engine/SceneObject.h"
 #include "engine/SceneSingleton.h"
 
+class UiScreen;
+
 // Coin and experience effects: a burst of sprites that fly from a point to the menu header's gold count
 // or experience bar and vanish there. Each burst is one object under _effectParent ("CoinEffect" with a
 // "CoinAmount" label, or "XpEffect"), destroyed when its flight ends.
@@ -16,11 +18,14 @@ class ParticleManager : public SceneSingleton<ParticleManager> {
     void SetCoin(Vector3 position, std::int32_t amount);
     void SetXp(Vector3 position);
 
-    // Scene wiring.
+    // Coins fly to the header's "Header/GoldLabel" and experience to its "Header/XoProgress" in the main
+    // menu (MainMenuGo.json); the flights are drawn under effectParent. Throws UiError naming the file and
+    // the path of a missing widget.
+    void Bind(const UiScreen& menu, SceneObject& effectParent);
+
+  private:
     SceneObject* _effectParent = nullptr;
     SceneObject* _coinTarget = nullptr;
     SceneObject* _xpTarget = nullptr;
-
-  private:
     SceneObject* Burst(const char* name, const char* spriteName, Vector3 from, SceneObject* target);
 };

@@ -7,6 +7,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "engine/UiScreen.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
 #include "net/ServerAddress.h"
@@ -102,4 +103,13 @@ void PreloadManager::PlayOnThisDevice() {
     GameConstant::OfflineMode = true;
     MainManager::OpenOfflineMatch = true;
     SceneManager::LoadScene("Main");
+}
+
+void PreloadManager::Bind(const UiScreen& serverPanel) {
+    _serverProblemPanel = &serverPanel.root();
+    _serverProblemLabel = &serverPanel.Get<Label>("ServerProblemLabel");
+    _serverAddressInput = &serverPanel.Get<InputField>("ServerAddressInput");
+    serverPanel.OnClick("ServerRetryButton", [this] { RetryServer(); });
+    serverPanel.OnClick("ServerAddressButton", [this] { UseServerAddress(); });
+    serverPanel.OnClick("PlayHereButton", [this] { PlayOnThisDevice(); });
 }

@@ -5,6 +5,8 @@
 #include "engine/Widgets.h"
 #include "net/Services.h"
 
+class UiScreen;
+
 // The first scene's controller: chooses the default language on the first start, checks the server's
 // client version and then loads "Main", stops at the update notice, or asks what to do when the server
 // cannot be reached: a device that signed in before may retry or continue offline on the player stored
@@ -26,13 +28,16 @@ class PreloadManager : public SceneSingleton<PreloadManager> {
     void UseServerAddress();
     void PlayOnThisDevice();
 
-    // Scene wiring.
-    SceneObject* _serverProblemPanel = nullptr;
-    Label* _serverProblemLabel = nullptr;
-    InputField* _serverAddressInput = nullptr;
+    // Takes the first start's server panel (ServerProblemPanel.json): "ServerProblemLabel",
+    // "ServerAddressInput", "ServerRetryButton", "ServerAddressButton" and "PlayHereButton". Throws UiError
+    // naming the file and the path of a missing widget.
+    void Bind(const UiScreen& serverPanel);
 
   private:
     void ShowServerProblem(std::int64_t status);
 
     Services _services;
+    SceneObject* _serverProblemPanel = nullptr;
+    Label* _serverProblemLabel = nullptr;
+    InputField* _serverAddressInput = nullptr;
 };

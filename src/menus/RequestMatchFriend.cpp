@@ -1,5 +1,6 @@
 #include "menus/RequestMatchFriend.h"
 
+#include "engine/UiScreen.h"
 #include "menus/MainManager.h"
 #include "net/GameConstant.h"
 #include "net/RealtimeMainManager.h"
@@ -20,11 +21,17 @@ void RequestMatchFriend::Accept() {
 void RequestMatchFriend::Reject() {
     // With no invitation shown, the player withdraws their own.
     if (!_startMatch && GameConstant::LastStartMatch) _startMatch = GameConstant::LastStartMatch;
-    const bool channelOff = !_realTimeServerManager || !_realTimeServerManager->activeSelf();
+    const bool channelOff = !_services.matchChannel || !_services.matchChannel->gameObject().activeSelf();
     if (_startMatch && (channelOff || IsFriendMatchName(RealtimeServerManager::MATCH_NAME)))
-        if (auto* lobby = RealtimeMainManager::Instance()) lobby->RejectInvitation(*_startMatch);
+        if (auto* lobby = _services.lobby) lobby->RejectInvitation(*_startMatch);
     // Answered: a later withdrawal must name the player's own invitation, not this one.
     _startMatch.reset();
     if (auto* main = MainManager::Instance()) main->RejectMatch();
     gameObject().SetActive(false);
+}
+
+void RequestMatchFriend::Bind(const UiScreen& panel) {
+    _userName = &panel.Get<Label>("UserName");
+    panel.OnClick("AcceptButton", [this] { Accept(); });
+    panel.OnClick("RejectButton", [this] { Reject(); });
 }

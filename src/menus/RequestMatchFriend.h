@@ -2,7 +2,10 @@
 #include <optional>
 
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
+
+class UiScreen;
 
 // The incoming friend-match invitation: who invites, and the two answers. A later invitation replaces
 // the one shown.
@@ -13,10 +16,14 @@ class RequestMatchFriend : public Behaviour {
     void Reject();
     const std::optional<::StartMatch>& Invitation() const { return _startMatch; }
 
-    // Scene wiring.
-    Label* _userName = nullptr;
-    SceneObject* _realTimeServerManager = nullptr;
+    explicit RequestMatchFriend(Services services) : _services(services) {}
+
+    // Takes "UserName", "AcceptButton" and "RejectButton" from its panel (RequestMatchFriend.json). Throws
+    // UiError naming the file and the path of a missing widget.
+    void Bind(const UiScreen& panel);
 
   private:
+    Services _services;
+    Label* _userName = nullptr;
     std::optional<::StartMatch> _startMatch;
 };

@@ -64,36 +64,6 @@ void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu,
     });
 }
 
-void WireHeader(const UiScreen& menu, MainManager& main, ParticleManager& particles) {
-    auto& avatar = menu.Get<AvatarModel>("Header/AvatarModel");
-    main._avatarModel = &avatar.gameObject();
-    main.drawAvatar = [ref = avatar.WeakRef<AvatarModel>()](const std::vector<Models::UserAvatar>& list) {
-        if (auto* model = ref.get()) model->Build(list);
-    };
-    main._nameLabel = &menu.Get<Label>("Header/NameLabel");
-    main._levelLabel = &menu.Get<Label>("Header/LevelLabel");
-    main._xoProgress = &menu.Get<ProgressBar>("Header/XoProgress");
-    main._goldLabel = &menu.Get<Label>("Header/GoldLabel");
-    main._trophyLabel = &menu.Get<Label>("Header/TrophyLabel");
-    particles._coinTarget = &main._goldLabel->gameObject();
-    particles._xpTarget = &main._xoProgress->gameObject();
-
-    SceneObject& newLevel = menu.Object("NewLevelGo");
-    main._newLevelGo = &newLevel;
-    main._newLevelLabel = &menu.Get<Label>("NewLevelGo/NewLevelLabel");
-    menu.OnClick("NewLevelGo/NewLevelCloseButton", [&newLevel] { newLevel.SetActive(false); });
-}
-
-void WireMainMenu(const UiScreen& menu, MainManager& main) {
-    main._mainGo = &menu.root();
-    main._showWhenLoginGo = &menu.Object("ShowWhenLoginGo");
-    menu.OnClick("PlayButton", [&main] { main.ShowGo(main._matchPanelGo); });
-    menu.OnClick("FriendMatchButton", [&main] {
-        if (main._friendMatchManager) main.ShowGo(&main._friendMatchManager->gameObject());
-    });
-    main._shopInfoGo = &menu.Object("ShopInfoGo");
-}
-
 // The offline entry: two players on this device, or a match against the computer at a level.
 void WireOfflinePanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
     UiScreen panel = Panel(mainGo, "OfflineMatchPanel", main);
@@ -111,74 +81,39 @@ void WireOfflinePanel(SceneObject& mainGo, const UiScreen& menu, MainManager& ma
 }
 
 void WireRegisterPanel(SceneObject& mainGo, MainManager& main) {
-    UiScreen panel = UiScreen::Load(mainGo, "RegisterPanel.json");
-    main._registerPanel = &panel.root();
-    main._inputNameLabel = &panel.Get<InputField>("InputNameLabel");
-    panel.OnClick("RegisterButton", [&main] { main.Register(); });
+    main.BindRegisterPanel(UiScreen::Load(mainGo, "RegisterPanel.json"));
 }
 
 void WireMatchPanel(SceneObject& mainGo, MainManager& main) {
     UiScreen panel = Panel(mainGo, "MatchPanel", main);
     main._matchPanelGo = &panel.root();
-    auto& list = panel.Add<MatchPanelManager>("");
-    list._grid = &panel.Get<Grid>("MatchGrid");
-    UiScreen::Template("templates/ArenaRow.json");
-    for (const char* name : {"match_1_1", "match_2_1", "match_2_2", "match_2_3", "match_3_1", "match_4_1"}) {
-        std::string matchName = name;
-        list._matchObjects.push_back({matchName, [matchName](SceneObject& parent) -> SceneObject& {
-                                          UiScreen row = UiScreen::Clone(parent, "templates/ArenaRow.json");
-                                          row.root().name = matchName;
-                                          row.Get<Sprite>("").spriteName = "ArenaCard_" + matchName;
-                                          auto& view = row.Add<MatchObeject>("");
-                                          view._button = &row.Get<Button>("");
-                                          view._matchNameLabel = &row.Get<Label>("MatchNameLabel");
-                                          view._entranceLabel = &row.Get<Label>("EntranceLabel");
-                                          view._winLabel = &row.Get<Label>("WinLabel");
-                                          view._loseLabel = &row.Get<Label>("LoseLabel");
-                                          return row.root();
-                                      }});
-    }
-}
-
-SceneObject& FriendRow(SceneObject& parent) {
-    UiScreen row = UiScreen::Clone(parent, "templates/FriendObject.json");
-    auto& view = row.Add<FriendObject>("");
-    view._nameLabel = &row.Get<Label>("NameLabel");
-    view._onlineGo = &row.Object("OnlineGo");
-    view._offlineGo = &row.Object("OfflineGo");
-    view._inMatchGo = &row.Object("InMatchGo");
-    view.ShowState(UserState::OFFLINE);
-    return row.root();
+    panel.Add<MatchPanelManager>("").Bind(panel);
 }
 
 void WireFriendPanel(SceneObject& mainGo, MainManager& main) {
     UiScreen panel = Panel(mainGo, "FriendMatchPanel", main);
     auto& list = panel.Add<FriendMatchManager>("");
     main._friendMatchManager = &list;
-    list._scrollView = &panel.Get<ScrollView>("FriendScrollView");
-    list._grid = &panel.Get<Grid>("FriendScrollView/FriendGrid");
-    list._list = &list._grid->gameObject().AddComponent<RecycledList>();
     UiScreen::Template("templates/FriendObject.json");
-    list._friendObject = FriendRow;
-    list._friendRequestGo = &panel.Object("FriendRequestGo");
+    list.Bind(panel, [](SceneObject& parent) -> SceneObject& {
+        UiScreen row = UiScreen::Clone(parent, "templates/FriendObject.json");
+        row.Add<FriendObject>("").Bind(row);
+        return row.root();
+    });
 }
 
 void WireSearchPanel(SceneObject& mainGo, MainManager& main, RequestMatchFriend& invitation) {
     UiScreen panel = UiScreen::Load(mainGo, "SearchMatchGo.json");
     panel.Add<Spin>("SearchLoading");
-    main._searchLabel = &panel.Get<Label>("SearchLabel");
+    main.BindSearchPanel(panel);
     // One cancel for every search: for a friend room it also withdraws the invitation.
     panel.OnClick("CancelSearchButton", [&invitation] { invitation.Reject(); });
-    main._searchMatchGo = &panel.root();
 }
 
-RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, SceneObject& channel) {
+RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, const Services& services) {
     UiScreen panel = UiScreen::Load(mainGo, "RequestMatchFriend.json");
-    auto& invitation = panel.Add<RequestMatchFriend>("");
-    invitation._realTimeServerManager = &channel;
-    invitation._userName = &panel.Get<Label>("UserName");
-    panel.OnClick("AcceptButton", [&invitation] { invitation.Accept(); });
-    panel.OnClick("RejectButton", [&invitation] { invitation.Reject(); });
+    auto& invitation = panel.Add<RequestMatchFriend>("", services);
+    invitation.Bind(panel);
     return invitation;
 }
 
@@ -187,8 +122,7 @@ void WireRateUsPanel(SceneObject& mainGo, MainManager& main) {
     SceneObject& rateUsGo = panel.root();
     main._rateUsGo = &rateUsGo;
     auto& rateUs = panel.Add<RateUsManager>("");
-    for (const char* star : {"Star1", "Star2", "Star3", "Star4", "Star5"})
-        rateUs._rateObjects.push_back(&panel.Add<RateUs>(std::string("RateObjects/") + star));
+    rateUs.Bind(panel);
     panel.OnClick("SubmitButton", [&main, &rateUs, &rateUsGo] {
         rateUs.Submit();
         main.CloseGo(&rateUsGo);
@@ -217,12 +151,10 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     auto& main = root.Find("MainManager")->AddComponent<MainManager>(services);
     auto& particles = *root.Find("ParticleManager")->GetComponent<ParticleManager>();
     main._particleManager = &particles;
-    SceneObject& channelGo = services.matchChannel->gameObject();
     if (auto* gm = matchGo.GetComponentInChildren<GameManager>(true)) gm->onDesignEvent = Designed;
 
     UiScreen menu = UiScreen::Load(mainGo, "MainMenuGo.json");
-    WireMainMenu(menu, main);
-    WireHeader(menu, main, particles);
+    main.Bind(menu);
 
     // Loaded before the registration panel, which a new device sees on top of it.
     UiScreen tutorial = UiScreen::Load(mainGo, "TutorialGo.json");
@@ -244,9 +176,10 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     root.AddChild("SettingManager").AddComponent<SettingManager>(services).Bind(setting);
     SceneObject& settingGo = setting.root();
     SceneObject& tutorialGo = tutorial.root();
-    setting.OnClick("TutorialButton", [&main, &settingGo, &tutorialGo] {
+    SceneObject& menuGo = menu.root();
+    setting.OnClick("TutorialButton", [&main, &settingGo, &tutorialGo, &menuGo] {
         settingGo.SetActive(false);
-        main.ChangeGo(&tutorialGo, main._mainGo);
+        main.ChangeGo(&tutorialGo, &menuGo);
     });
     OpenedBy(menu, "SettingButton", settingGo, main);
 
@@ -254,14 +187,14 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     WireMatchPanel(mainGo, main);
     WireOfflinePanel(mainGo, menu, main);
     WireFriendPanel(mainGo, main);
-    auto& invitation = WireInvitationPanel(mainGo, channelGo);
+    auto& invitation = WireInvitationPanel(mainGo, services);
     main._requestMatchFriend = &invitation;
     WireSearchPanel(mainGo, main, invitation);
 
     WireRateUsPanel(mainGo, main);
     EconomyPanels::Build(root, mainGo, menu, main);
 
-    particles._effectParent = &mainGo.AddChild("EffectParent");
+    particles.Bind(menu, mainGo.AddChild("EffectParent"));
 
     auto& music = mainGo.AddChild("MenuMusic").AddComponent<AudioSource>();
     music.clip = "music";

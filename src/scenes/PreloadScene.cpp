@@ -12,13 +12,7 @@ void Build(SceneObject& root, const Services& given) {
     const Services services = Scenes::ForScene(given, root);
     NetworkNotice::Attach(services);
     auto& preload = screen.Add<PreloadManager>("PreloadManager", services);
-    UiScreen panel = UiScreen::Load(root, "ServerProblemPanel.json");
-    preload._serverProblemPanel = &panel.root();
-    preload._serverProblemLabel = &panel.Get<Label>("ServerProblemLabel");
-    preload._serverAddressInput = &panel.Get<InputField>("ServerAddressInput");
-    panel.OnClick("ServerRetryButton", [&preload] { preload.RetryServer(); });
-    panel.OnClick("ServerAddressButton", [&preload] { preload.UseServerAddress(); });
-    panel.OnClick("PlayHereButton", [&preload] { preload.PlayOnThisDevice(); });
+    preload.Bind(UiScreen::Load(root, "ServerProblemPanel.json"));
 }
 
 }  // namespace PreloadScene

@@ -85,7 +85,7 @@ class AvatarEditor : public MenuFixture {
         return *Part<AvatarModel>(*editor, "AvatarModel").GetAvatarItemAsset(type);
     }
     const AvatarItemAsset& HeaderLayer(T type) const {
-        return *main->_avatarModel->GetComponent<AvatarModel>()->GetAvatarItemAsset(type);
+        return *Find("Header/AvatarModel")->GetComponent<AvatarModel>()->GetAvatarItemAsset(type);
     }
     DialogBox& Dialog() const { return *DialogBox::Instance(); }
     bool Loading() const { return Dialog().laodingGo->activeSelf(); }
@@ -110,7 +110,7 @@ TEST_F(AvatarEditor, OpensFromTheShopsFourthTabAndFromTheHeader) {
     EXPECT_FALSE(Shown("CoinPage"));
     Tap("ShopPanelCloseButton");
     EXPECT_FALSE(Shown("ShopPanel"));
-    auto* header = main->_avatarModel;
+    auto* header = Find("Header/AvatarModel");
     for (auto& c : header->components()) c->OnClick();
     Frames(1);
     EXPECT_TRUE(Shown("AvatarPage"));

@@ -9,7 +9,7 @@ class MenusHeader : public MenuFixture {
         MenuFixture::SetUp();
         LoadMain();
         Frames(1);
-        main->_showWhenLoginGo->SetActive(true);
+        Find("ShowWhenLoginGo")->SetActive(true);
     }
     void SetUser(std::int32_t gold, std::int32_t xp) {
         auto user = SomeUser();
@@ -41,7 +41,7 @@ TEST_F(MenusHeader, FirstRefreshStoresTheValuesAndAnimatesNothing) {
     EXPECT_EQ(Text("GoldLabel"), "1,000");
     EXPECT_EQ(Text("TrophyLabel"), "20");
     EXPECT_EQ(Text("LevelLabel"), Localization::Format("ui_main_user_level", 3));
-    EXPECT_FLOAT_EQ(main->_xoProgress->value, 50.0f / 600);
+    EXPECT_FLOAT_EQ(Find("Header/XoProgress")->GetComponent<ProgressBar>()->value, 50.0f / 600);
 }
 
 // LoadMatch left the balance minus the fee; the next sign-in compares the server's gold with it.

@@ -68,10 +68,11 @@ TEST_F(MenusPanels, ArenaRowTextsFollowThePrizes) {
         Frames(1);
         auto* view = row.children().back()->GetComponent<MatchObeject>();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->_winLabel->text, c.win);
-        EXPECT_EQ(view->_loseLabel->text, c.lose);
-        EXPECT_EQ(view->_entranceLabel->text, Localization::Format("ui_main_entrance_match", 100));
-        EXPECT_EQ(view->_matchNameLabel->text, Localization::Get("match_2_1"));
+        EXPECT_EQ(Part<Label>(*view, "WinLabel").text, c.win);
+        EXPECT_EQ(Part<Label>(*view, "LoseLabel").text, c.lose);
+        EXPECT_EQ(Part<Label>(*view, "EntranceLabel").text,
+                  Localization::Format("ui_main_entrance_match", 100));
+        EXPECT_EQ(Part<Label>(*view, "MatchNameLabel").text, Localization::Get("match_2_1"));
     }
 }
 
@@ -157,17 +158,17 @@ TEST_F(MenusPanels, FriendRowInvitesAndSearchesInTheOwnRoom) {
     EXPECT_FALSE(Shown("FriendRequestGo"));
     for (const char* name : {"Ava", "Bea", "Cyd"}) {
         auto* row = Find(name)->GetComponent<FriendObject>();
-        EXPECT_TRUE(row->_offlineGo->activeSelf()) << name;
-        EXPECT_FALSE(row->_onlineGo->activeSelf()) << name;
+        EXPECT_TRUE(Part(*row, "OfflineGo").activeSelf()) << name;
+        EXPECT_FALSE(Part(*row, "OnlineGo").activeSelf()) << name;
     }
     auto& states = RealtimeMainManager::Instance()->onCheckUserState;
     ASSERT_TRUE(states);
     states({4, 7, UserState::ONLINE});
     states({5, 7, UserState::IN_MATCH});
-    EXPECT_TRUE(Find("Bea")->GetComponent<FriendObject>()->_onlineGo->activeSelf());
-    EXPECT_TRUE(Find("Cyd")->GetComponent<FriendObject>()->_inMatchGo->activeSelf());
-    EXPECT_FALSE(Find("Cyd")->GetComponent<FriendObject>()->_offlineGo->activeSelf());
-    EXPECT_TRUE(Find("Ava")->GetComponent<FriendObject>()->_offlineGo->activeSelf());
+    EXPECT_TRUE(Part(*Find("Bea")->GetComponent<FriendObject>(), "OnlineGo").activeSelf());
+    EXPECT_TRUE(Part(*Find("Cyd")->GetComponent<FriendObject>(), "InMatchGo").activeSelf());
+    EXPECT_FALSE(Part(*Find("Cyd")->GetComponent<FriendObject>(), "OfflineGo").activeSelf());
+    EXPECT_TRUE(Part(*Find("Ava")->GetComponent<FriendObject>(), "OfflineGo").activeSelf());
 
     Tap("Bea");
     EXPECT_EQ(GameConstant::MatchName, "friend");
@@ -232,7 +233,7 @@ TEST_F(MenusPanels, PanelMovesAreReportedByObjectName) {
     SignedIn(1000);
     main->ShowGo(main->_shopPanel);
     main->CloseGo(main->_shopPanel);
-    main->ChangeGo(main->_playerInfoPanel, main->_mainGo);
+    main->ChangeGo(main->_playerInfoPanel, Find("MainMenuGo"));
     EXPECT_EQ(capture.Events(), (std::vector<std::string>{"ui:show:ShopPanel", "ui:close:ShopPanel",
                                                           "ui:show:PlayerInfoPanel:close:MainMenuGo"}));
 }

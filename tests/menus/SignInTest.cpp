@@ -88,7 +88,7 @@ TEST_F(MenusSignIn, UnknownDeviceRegistersANameAndSignsIn) {
     EXPECT_EQ(transport->sent.size(), sent) << "an empty name sends nothing";
     EXPECT_TRUE(Shown("RegisterPanel"));
 
-    main->_inputNameLabel->SetText(" Zuz");
+    Find("InputNameLabel")->GetComponent<InputField>()->SetText(" Zuz");
     main->Register();
     EXPECT_FALSE(Shown("RegisterPanel"));
     EXPECT_TRUE(Shown("LaodingGo")) << "while the registration is outstanding";
@@ -106,7 +106,7 @@ TEST_F(MenusSignIn, FailedRegistrationShowsNothingUntilTheRetriedLoginAsksAgain)
     LoadMain();
     Frames(1);
     Answer(404);
-    main->_inputNameLabel->SetText("Zuz");
+    Find("InputNameLabel")->GetComponent<InputField>()->SetText("Zuz");
     main->Register();
     Answer(500);
     EXPECT_FALSE(Shown("RegisterPanel"));
@@ -128,7 +128,7 @@ TEST_F(MenusSignIn, RefusedNameSaysWhyAndAsksAgain) {
         LoadMain();
         Frames(1);
         Answer(404);
-        main->_inputNameLabel->SetText("x");
+        Find("InputNameLabel")->GetComponent<InputField>()->SetText("x");
         main->Register();
         const size_t sent = transport->sent.size();
         Answer(400, reason);

@@ -493,12 +493,13 @@ TEST_F(Social, ScrolledFriendRowsShowTheirOwnFriendsStateAskedOnceAndInviteThem)
     };
     auto markOf = [&](const std::string& name) {
         const auto& view = *Find("FriendGrid/" + name)->GetComponent<FriendObject>();
-        EXPECT_EQ(
-            view._onlineGo->activeSelf() + view._offlineGo->activeSelf() + view._inMatchGo->activeSelf(), 1)
+        EXPECT_EQ(Part(view, "OnlineGo").activeSelf() + Part(view, "OfflineGo").activeSelf() +
+                      Part(view, "InMatchGo").activeSelf(),
+                  1)
             << name;
-        return view._onlineGo->activeSelf()    ? UserState::ONLINE
-               : view._inMatchGo->activeSelf() ? UserState::IN_MATCH
-                                               : UserState::OFFLINE;
+        return Part(view, "OnlineGo").activeSelf()    ? UserState::ONLINE
+               : Part(view, "InMatchGo").activeSelf() ? UserState::IN_MATCH
+                                                      : UserState::OFFLINE;
     };
 
     Tap("FriendMatchButton");

@@ -171,7 +171,7 @@ TEST(SpriteNames, EveryPictureOfTheBuiltScenesAndRowTemplatesExists) {
     auto* arenas = SceneManager::Root().GetComponentInChildren<MatchPanelManager>(true);
     ASSERT_NE(arenas, nullptr);
     SceneObject& rows = SceneManager::Root().AddChild("TemplateRows");
-    for (auto& row : arenas->_matchObjects) row.build(rows);
+    for (auto& row : arenas->rowTemplates()) row.build(rows);
     CollectSceneNames(rows, names);
     EXPECT_GT(names.size(), 20u);
     ExpectPictures(names);
