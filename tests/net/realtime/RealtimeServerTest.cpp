@@ -12,7 +12,6 @@
 
 #include "CuttableRelay.h"
 #include "DevServer.h"
-#include "engine/DialogBox.h"
 #include "engine/Dispatcher.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -332,26 +331,26 @@ TEST_F(RealtimeAgainstServer, EachChannelHandsOnEveryTickWithItsNumber) {
     EXPECT_EQ(offMainThread, 0);
 }
 
-TEST_F(RealtimeAgainstServer, AConnectionCutMidMatchRejoinsAndShowsTheIndicatorMeanwhile) {
+TEST_F(RealtimeAgainstServer, AConnectionCutMidMatchRejoinsAndReportsTheLostLinkMeanwhile) {
     const auto mine = SignUp("Farid");
     const auto theirs = SignUp("Gita");
     CuttableRelay relay(std::stoi(
         Settings::Current().matchSocketUri.substr(Settings::Current().matchSocketUri.rfind(':') + 1)));
-    DialogBox& box = BuildDialogBox(SceneManager::Root());
     auto& channel = MatchChannel(mine.deviceId, "http://127.0.0.1:" + std::to_string(relay.port()));
+    bool lost = false;
+    channel.onConnectionLost = [&](bool isLost) { lost = isLost; };
     auto& peer = AddPeer(Settings::Current().matchSocketUri, {"join", "move", "addWall", "timeOut"});
     Pair(channel, mine, peer, theirs);
     Act(channel, peer, "move");
     ASSERT_TRUE(PumpUntil([&] { return TicksSeenByChannel().size() >= 1; }));
 
     Strings indicator;
-    channel.socketIoComponent->On("disconnect", [&](const Json&) {
-        indicator.push_back(box.wifiGo->activeSelf() ? "shown" : "hidden");
-    });
+    channel.socketIoComponent->On(
+        "disconnect", [&](const Json&) { indicator.push_back(lost ? "reported" : "unreported"); });
     relay.Cut();
     ASSERT_TRUE(PumpUntil([&] { return Count("reJoin") == 1; }));
-    EXPECT_EQ(indicator, Strings{"shown"});
-    EXPECT_FALSE(box.wifiGo->activeSelf());
+    EXPECT_EQ(indicator, Strings{"reported"});
+    EXPECT_FALSE(lost);
     ASSERT_FALSE(lastLogs.empty());
     EXPECT_EQ(lastLogs[0].tickNumber, 1);
     EXPECT_EQ(lastLogs[0].tickType, TickType::MOVE);
