@@ -153,12 +153,11 @@ class LobbyChannel {
     clearTimeout(socket.identifyTimer_);
     this.online.set(user.id, socket);
     this.log(`user ${user.id} is online on ${socket.id}`);
-    if (!this.cluster) return undefined;
+    if (!this.cluster) return;
     const before = await this.cluster.presence.set(user.id, socket.id);
     if (before && before.node !== this.cluster.nodeId) {
       this.cluster.bus.send(before.node, 'lobby:unbind', { userId: user.id, socketId: before.socketId });
     }
-    return undefined;
   }
 
   async onAddFriend(socket, me, data) {
@@ -268,13 +267,12 @@ class LobbyChannel {
       const asker = await this.cluster.presence.get(req.firstId);
       if (asker && asker.node !== this.cluster.nodeId) {
         this.cluster.bus.send(asker.node, 'lobby:answer', { firstId: req.firstId, id: me.id, state: req.state });
-        return undefined;
+        return;
       }
     }
     if (!q || q.asked !== socket) return this.drop(socket, 'state answer without a question');
     this.forget(key);
     q.asker.emit('check', { id: me.id, firstId: req.firstId, state: req.state });
-    return undefined;
   }
 
   // The answer to a question this process asked of a user connected to another process.
