@@ -1,6 +1,7 @@
 'use strict';
-// Several server processes sharing matches and the lobby through Redis. Needs a Redis (PW_REDIS_URL, as
-// scripts/test starts one); skipped without it.
+// Several server processes sharing matches and the lobby through Redis, and one store: a SQLite file, or
+// with PW_STORE_URL a PostgreSQL database. Needs a Redis (PW_REDIS_URL, as scripts/test starts one);
+// skipped without it.
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('child_process');
