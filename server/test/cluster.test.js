@@ -91,15 +91,17 @@ describe('a cluster of server processes', { skip: SKIP }, () => {
     b.socket.emit('addWall', signed(two, room, { cell: { x: 4, y: 4 }, deviceId: b.id, wallName: 'Wall-IDle', wallType: 1 }));
     assert.equal((await a.socket.next('addWall')).tickNumber, 2);
     await b.socket.next('addWall');
-    // Out of turn, and from a socket of neither player: refused where the room runs.
+    // Out of turn, in the rival's name, and from a socket of neither player: refused where the room
+    // runs, whatever the process that passed it on.
     b.socket.emit('move', signed(two, room, { cell: { x: 5, y: 8 }, deviceId: b.id }));
+    b.socket.emit('move', signed(two, room, { cell: { x: 6, y: 2 }, deviceId: a.id }));
     const stranger = await matchSocket(one);
-    stranger.emit('move', signed(one, room, { cell: { x: 5, y: 3 }, deviceId: a.id }));
+    stranger.emit('move', signed(one, room, { cell: { x: 4, y: 2 }, deviceId: a.id }));
     a.socket.emit('chat', { roomName: room, data: { deviceId: a.id, key: 'hello' }, hash: null });
     assert.equal((await b.socket.next('chat')).data.key, 'hello');
     a.socket.emit('move', signed(one, room, { cell: { x: 5, y: 3 }, deviceId: a.id }));
-    assert.equal((await b.socket.next('move')).tickNumber, 3);
-    assert.equal((await a.socket.next('move')).tickNumber, 3);
+    const third = [await b.socket.next('move'), await a.socket.next('move')];
+    assert.deepEqual(third.map((t) => [t.tickNumber, t.data.cell]), [[3, { x: 5, y: 3 }], [3, { x: 5, y: 3 }]]);
 
     // b concedes: a wins, both see it, and each account is settled once in the shared store.
     b.socket.emit('endMatch', signed(two, room, { deviceId: b.join[0].deviceId }));
