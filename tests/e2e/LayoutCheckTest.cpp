@@ -148,13 +148,15 @@ void PlayOffline(GameProcess& game, bool playerWins) {
     ASSERT_EQ(game.State()["endPanel"], json({{"won", playerWins ? "PLAYER" : "RIVAL"}}));
 }
 
-// Steps game frames until done: the wheel turns in game time, not in real time.
+// Steps game frames until done: the wheel turns in game time, not in real time. Stepped frames can
+// outrun a server answer that the step waits for (the wheel's claim on a loaded machine), so once the
+// frames are spent the game runs in real time for a while before the step counts as failed.
 bool StepUntil(GameProcess& game, const std::function<bool()>& done, int maxSteps) {
     for (int i = 0; i < maxSteps; i += 30) {
         if (done()) return true;
         if (!game.Step(30).value("ok", false)) return false;
     }
-    return done();
+    return game.RunUntil(done, 30);
 }
 
 // Lets the notices still up from an earlier row go, so that they hide nothing of the next screen.
