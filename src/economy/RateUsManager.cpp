@@ -45,7 +45,7 @@ void RateUsManager::Submit() {
             Log::Error("market page is not a web address: " + page);
         return;
     }
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("thanks_for_raiting"));
+    if (auto* dialog = _services.dialog) dialog->ShowInfo(Localization::Get("thanks_for_raiting"));
 }
 
 void RateUsManager::Bind(const UiScreen& panel) {

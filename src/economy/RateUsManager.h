@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "net/Services.h"
 
 class RateUs;
 class UiScreen;
@@ -12,6 +13,8 @@ class UiScreen;
 // Either way the preference "rate" is stored so the prompt never comes back.
 class RateUsManager : public Behaviour {
   public:
+    explicit RateUsManager(Services services) : _services(services) {}
+
     static constexpr std::int32_t MarketStars = 3;
 
     void Start() override;
@@ -24,6 +27,7 @@ class RateUsManager : public Behaviour {
     void Bind(const UiScreen& panel);
 
   private:
+    Services _services;
     std::vector<RateUs*> _rateObjects;
     std::int32_t _rate = 0;
 };

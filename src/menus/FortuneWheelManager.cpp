@@ -122,7 +122,7 @@ void FortuneWheelManager::Spin() {
     _busy = true;
     const std::string name = _shopCoin->name;
     auto self = WeakRef<FortuneWheelManager>();
-    ServerManager::Instance()->ClaimFortuneWheel(
+    _services.server->ClaimFortuneWheel(
         "fortuneWheel", DeviceId::NewUuid(), _fortuneAmount[drawn],
         [self, drawn, name](Models::RewardClaim claim) {
             auto* m = self.get();

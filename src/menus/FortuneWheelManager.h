@@ -5,6 +5,7 @@
 
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 
 class CircleGrid;
@@ -20,6 +21,8 @@ class UiScreen;
 // and its countdown.
 class FortuneWheelManager : public Behaviour {
   public:
+    explicit FortuneWheelManager(Services services) : _services(services) {}
+
     static constexpr float PauseSeconds = 1;
     // The turn ends once the wheel is this close to its target.
     static constexpr float StopRadians = 0.1f;
@@ -55,6 +58,7 @@ class FortuneWheelManager : public Behaviour {
     float _speed = 0.8f;
 
   private:
+    Services _services;
     std::vector<std::int32_t> _fortuneAmount;
     CircleGrid* _wheelGrid = nullptr;
     Label* _spinLabel = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/Widgets.h"
 #include "menus/FreeCoinVideo.h"
+#include "net/Services.h"
 
 class UiScreen;
 
@@ -12,6 +13,8 @@ class UiScreen;
 // reward is open the watch button is disabled and counts down to the next ones.
 class FreeCoinVideoManager : public Behaviour {
   public:
+    explicit FreeCoinVideoManager(Services services) : _services(services) {}
+
     void Start() override;
     void Update(float dt) override;
 
@@ -29,6 +32,7 @@ class FreeCoinVideoManager : public Behaviour {
     void Bind(const UiScreen& panel);
 
   private:
+    Services _services;
     std::vector<Views::FreeCoinVideo*> _freeCoins;
     Label* _timeLabel = nullptr;
     SceneObject* _timerGo = nullptr;

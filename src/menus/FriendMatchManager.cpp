@@ -50,7 +50,7 @@ void FriendMatchManager::OnEnable() {
 }
 
 void FriendMatchManager::Set() {
-    if (auto* lobby = RealtimeMainManager::Instance()) {
+    if (auto* lobby = _services.lobby) {
         auto self = WeakRef<FriendMatchManager>();
         lobby->onCheckUserState = [self](const CheckOnlineUser& answer) {
             if (auto* m = self.get()) m->OnState(answer);
@@ -71,8 +71,7 @@ void FriendMatchManager::BindRow(SceneObject& row, size_t index) {
     row.name = userFriend.friendName;
     auto [state, first] = _states.try_emplace(userFriend.friendId, UserState::OFFLINE);
     if (first)
-        if (auto* lobby = RealtimeMainManager::Instance())
-            lobby->Check(Models::User::Instance().ID, userFriend.friendId);
+        if (auto* lobby = _services.lobby) lobby->Check(Models::User::Instance().ID, userFriend.friendId);
     if (auto* view = row.GetComponent<FriendObject>()) view->Set(userFriend, state->second);
 }
 

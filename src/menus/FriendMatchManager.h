@@ -7,6 +7,7 @@
 #include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Realtime.h"
 #include "net/models/User.h"
 
@@ -44,6 +45,8 @@ class FriendObject : public Behaviour {
 // the list scrolls shows that friend's state and asks nothing more. A friend shows offline until answered.
 class FriendMatchManager : public SceneSingleton<FriendMatchManager> {
   public:
+    explicit FriendMatchManager(Services services) : _services(services) {}
+
     void Set();
     void OnEnable() override;
 
@@ -53,6 +56,7 @@ class FriendMatchManager : public SceneSingleton<FriendMatchManager> {
     void Bind(const UiScreen& panel, Prefab row);
 
   private:
+    Services _services;
     Prefab _friendObject;
     SceneObject* _friendRequestGo = nullptr;
     Grid* _grid = nullptr;

@@ -74,7 +74,7 @@ Routine InboxManager::Reposition() {
 
 void InboxManager::OnPress(const Models::Inbox& entry) {
     if (entry.inboxType == InboxType::FRIEND_REQUEST) {
-        auto* lobby = RealtimeMainManager::Instance();
+        auto* lobby = _services.lobby;
         if (lobby && !lobby->AcceptFriendRequest(Models::User::Instance().ID, entry.friendId))
             LobbyNotice::NotSent();
         return;

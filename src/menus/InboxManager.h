@@ -7,6 +7,7 @@
 #include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 
 class UiScreen;
@@ -34,6 +35,8 @@ class InboxObject : public Behaviour {
 // last listed, or when it holds a friend request; closing the inbox panel (this component's object) hides it.
 class InboxManager : public SceneSingleton<InboxManager> {
   public:
+    explicit InboxManager(Services services) : _services(services) {}
+
     void Start() override;
     void OnDisable() override;
     void Set();
@@ -52,6 +55,7 @@ class InboxManager : public SceneSingleton<InboxManager> {
     void Bind(const UiScreen& panel, Prefab row, SceneObject& badge);
 
   private:
+    Services _services;
     Prefab _inboxObject;
     Grid* _grid = nullptr;
     RecycledList* _list = nullptr;  // on the grid's object

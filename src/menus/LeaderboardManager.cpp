@@ -30,7 +30,7 @@ void LeaderboardObject::OnClick() {
 void LeaderboardManager::Start() {
     if (GameConstant::OfflineMode) return;
     auto self = WeakRef<LeaderboardManager>();
-    ServerManager::Instance()->GetLeaderboard(
+    _services.server->GetLeaderboard(
         [self](std::vector<Models::Leaderboard> list) {
             if (auto* m = self.get()) m->Set(list);
         },

@@ -5,6 +5,7 @@
 #include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 
 class UiScreen;
@@ -42,6 +43,8 @@ class LeaderboardObject : public Behaviour {
 // and that entry is pinned below the others, listed in rows made only for what the list shows (RecycledList).
 class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
   public:
+    explicit LeaderboardManager(Services services) : _services(services) {}
+
     void Start() override;
     void Set(const std::vector<Models::Leaderboard>& leaderboards);
 
@@ -51,6 +54,7 @@ class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
     void Bind(const UiScreen& panel, Prefab row);
 
   private:
+    Services _services;
     Prefab _leaderboardObject;
     LeaderboardObject* _myLeaderboard = nullptr;
     Grid* _grid = nullptr;

@@ -70,7 +70,7 @@ void MatchPanelManager::OnPress(const Models::Match& match) {
     auto* main = MainManager::Instance();
     if (!main) return;
     if (Models::User::Instance().gold < match.entrance) {
-        auto* dialog = DialogBox::Instance();
+        auto* dialog = _services.dialog;
         if (!dialog) return;
         auto panel = gameObject().WeakRef();
         dialog->ShowYesDialog(

@@ -7,6 +7,7 @@
 #include "engine/Prefab.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 
 class UiScreen;
@@ -35,6 +36,8 @@ class MatchObeject : public Behaviour {
 // without one is not listed, and the friend room never is.
 class MatchPanelManager : public SceneSingleton<MatchPanelManager> {
   public:
+    explicit MatchPanelManager(Services services) : _services(services) {}
+
     struct Template {
         std::string name;
         Prefab build;  // makes the row (holding a MatchObeject) under the given parent
@@ -51,6 +54,7 @@ class MatchPanelManager : public SceneSingleton<MatchPanelManager> {
     const std::vector<Template>& rowTemplates() const { return _matchObjects; }
 
   private:
+    Services _services;
     std::vector<Template> _matchObjects;
     Grid* _grid = nullptr;
 

@@ -38,7 +38,7 @@ bool HasFriendRequestFrom(std::uint32_t userId) {
 void PlayerInfoManager::Set(std::uint32_t userId) {
     // Without the server there is no profile to fetch; the panel would only ever show its loading mark.
     if (GameConstant::OfflineMode) {
-        if (auto* dialog = DialogBox::Instance())
+        if (auto* dialog = _services.dialog)
             dialog->ShowError(Localization::Get("dialog_offline_mode_error"));
         return;
     }
@@ -47,7 +47,7 @@ void PlayerInfoManager::Set(std::uint32_t userId) {
     if (onOpened) onOpened();
     const std::uint64_t request = ++_request;
     auto self = WeakRef<PlayerInfoManager>();
-    ServerManager::Instance()->GetInfo(
+    _services.server->GetInfo(
         userId,
         [self, request, userId](Models::UserInfo info) {
             auto* m = self.get();
@@ -104,8 +104,7 @@ void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::ui
         SetShown(_sendRequestGo, false);
         if (_friendRequest) {
             _friendRequest->gameObject().SetActive(true);
-            _friendRequest->onClick = {[tag = info.tag] {
-                auto* lobby = RealtimeMainManager::Instance();
+            _friendRequest->onClick = {[tag = info.tag, lobby = _services.lobby] {
                 if (lobby && !lobby->AddFriendRequest(tag)) LobbyNotice::NotSent();
             }};
         }
@@ -119,19 +118,19 @@ void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::ui
 void PlayerInfoManager::SendRequest() {
     const std::string typed = _inputField ? _inputField->text : "";
     if (!typed.starts_with('#')) {
-        if (auto* dialog = DialogBox::Instance())
+        if (auto* dialog = _services.dialog)
             dialog->ShowError(Localization::Get("ui_send_friend_request_invalid"));
         return;
     }
     const Models::User& user = Models::User::Instance();
     if (typed == user.tag) return;
     AnalyticsManager::NewDesignEvent("friend:send:" + std::to_string(user.ID) + ":" + user.name);
-    auto* lobby = RealtimeMainManager::Instance();
+    auto* lobby = _services.lobby;
     if (lobby && !lobby->AddFriendRequest(typed)) LobbyNotice::NotSent();
 }
 
 void PlayerInfoManager::CopyText(const std::string& text) {
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("dialog_copy_clipboard"));
+    if (auto* dialog = _services.dialog) dialog->ShowInfo(Localization::Get("dialog_copy_clipboard"));
     Clipboard::SetText(text);
 }
 

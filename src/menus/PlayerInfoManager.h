@@ -7,6 +7,7 @@
 
 #include "engine/SceneSingleton.h"
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Avatar.h"
 #include "net/models/User.h"
 
@@ -18,6 +19,8 @@ class UiScreen;
 // to a typed tag.
 class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
   public:
+    explicit PlayerInfoManager(Services services) : _services(services) {}
+
     // The ten avatar parts a profile clears before drawing the worn ones, in the order they are cleared.
     static constexpr AvatarContentType ClearedSlots[] = {
         AvatarContentType::HAIR, AvatarContentType::HAT,     AvatarContentType::BEARD,
@@ -45,6 +48,7 @@ class PlayerInfoManager : public SceneSingleton<PlayerInfoManager> {
     void Bind(const UiScreen& panel);
 
   private:
+    Services _services;
     Label* _nameLabel = nullptr;
     Label* _levelLabel = nullptr;
     Label* _tagLabel = nullptr;

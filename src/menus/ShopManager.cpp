@@ -33,8 +33,8 @@ std::string Replace(std::string pattern, const std::string& a, const std::string
     return Localization::FormatText(pattern, {a, b});
 }
 
-void CloseLoading() {
-    if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+void CloseLoading(DialogBox* dialog) {
+    if (dialog) dialog->CloseLoading();
 }
 
 }  // namespace
@@ -123,18 +123,16 @@ void ShopManager::OnAssetTap(const Models::Asset& asset, const AssetObject& view
     const Models::User& user = Models::User::Instance();
     if (!Owns(user, asset.ID)) {
         if (user.gold < asset.price) {
-            auto* dialog = DialogBox::Instance();
+            auto* dialog = _services.dialog;
             if (!dialog) return;
             auto self = WeakRef<ShopManager>();
             dialog->ShowYesDialog(
                 Localization::Get("dialog_low_coin"),
-                [self] {
+                [self, dialog] {
                     if (auto* shop = self.get()) shop->ShowTab(CoinTab);
-                    if (auto* d = DialogBox::Instance()) d->Close();
+                    dialog->Close();
                 },
-                [] {
-                    if (auto* d = DialogBox::Instance()) d->Close();
-                });
+                [dialog] { dialog->Close(); });
             return;
         }
         if (!_shopVerifyPanel) return;
@@ -153,19 +151,19 @@ void ShopManager::ConfirmPurchase(const Models::Asset& asset) {
     // A second tap while the first purchase is on its way buys nothing more.
     if (_assetBusy) return;
     _assetBusy = true;
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+    DialogBox* dialog = _services.dialog;
+    if (dialog) dialog->ShowLoading();
     auto self = WeakRef<ShopManager>();
-    ServerManager::Instance()->PurchaseAsset(
+    _services.server->PurchaseAsset(
         asset.ID,
-        [self, asset](Models::UserAsset owned) {
-            CloseLoading();
+        [self, asset, dialog](Models::UserAsset owned) {
+            CloseLoading(dialog);
             if (auto* main = MainManager::Instance())
                 main->SetGold(AddGold(Models::User::Instance().gold, -std::int64_t{asset.price}));
             Models::User user = Models::User::Instance();
             user.userAssets.push_back(owned);
             Models::User::SetInstance(std::move(user));
-            if (auto* dialog = DialogBox::Instance())
-                dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
+            if (dialog) dialog->ShowInfo(Localization::Get("dialog_purchase_succeed"));
             AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Sink, "coin", asset.price,
                                                asset.assetType == AssetType::PIECE ? "piece" : "wall",
                                                asset.name);
@@ -175,15 +173,15 @@ void ShopManager::ConfirmPurchase(const Models::Asset& asset) {
             SetShown(shop->_shopVerifyPanel ? &shop->_shopVerifyPanel->gameObject() : nullptr, false);
             shop->ShowSkinsAgain();
         },
-        [self] {
-            CloseLoading();
+        [self, dialog] {
+            CloseLoading(dialog);
             if (auto* shop = self.get()) shop->_assetBusy = false;
         });
 }
 
 void ShopManager::SelectAsset(const Models::Asset& asset) {
     auto self = WeakRef<ShopManager>();
-    ServerManager::Instance()->SelectAsset(
+    _services.server->SelectAsset(
         asset.ID, asset.assetType,
         [self, asset] {
             Models::User user = Models::User::Instance();

@@ -7,6 +7,7 @@
 #include "engine/RecycledList.h"
 #include "engine/SceneSingleton.h"
 #include "engine/TabStrip.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 #include "net/models/Purchase.h"
 
@@ -23,6 +24,8 @@ class ShopVerifyPanel;
 // whatever the row that was tapped shows by the time the server answers.
 class ShopManager : public SceneSingleton<ShopManager> {
   public:
+    explicit ShopManager(Services services) : _services(services) {}
+
     using CreditedFn = std::function<void(const Models::CreditRecord& credited)>;
     using FailFn = std::function<void()>;
     // Sells a product for money; exactly one of the callbacks follows: the server's credit, or a failure.
@@ -59,6 +62,7 @@ class ShopManager : public SceneSingleton<ShopManager> {
     const std::vector<ShopCoinObject*>& packs() const { return _shopObjects; }
 
   private:
+    Services _services;
     SceneObject* _shopPanel = nullptr;
     std::vector<ShopCoinObject*> _shopObjects;
     Prefab _assetObject;

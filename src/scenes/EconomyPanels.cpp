@@ -25,11 +25,12 @@ AdvertPlayer& WireAdvertPanel(SceneObject& mainGo) {
     return player;
 }
 
-void WireFreeCoinPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+void WireFreeCoinPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main,
+                       const Services& services) {
     UiScreen panel = UiScreen::Load(mainGo, "FreeCoinPanel.json");
     SceneObject& panelGo = panel.root();
     panel.OnClick("FreeCoinPanelCloseButton", [&main, &panelGo] { main.CloseGo(&panelGo); });
-    panel.Add<FreeCoinVideoManager>("").Bind(panel);
+    panel.Add<FreeCoinVideoManager>("", services).Bind(panel);
     menu.OnClick("FreeCoinButton", [&main, &panelGo] { main.ShowGo(&panelGo); });
 }
 
@@ -43,11 +44,11 @@ ShopCoinObject* ShopWheelView(SceneObject* shopPanel) {
     return nullptr;
 }
 
-void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main, const Services& services) {
     UiScreen panel = UiScreen::Load(mainGo, "FortuneWheelPanel.json");
     SceneObject& panelGo = panel.root();
     panel.OnClick("FortuneWheelPanelCloseButton", [&main, &panelGo] { main.CloseGo(&panelGo); });
-    auto& wheel = panel.Add<FortuneWheelManager>("");
+    auto& wheel = panel.Add<FortuneWheelManager>("", services);
     wheel.Bind(panel);
     wheel.shopObject = [&main] { return ShopWheelView(main._shopPanel); };
     wheel.purchase = [](const std::string& sku, std::function<void()> onPaid,
@@ -67,14 +68,15 @@ void WireWheelPanel(SceneObject& mainGo, const UiScreen& menu, MainManager& main
 
 }  // namespace
 
-void Build(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main) {
+void Build(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main,
+           const Services& services) {
     auto& adsGo = root.AddChild("AdManager");
     auto& ads = adsGo.AddComponent<AdManager>();
     adsGo.AddComponent<AdvertReward>();
     ads._appKey = Settings::Current().adAppKey;
     AdManager::FreeCoinZoneID = Settings::Current().adZoneId;
-    WireFreeCoinPanel(mainGo, menu, main);
-    WireWheelPanel(mainGo, menu, main);
+    WireFreeCoinPanel(mainGo, menu, main, services);
+    WireWheelPanel(mainGo, menu, main, services);
     ads._player = &WireAdvertPanel(mainGo);
 }
 

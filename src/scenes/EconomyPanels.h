@@ -1,4 +1,5 @@
 #pragma once
+#include "net/Services.h"
 
 class MainManager;
 class SceneObject;
@@ -13,5 +14,6 @@ class UiScreen;
 // (AdvertPanel.json: "AdvertTimeLabel", "AdvertCloseButton"), plus "AdManager" under root. Throws UiError
 // when a file lacks what the wiring needs.
 namespace EconomyPanels {
-void Build(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main);
+void Build(SceneObject& root, SceneObject& mainGo, const UiScreen& menu, MainManager& main,
+           const Services& services);
 }

@@ -54,7 +54,7 @@ void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu,
                    const Services& services) {
     UiScreen screen = Panel(mainGo, "ShopPanel", main);
     main._shopPanel = &screen.root();
-    ShopManager& shop = ShopPanel::Build(screen, main);
+    ShopManager& shop = ShopPanel::Build(screen, main, services);
     AvatarEditor::Build(screen.Object("AvatarPage"), main, shop, services);
     StorePanel::Build(root, mainGo, shop, main);
     menu.OnClick("ShopButton", [&shop] { shop.ShowCoin(); });
@@ -84,15 +84,15 @@ void WireRegisterPanel(SceneObject& mainGo, MainManager& main) {
     main.BindRegisterPanel(UiScreen::Load(mainGo, "RegisterPanel.json"));
 }
 
-void WireMatchPanel(SceneObject& mainGo, MainManager& main) {
+void WireMatchPanel(SceneObject& mainGo, MainManager& main, const Services& services) {
     UiScreen panel = Panel(mainGo, "MatchPanel", main);
     main._matchPanelGo = &panel.root();
-    panel.Add<MatchPanelManager>("").Bind(panel);
+    panel.Add<MatchPanelManager>("", services).Bind(panel);
 }
 
-void WireFriendPanel(SceneObject& mainGo, MainManager& main) {
+void WireFriendPanel(SceneObject& mainGo, MainManager& main, const Services& services) {
     UiScreen panel = Panel(mainGo, "FriendMatchPanel", main);
-    auto& list = panel.Add<FriendMatchManager>("");
+    auto& list = panel.Add<FriendMatchManager>("", services);
     main._friendMatchManager = &list;
     UiScreen::Template("templates/FriendObject.json");
     list.Bind(panel, [](SceneObject& parent) -> SceneObject& {
@@ -117,11 +117,11 @@ RequestMatchFriend& WireInvitationPanel(SceneObject& mainGo, const Services& ser
     return invitation;
 }
 
-void WireRateUsPanel(SceneObject& mainGo, MainManager& main) {
+void WireRateUsPanel(SceneObject& mainGo, MainManager& main, const Services& services) {
     UiScreen panel = Panel(mainGo, "RateUsGo", main);
     SceneObject& rateUsGo = panel.root();
     main._rateUsGo = &rateUsGo;
-    auto& rateUs = panel.Add<RateUsManager>("");
+    auto& rateUs = panel.Add<RateUsManager>("", services);
     rateUs.Bind(panel);
     panel.OnClick("SubmitButton", [&main, &rateUs, &rateUsGo] {
         rateUs.Submit();
@@ -163,11 +163,11 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
 
     // The panels the main menu's buttons open, in the order they are drawn.
     WireShopPanel(root, mainGo, menu, main, services);
-    main._playerInfoPanel = &SocialPanels::PlayerInfo(mainGo, main);
+    main._playerInfoPanel = &SocialPanels::PlayerInfo(mainGo, main, services);
     // The profile asks for the player's own record; the other panels just open.
     menu.OnClick("ProfileButton", [&main] { main.ShowInfo(); });
-    OpenedBy(menu, "InboxButton", SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo")), main);
-    OpenedBy(menu, "LeaderboardButton", SocialPanels::Leaderboard(mainGo, main), main);
+    OpenedBy(menu, "InboxButton", SocialPanels::Inbox(mainGo, main, menu.Object("InfoGo"), services), main);
+    OpenedBy(menu, "LeaderboardButton", SocialPanels::Leaderboard(mainGo, main, services), main);
     UiScreen history = Panel(mainGo, "HistoryPanel", main);
     HistoryPanel::Build(history.root(), services);
     main._historyPanel = &history.root();
@@ -184,15 +184,15 @@ void Build(SceneObject& root, SceneObject& mainGo, SceneObject& matchGo, const S
     OpenedBy(menu, "SettingButton", settingGo, main);
 
     WireRegisterPanel(mainGo, main);
-    WireMatchPanel(mainGo, main);
+    WireMatchPanel(mainGo, main, services);
     WireOfflinePanel(mainGo, menu, main);
-    WireFriendPanel(mainGo, main);
+    WireFriendPanel(mainGo, main, services);
     auto& invitation = WireInvitationPanel(mainGo, services);
     main._requestMatchFriend = &invitation;
     WireSearchPanel(mainGo, main, invitation);
 
-    WireRateUsPanel(mainGo, main);
-    EconomyPanels::Build(root, mainGo, menu, main);
+    WireRateUsPanel(mainGo, main, services);
+    EconomyPanels::Build(root, mainGo, menu, main, services);
 
     particles.Bind(menu, mainGo.AddChild("EffectParent"));
 

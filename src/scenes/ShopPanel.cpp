@@ -6,8 +6,8 @@
 
 namespace ShopPanel {
 
-ShopManager& Build(const UiScreen& panel, MainManager& main) {
-    auto& shop = panel.Add<ShopManager>("");
+ShopManager& Build(const UiScreen& panel, MainManager& main, const Services& services) {
+    auto& shop = panel.Add<ShopManager>("", services);
     UiScreen::Template("templates/AssetObject.json");
     shop.Bind(panel, [](SceneObject& parent) -> SceneObject& {
         UiScreen row = UiScreen::Clone(parent, "templates/AssetObject.json");

@@ -31,10 +31,10 @@ Prefab Rows(const std::string& list) {
 
 }  // namespace
 
-SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
+SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main, const Services& services) {
     UiScreen screen = LoadPanel(mainGo, main, "PlayerInfoPanel.json");
     SceneObject& panel = screen.root();
-    auto& info = screen.Add<PlayerInfoManager>("");
+    auto& info = screen.Add<PlayerInfoManager>("", services);
     info.Bind(screen);
     info.onOpened = [&main, &panel] { main.Opened(&panel); };
     main.showPlayerInfo = [ref = info.WeakRef<PlayerInfoManager>()](std::uint32_t userId) {
@@ -46,18 +46,18 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main) {
     return panel;
 }
 
-SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge) {
+SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge, const Services& services) {
     UiScreen screen = LoadPanel(mainGo, main, "InboxPanel.json");
-    auto& inbox = screen.Add<InboxManager>("");
+    auto& inbox = screen.Add<InboxManager>("", services);
     inbox.Bind(screen, Rows<InboxObject>("Inbox"), badge);
     SceneObject& messageGo = screen.Object("MessagePanel");
     inbox.onMessageOpened = [&main, &messageGo] { main.Opened(&messageGo); };
     return screen.root();
 }
 
-SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main) {
+SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main, const Services& services) {
     UiScreen screen = LoadPanel(mainGo, main, "LeaderboardPanel.json");
-    screen.Add<LeaderboardManager>("").Bind(screen, Rows<LeaderboardObject>("Leaderboard"));
+    screen.Add<LeaderboardManager>("", services).Bind(screen, Rows<LeaderboardObject>("Leaderboard"));
     return screen.root();
 }
 

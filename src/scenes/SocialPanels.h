@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Services.h"
+
 class MainManager;
 class SceneObject;
 
@@ -12,9 +14,9 @@ class SceneObject;
 // Rows are named after what they show: an inbox row after its title, a leaderboard row after the player.
 namespace SocialPanels {
 
-SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main);
+SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main, const Services& services);
 // badge: the inbox badge on the menu.
-SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge);
-SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main);
+SceneObject& Inbox(SceneObject& mainGo, MainManager& main, SceneObject& badge, const Services& services);
+SceneObject& Leaderboard(SceneObject& mainGo, MainManager& main, const Services& services);
 
 }  // namespace SocialPanels
