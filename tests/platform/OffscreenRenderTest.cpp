@@ -119,6 +119,31 @@ TEST_F(FrontEndRender, TurnsAndMirrorsThePictureItself) {
     }
 }
 
+// A picture of one colour is drawn as a filled box (see SpriteLibrary::SolidColor); it must show as the
+// picture would: tinted, faded over what lies beneath, turned with its object, and covering only its box.
+TEST_F(FrontEndRender, APlainPictureIsTintedFadedAndTurnedLikeAnyOther) {
+    WriteSprite("white", "#ffffff", 16, 16);
+    WriteSprite("blue", "#0000ff", 16, 16);
+    OpenOffscreen();
+    AddSprite("Tinted", "white", {200, 1700}, {300, 200}).color = {1, 0, 0, 1};
+    AddSprite("Beneath", "blue", {700, 1700}, {300, 200});
+    auto& faded = AddSprite("Faded", "white", {700, 1700}, {300, 200});
+    faded.color = {1, 0, 0, 0.5f};
+    faded.depth = 1;
+    auto& turned = AddSprite("Turned", "white", {540, 900}, {400, 400});
+    turned.color = {1, 0, 0, 1};
+    turned.gameObject().transform.localRotation = 45;
+    frontEnd.Render();
+    EXPECT_TRUE(IsRed(At({200, 1700})));
+    EXPECT_FALSE(IsRed(At({200, 1850})));
+    const Rgb mixed = At({700, 1700});
+    EXPECT_NEAR(mixed.r, 128, 3);
+    EXPECT_NEAR(mixed.b, 127, 3);
+    EXPECT_TRUE(IsRed(At({540, 900})));
+    EXPECT_TRUE(IsRed(At({540, 900 + 260})));         // a turned corner reaches past the upright box's edge
+    EXPECT_FALSE(IsRed(At({540 + 180, 900 + 180})));  // and the upright box's corner is left bare
+}
+
 TEST_F(FrontEndRender, ASpriteDrawnWiderThanItsPictureKeepsItsBorderThin) {
     // A square panel with a blue frame an eighth of its side wide, around red.
     std::ofstream(assets_ / "sprites" / "framed.svg")

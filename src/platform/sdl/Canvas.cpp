@@ -260,7 +260,14 @@ SDL_Surface* Canvas::Slice(const std::string& name, int w, int h) {
 void Canvas::DrawSprite(const std::string& name, SDL_FPoint center, float w, float h, float angle,
                         SDL_RendererFlip flip, Color tint, bool sliced) {
     SDL_Point natural = sprites_.NaturalSize(name);
-    if (natural.x <= 0 || natural.y <= 0 || w <= 0 || h <= 0) return;
+    // Nothing is rasterised for what does not show.
+    if (natural.x <= 0 || natural.y <= 0 || w <= 0 || h <= 0 || tint.a <= 0) return;
+    if (const std::optional<SDL_Color> solid = sprites_.SolidColor(name)) {
+        auto channel = [](Uint8 c, float t) { return c / 255.0f * t; };
+        Fill(center, w, h, angle,
+             {channel(solid->r, tint.r), channel(solid->g, tint.g), channel(solid->b, tint.b), tint.a});
+        return;
+    }
     // Pictures drawn near their own shape are stretched whole.
     constexpr float kSliceAbove = 1.15f;
     float stretch = (w / h) / (static_cast<float>(natural.x) / natural.y);

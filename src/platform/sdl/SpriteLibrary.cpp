@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,22 @@ SDL_Surface* ToArgb(SDL_Surface* s) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return converted;
+}
+
+std::optional<SDL_Color> SingleOpaqueColor(SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0) return std::nullopt;
+    SDL_LockSurface(s);
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    bool same = (first >> 24) == 0xFF;
+    for (int y = 0; y < s->h && same; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        same = std::all_of(row, row + s->w, [first](Uint32 p) { return p == first; });
+    }
+    SDL_UnlockSurface(s);
+    if (!same) return std::nullopt;
+    return SDL_Color{static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8),
+                     static_cast<Uint8>(first), 0xFF};
 }
 
 // Sprite names come from the game and the server's catalogues; only plain file names are looked up.
@@ -51,7 +68,7 @@ SpriteLibrary::Entry& SpriteLibrary::Load(const std::string& name) {
         return e;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-    SDL_Surface* s = e.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+    SDL_Surface* s = ToArgb(e.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0));
     SDL_RWclose(rw);
     if (!s) {
         Log::Warning("sprites: cannot read the picture of \"" + name + "\": " + IMG_GetError());
@@ -59,6 +76,7 @@ SpriteLibrary::Entry& SpriteLibrary::Load(const std::string& name) {
         return e;
     }
     e.natural = {s->w, s->h};
+    e.solid = SingleOpaqueColor(s);
     e.found = true;
     SDL_FreeSurface(s);
     return e;
@@ -70,6 +88,10 @@ bool SpriteLibrary::Has(const std::string& name) {
 
 bool SpriteLibrary::IsVector(const std::string& name) {
     return Load(name).vector;
+}
+
+std::optional<SDL_Color> SpriteLibrary::SolidColor(const std::string& name) {
+    return Load(name).solid;
 }
 
 SDL_Point SpriteLibrary::NaturalSize(const std::string& name) {

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ class SpriteLibrary {
     SDL_Surface* Rasterize(const std::string& name, int width, int height);
     // Whether a picture scales without loss (vector art).
     bool IsVector(const std::string& name);
+    // The colour of a picture that is one opaque colour all over (a plain backdrop): drawn as a filled
+    // rectangle, it needs no picture of its drawn size, which for a full-screen backdrop takes longer to
+    // rasterise than the rest of a panel's first frame and holds megabytes while it is shown.
+    std::optional<SDL_Color> SolidColor(const std::string& name);
 
   private:
     struct Entry {
@@ -28,6 +33,7 @@ class SpriteLibrary {
         bool vector = false;
         std::vector<char> bytes;
         SDL_Point natural{0, 0};
+        std::optional<SDL_Color> solid;
     };
     Entry& Load(const std::string& name);
 
