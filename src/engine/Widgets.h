@@ -17,6 +17,9 @@ class Widget : public Behaviour {
     Color color = Color::White();
     Vector2 size{100, 100};
     int depth = 0;  // higher draws on top
+    // Its look keeps changing while it draws around the same place (a spinner): a window may then
+    // redraw and show only around it, as long as nothing else changes.
+    bool animatesInPlace = false;
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
 };

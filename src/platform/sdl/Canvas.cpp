@@ -122,8 +122,11 @@ void Canvas::DrawStill() {
 }
 
 void Canvas::End() {
+    // A frame that redraws only a rectangle leaves the rest's pictures unasked for, not unused.
+    const bool whole = !only_;
     only_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!whole) return;
     Sweep(pictures_, frame_);
     Sweep(texts_, frame_);
     for (auto it = fits_.begin(); it != fits_.end();)
@@ -218,6 +221,7 @@ void Canvas::Draw(SDL_Texture* texture, SDL_FPoint center, float w, float h, flo
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &mode);
     if (mode == SDL_BLENDMODE_NONE && tint.a < 1) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Reached(center, w, h, angle);
     SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
@@ -278,6 +282,7 @@ void Canvas::DrawSprite(const std::string& name, SDL_FPoint center, float w, flo
 
 void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color) {
     if (color.a <= 0 || w <= 0 || h <= 0) return;
+    Reached(center, w, h, angle);
     SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
     if (angle == 0) {
         SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -298,6 +303,21 @@ void Canvas::Fill(SDL_FPoint center, float w, float h, float angle, Color color)
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void Canvas::Reached(SDL_FPoint center, float w, float h, float angle) {
+    const float rad = angle * static_cast<float>(M_PI) / 180;
+    const float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
+    // A pixel more on every side for the renderer's rounding of fractional edges.
+    const float halfW = (w * c + h * s) / 2 + 1, halfH = (w * s + h * c) / 2 + 1;
+    const int left = static_cast<int>(std::floor(center.x - halfW)),
+              top = static_cast<int>(std::floor(center.y - halfH));
+    SDL_Rect box{left, top, static_cast<int>(std::ceil(center.x + halfW)) - left,
+                 static_cast<int>(std::ceil(center.y + halfH)) - top};
+    if (drawn_.w <= 0 || drawn_.h <= 0)
+        drawn_ = box;
+    else
+        SDL_UnionRect(&drawn_, &box, &drawn_);
 }
 
 void Canvas::SetClip(const SDL_Rect* clip) {

@@ -75,6 +75,9 @@ class Canvas {
     // Fills a rectangle centred on a pixel, rotated like Draw.
     void Fill(SDL_FPoint center, float w, float h, float angle, Color color);
     void SetClip(const SDL_Rect* clip);
+    // The pixels that Draw and Fill reached since ResetDrawn, unclipped; empty when nothing was drawn.
+    void ResetDrawn() { drawn_ = {0, 0, 0, 0}; }
+    SDL_Rect drawn() const { return drawn_; }
 
   private:
     struct Cached {
@@ -85,6 +88,7 @@ class Canvas {
     };
     SDL_Texture* Upload(SDL_Surface* s, bool& opaque);
     SDL_Surface* Slice(const std::string& name, int w, int h);
+    void Reached(SDL_FPoint center, float w, float h, float angle);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
@@ -92,6 +96,7 @@ class Canvas {
     TextLayout& text_;
     ScreenMap map_;
     std::optional<SDL_Rect> only_;
+    SDL_Rect drawn_{0, 0, 0, 0};
     std::optional<SDL_Rect> heldOnly_;  // only_ while the still layer is drawn
     Color background_;
     StillLayer still_;

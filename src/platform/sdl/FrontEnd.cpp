@@ -131,6 +131,9 @@ bool FrontEnd::Open(const Options& options) {
     options_ = options;
     quit_ = false;
     redraw_ = {};
+    partial_.Forget();
+    presentsRegions_ = false;
+    partialFrames_ = 0;
     damaged_ = true;
     metrics_ = std::make_unique<SdlDrawingMetrics>(*this);
     DrawingMetrics::Install(metrics_.get());
@@ -173,6 +176,8 @@ bool FrontEnd::Open(const Options& options) {
         window_ = nullptr;
         return false;
     }
+    SDL_RendererInfo info;
+    presentsRegions_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     canvas_ = std::make_unique<Canvas>(renderer, nullptr, *sprites_, *text_);
     Clipboard::Install({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
                         [] {
@@ -290,6 +295,10 @@ ScreenMap FrontEnd::InputMap() const {
     else if (canvas_ && canvas_->surface())
         w = canvas_->surface()->w, h = canvas_->surface()->h;
     return ScreenMap::For(w, h);
+}
+
+SDL_Surface* FrontEnd::windowSurface() const {
+    return window_ && presentsRegions_ ? SDL_GetWindowSurface(window_) : nullptr;
 }
 
 SDL_Surface* FrontEnd::surface() const {
@@ -561,19 +570,42 @@ void FrontEnd::Render() {
     if (window_ && !visible_) return;
     ++frame_;
     const std::vector<const SceneObject*> roots{&SceneManager::Root(), &SceneManager::Persistent()};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
     if (window_) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(canvas_->renderer(), &w, &h);
-        if (!redraw_.ShouldDraw(SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_).hash, damaged_))
-            return;
+        const SceneLook look = SceneDrawer::Look(ScreenMap::For(w, h), roots, frame_);
+        if (!redraw_.ShouldDraw(look.hash, damaged_)) return;
+        if (damaged_) partial_.Forget();
         damaged_ = false;
+        if (RenderRegion(look, roots, w, h)) return;
     }
-    // Always the whole frame: redrawing only around the widgets that changed left pixels of earlier
-    // frames on the screen (a widget can draw past the box it reports).
+    std::vector<DrawnWidget> drawn;
     canvas_->Begin(kBackground);
-    SceneDrawer::Draw(*canvas_, roots, frame_);
+    SceneDrawer::Draw(*canvas_, roots, frame_, &drawn, &partial_.last());
     canvas_->End();
     SDL_RenderPresent(canvas_->renderer());
+    partial_.Keep(std::move(drawn), w, h);
+}
+
+bool FrontEnd::RenderRegion(const SceneLook& look, const std::vector<const SceneObject*>& roots, int w,
+                            int h) {
+    if (!presentsRegions_) return false;
+    // The frames RedrawGate adds after a change let pictures settle; after a spinner's step nothing has to.
+    if (partial_.Shown(look.widgets, w, h)) return true;
+    const std::optional<SDL_Rect> region = partial_.Region(look.widgets, w, h);
+    if (!region) return false;
+    std::vector<DrawnWidget> drawn;
+    canvas_->Begin(kBackground, &*region);
+    SceneDrawer::Draw(*canvas_, roots, frame_, &drawn, &partial_.last());
+    canvas_->End();
+    // A spinner that drew past the rectangle: the frame is drawn whole over it.
+    if (!partial_.Inside(drawn, *region)) return false;
+    SDL_RenderFlush(canvas_->renderer());
+    if (SDL_UpdateWindowSurfaceRects(window_, &*region, 1) != 0) return false;
+    partial_.Keep(std::move(drawn), w, h);
+    ++partialFrames_;
+    lastRegion_ = *region;
+    return true;
 }
 
 bool FrontEnd::Screenshot(const std::string& pngPath) {

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
+#include "platform/sdl/PartialFrame.h"
 #include "platform/sdl/RedrawGate.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/ScreenMap.h"
@@ -78,8 +79,15 @@ class FrontEnd {
     // Wakes WaitForEvents; safe from any thread.
     void Wake();
     // Draws one frame of the active objects under SceneManager::Root() and Persistent(). A window keeps
-    // its picture while nothing in it changes (see RedrawGate); an offscreen surface is drawn every time.
+    // its picture while nothing in it changes (see RedrawGate), and a window drawn by the software
+    // renderer redraws and shows only the rectangle around a spinner while nothing else changes (see
+    // PartialFrame); an offscreen surface is drawn whole every time.
     void Render();
+    // How many frames Render has shown in a redrawn rectangle only, and the last such rectangle.
+    long partialFrames() const { return partialFrames_; }
+    SDL_Rect lastRegion() const { return lastRegion_; }
+    // The window's picture as it is shown now (null without a window drawn by the software renderer).
+    SDL_Surface* windowSurface() const;
     // Draws the current scene offscreen and writes it as PNG: at the window's size, the surface's size,
     // or the options' size (1080 x 1920 by default) when headless. Returns false (logged) on failure.
     bool Screenshot(const std::string& pngPath);
@@ -118,6 +126,8 @@ class FrontEnd {
     // The keys that edit the selected field as in a desktop field; false for a key that edits nothing.
     bool EditKey(InputField& field, SDL_Keycode key, Uint16 mod);
     bool EnsureDrawing();
+    // Redraws and shows only the rectangle PartialFrame allows; false when the whole frame must be drawn.
+    bool RenderRegion(const SceneLook& look, const std::vector<const SceneObject*>& roots, int w, int h);
     std::unique_ptr<Canvas> MakeSurfaceCanvas(int w, int h);
 
     Options options_;
@@ -133,6 +143,10 @@ class FrontEnd {
     Ref<InputField> selecting_;  // the field a mouse press is selecting in
     long frame_ = 0;
     RedrawGate redraw_;
+    PartialFrame partial_;
+    bool presentsRegions_ = false;  // the software renderer draws straight into the window's surface
+    long partialFrames_ = 0;
+    SDL_Rect lastRegion_{0, 0, 0, 0};
     bool damaged_ = true;  // the window's picture was lost (exposed, resized)
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SpriteLibrary> sprites_;

@@ -383,8 +383,9 @@ size_t PartHash(const Collector& collector, const Item& item, const Placement& p
     return h.value();
 }
 
-// Draws items [begin, end) of the collected list.
-void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t end, long frame) {
+// Draws items [begin, end) of the collected list, noting what each drew in drawn[i].
+void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t end, long frame,
+               std::vector<DrawnWidget>& drawn, const std::vector<DrawnWidget>* before) {
     const ScreenMap& map = canvas.map();
     const SDL_Rect* only = canvas.only();
     int currentClip = -1;
@@ -396,12 +397,21 @@ void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t 
             currentClip = item.clip;
         }
         Placement p = Place(map, item);
+        drawn[i].drawn = {0, 0, 0, 0};
         if (!Drawable(p)) continue;
-        // What lies outside the redrawn area, or outside its scroll view's window (the rows of a long
-        // list below the fold), is neither drawn nor rasterised.
+        // What lies outside its scroll view's window (the rows of a long list below the fold) is neither
+        // drawn nor rasterised.
         const SDL_Rect reach = Reach(p);
-        if (only && !SDL_HasIntersection(&reach, only)) continue;
         if (item.clip >= 0 && !SDL_HasIntersection(&reach, &collector.clips[item.clip])) continue;
+        // Within a redrawn area, a widget unchanged since the last frame draws what it drew then, which
+        // may reach past its box (a long text); the others are placed by their reach.
+        if (only) {
+            const DrawnWidget* last = before && i < before->size() ? &(*before)[i] : nullptr;
+            const bool same = last && last->widget == drawn[i].widget && last->look == drawn[i].look;
+            if (same) drawn[i].drawn = last->drawn;
+            if (!SDL_HasIntersection(same ? &last->drawn : &reach, only)) continue;
+        }
+        canvas.ResetDrawn();
         const Widget& w = *item.widget;
         if (auto* sprite = dynamic_cast<const Sprite*>(&w)) {
             Color tint = w.color;
@@ -425,45 +435,64 @@ void DrawItems(Canvas& canvas, const Collector& collector, size_t begin, size_t 
         } else if (auto* field = dynamic_cast<const InputField*>(&w)) {
             DrawInput(canvas, p, *field, frame, item.clip >= 0 ? &collector.clips[item.clip] : nullptr);
         }
+        drawn[i].drawn = canvas.drawn();
     }
     canvas.SetClip(nullptr);
 }
 }  // namespace
 
-SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
-    Collector collector = Collect(map, roots);
-    SceneLook look;
-    Hash whole;
+namespace {
+std::vector<DrawnWidget> Widgets(const Collector& collector, const ScreenMap& map, long frame) {
+    std::vector<DrawnWidget> widgets;
+    widgets.reserve(collector.items.size());
     for (const Item& item : collector.items) {
-        Placement p = Place(map, item);
-        const size_t h = PartHash(collector, item, p, frame);
-        whole.Add(static_cast<const void*>(item.widget));
-        whole.Add(h);
+        const Placement p = Place(map, item);
+        widgets.push_back({item.widget, PartHash(collector, item, p, frame), item.widget->animatesInPlace,
+                           Reach(p), SDL_Rect{0, 0, 0, 0}});
+    }
+    return widgets;
+}
+}  // namespace
+
+SceneLook SceneDrawer::Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame) {
+    SceneLook look;
+    look.widgets = Widgets(Collect(map, roots), map, frame);
+    Hash whole;
+    for (const DrawnWidget& w : look.widgets) {
+        whole.Add(w.widget);
+        whole.Add(w.look);
     }
     look.hash = whole.value();
     return look;
 }
 
-void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame) {
+void SceneDrawer::Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame,
+                       std::vector<DrawnWidget>* drawn, const std::vector<DrawnWidget>* before) {
     const ScreenMap& map = canvas.map();
     Collector collector = Collect(map, roots);
+    std::vector<DrawnWidget> widgets = Widgets(collector, map, frame);
     std::vector<StillLayer::Look> looks;
-    looks.reserve(collector.items.size());
-    for (const Item& item : collector.items)
-        looks.emplace_back(item.widget, PartHash(collector, item, Place(map, item), frame));
+    looks.reserve(widgets.size());
+    for (const DrawnWidget& w : widgets) looks.emplace_back(w.widget, w.look);
     StillLayer& layer = canvas.still();
     size_t still = layer.Plan(looks, map.width, map.height);
     if (still > 0 && layer.rebuild()) {
         if (canvas.BeginStill()) {
-            DrawItems(canvas, collector, 0, still, frame);
+            DrawItems(canvas, collector, 0, still, frame, widgets, nullptr);
             canvas.EndStill();
         } else {
             still = 0;
         }
+    } else if (before) {
+        // What the layer shows was drawn in an earlier frame.
+        for (size_t i = 0; i < still && i < before->size(); ++i)
+            if ((*before)[i].widget == widgets[i].widget && (*before)[i].look == widgets[i].look)
+                widgets[i].drawn = (*before)[i].drawn;
     }
     if (still > 0)
         canvas.DrawStill();
     else
         canvas.Clear();
-    DrawItems(canvas, collector, still, collector.items.size(), frame);
+    DrawItems(canvas, collector, still, collector.items.size(), frame, widgets, before);
+    if (drawn) *drawn = std::move(widgets);
 }

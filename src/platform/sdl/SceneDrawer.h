@@ -5,9 +5,19 @@
 
 class SceneObject;
 
+// One widget of a frame, in drawing order.
+struct DrawnWidget {
+    const void* widget = nullptr;
+    size_t look = 0;       // the hash of what it draws, placed as it is
+    bool inPlace = false;  // Widget::animatesInPlace
+    SDL_Rect reach{};      // the pixels its box may touch (its turned box, with a margin)
+    SDL_Rect drawn{};      // the pixels its drawing reached, unclipped; empty when it drew nothing
+};
+
 // What one frame shows, reduced to one hash: equal looks draw equal pictures.
 struct SceneLook {
-    size_t hash = 0;  // the whole picture, drawing order included
+    size_t hash = 0;                   // the whole picture, drawing order included
+    std::vector<DrawnWidget> widgets;  // drawn stays empty
 };
 
 // Draws the widgets of the active objects under the given roots. Order: tree order, then a stable sort
@@ -30,8 +40,12 @@ struct SceneLook {
 //    the text's baseline (beside the placeholder when empty).
 class SceneDrawer {
   public:
-    // Draws everything, or only what touches the canvas's redrawn area (Canvas::Begin).
-    static void Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame);
+    // Draws everything; drawn, when given, receives each widget and what its drawing reached.
+    // With a redrawn area (Canvas::Begin), before is the frame drawn last: a widget that looks as it did
+    // then is drawn only when what it drew then touches the area, others when their reach does.
+    static void Draw(Canvas& canvas, const std::vector<const SceneObject*>& roots, long frame,
+                     std::vector<DrawnWidget>* drawn = nullptr,
+                     const std::vector<DrawnWidget>* before = nullptr);
     // What Draw would show on an output of this map at this frame: equal looks draw the same picture (as
     // long as the pictures and fonts themselves stay the same).
     static SceneLook Look(const ScreenMap& map, const std::vector<const SceneObject*>& roots, long frame);
