@@ -237,7 +237,7 @@ TEST(E2eMenuNavigation, SearchWithoutAMatchServerClosesOnCancelAndGivesUpByItsel
     auto backdrop = game.Find("SearchMatchBackdrop")["object"]["widgets"][0];
     EXPECT_EQ(backdrop["color"][3], 1.0);
     const double before = game.Find("SearchLoading")["object"]["rotation"];
-    game.Step(10);
+    game.Step(15);  // a quarter second: more than one step of the ring, a dot at a time
     EXPECT_NE(game.Find("SearchLoading")["object"]["rotation"], before);
     // The refused connection shows the lost-connection mark while the search goes on, and not after it.
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("WifiGo"); }, 5));

@@ -581,10 +581,10 @@ void FrontEnd::Render() {
     }
     std::vector<DrawnWidget> drawn;
     canvas_->Begin(kBackground);
-    SceneDrawer::Draw(*canvas_, roots, frame_, &drawn, &partial_.last());
+    SceneDrawer::Draw(*canvas_, roots, frame_, presentsRegions_ ? &drawn : nullptr, &partial_.last());
     canvas_->End();
     SDL_RenderPresent(canvas_->renderer());
-    partial_.Keep(std::move(drawn), w, h);
+    if (presentsRegions_) partial_.Keep(std::move(drawn), w, h);
 }
 
 bool FrontEnd::RenderRegion(const SceneLook& look, const std::vector<const SceneObject*>& roots, int w,
