@@ -60,14 +60,17 @@ void Sweep(Map& cache, long frame) {
 }  // namespace
 
 Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* surface, SpriteLibrary& sprites, TextLayout& text)
-    : renderer_(renderer), surface_(surface), sprites_(sprites), text_(text) {}
+    : renderer_(renderer),
+      surface_(surface),
+      sprites_(sprites),
+      text_(text),
+      faces_(text.files().arabic + '\n' + text.files().latin) {}
 
 Canvas::~Canvas() {
     still_.Drop();
     for (auto& [k, c] : pictures_)
         if (c.texture) SDL_DestroyTexture(c.texture);
-    for (auto& [k, c] : texts_)
-        if (c.texture) SDL_DestroyTexture(c.texture);
+    texts_.Clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -128,7 +131,6 @@ void Canvas::End() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!whole) return;
     Sweep(pictures_, frame_);
-    Sweep(texts_, frame_);
     for (auto it = fits_.begin(); it != fits_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? fits_.erase(it) : std::next(it);
     for (auto it = requested_.begin(); it != requested_.end();)
@@ -186,21 +188,21 @@ SDL_Texture* Canvas::Text(const std::string& text, int pixelSize, int maxWidth, 
                           SDL_Point& size, bool halfTurn) {
     size = {0, 0};
     if (text.empty() || pixelSize <= 0) return nullptr;
-    auto key = std::make_tuple(text, pixelSize, maxWidth, static_cast<int>(align), halfTurn);
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        Cached c;
+    TextCache::Key key{faces_, pixelSize, text, maxWidth, static_cast<int>(align), halfTurn};
+    const TextCache::Text* kept = texts_.Find(key);
+    if (!kept) {
+        TextCache::Text made;
         if (SDL_Surface* s = text_.RenderBlock(text, pixelSize, maxWidth, align)) {
             if (halfTurn) Mirror(s, static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
-            c.size = {s->w, s->h};
-            c.texture = Upload(s, c.opaque);
-            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            made.size = {s->w, s->h};
+            bool opaque = false;
+            made.texture = Upload(s, opaque);
+            if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
         }
-        it = texts_.emplace(key, c).first;
+        kept = &texts_.Keep(std::move(key), made);
     }
-    it->second.lastUsed = frame_;
-    size = it->second.size;
-    return it->second.texture;
+    size = kept->size;
+    return kept->texture;
 }
 
 const FittedText& Canvas::Fit(const std::string& text, float pixelSize, float minPixelSize, Vector2 box,

@@ -10,10 +10,12 @@
 #include "platform/sdl/ScreenMap.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/StillLayer.h"
+#include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextLayout.h"
 
 // One drawing target (the window's renderer, or a software renderer on a surface for screenshots) with
-// the textures made for it. Pictures and texts are cached per target and dropped when unused for a while.
+// the textures made for it. Pictures are cached per target and dropped when unused for a while; texts are
+// kept up to a budget of bytes (TextCache).
 class Canvas {
   public:
     // Takes ownership of renderer (and of surface, when it draws into one).
@@ -54,7 +56,7 @@ class Canvas {
     SDL_Texture* Sprite(const std::string& name, int w, int h, SDL_RendererFlip flip = SDL_FLIP_NONE,
                         bool sliced = false);
     // The white picture of a text block (tint it), turned half around when halfTurn; null for empty text.
-    // size receives its pixel size.
+    // size receives its pixel size. Kept in TextCache: the same text asked again is not rasterised again.
     SDL_Texture* Text(const std::string& text, int pixelSize, int maxWidth, TextLayout::Align align,
                       SDL_Point& size, bool halfTurn = false);
     TextLayout& layout() { return text_; }
@@ -104,7 +106,10 @@ class Canvas {
     using PictureKey = std::tuple<std::string, int, int, int>;  // name, width, height, flip
     std::map<PictureKey, Cached> pictures_;
     std::map<PictureKey, long> requested_;  // size asked for, frame of the ask
-    std::map<std::tuple<std::string, int, int, int, bool>, Cached> texts_;
+    // A screen's texts take a few hundred kilobytes; this keeps those of several screens.
+    static constexpr size_t kTextBudgetBytes = 4 << 20;
+    std::string faces_;  // the text layout's font files, part of each text's key
+    TextCache texts_{kTextBudgetBytes};
     struct Fitted {
         FittedText fit;
         long lastUsed = 0;

@@ -38,6 +38,7 @@ class TextLayout : public TextMeasure {
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
     bool ok() const { return ok_; }
+    const FontFiles& files() const { return files_; }
 
     // The pieces of one line as they are drawn, left to right: the visual runs, with the characters the
     // Persian face lacks (brackets, "#", "…") handed to the Latin face.
