@@ -111,8 +111,8 @@ void App::Frame() {
 }
 
 int App::RunAutomation() {
-    Automation automation(
-        {[this] { Frame(); }, [this](const std::string& file) { return frontEnd_->Screenshot(file); }});
+    Automation automation({[](float dt) { SceneManager::Frame(dt); },
+                           [this](const std::string& file) { return frontEnd_->Screenshot(file); }});
     std::string line;
     // A quit asked from inside the game (the exit dialog) ends the program as the "quit" command does.
     while (!automation.quit() && !Application::quitRequested && std::getline(std::cin, line)) {

@@ -6,7 +6,7 @@
 using nlohmann::json;
 
 void Automation::Frames(int n) {
-    for (int i = 0; i < n; ++i) hooks_.frame();
+    for (int i = 0; i < n; ++i) hooks_.frame(1 / 60.0f);
 }
 
 void Automation::Drag(Vector2 from, Vector2 to) {

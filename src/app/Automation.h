@@ -14,7 +14,7 @@ class SceneObject;
 class Automation {
   public:
     struct Hooks {
-        std::function<void()> frame;                         // one frame of 1/60 s
+        std::function<void(float)> frame;                    // one frame of that many seconds
         std::function<bool(const std::string&)> screenshot;  // writes a PNG
     };
     explicit Automation(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -25,6 +25,8 @@ class Automation {
 
     // What the commands do to the program.
     void Frames(int n);
+    // One frame of dt seconds of game time.
+    void FrameOf(float dt) { hooks_.frame(dt); }
     // Presses at from, moves to `to` in four steps with a frame after the press and after each step,
     // and releases there.
     void Drag(Vector2 from, Vector2 to);
@@ -42,4 +44,6 @@ namespace AutomationState {
 nlohmann::json Describe(const SceneObject& object);
 nlohmann::json List(const SceneObject& object, int depth);
 nlohmann::json Match();
+// The running match's turn number; -1 when no match runs.
+int TurnNumber();
 }  // namespace AutomationState

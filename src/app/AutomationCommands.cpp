@@ -1,10 +1,13 @@
 #include "app/AutomationCommands.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "app/Automation.h"
+#include "app/FrameLoop.h"
+#include "engine/Dispatcher.h"
 #include "engine/DrawingMetrics.h"
 #include "engine/Input.h"
 #include "engine/LayoutCheck.h"
@@ -71,13 +74,31 @@ json Step(Automation& automation, const json& cmd) {
 json RunRealTime(Automation& automation, const json& cmd) {
     double seconds = cmd.value("seconds", 0.0);
     if (seconds < 0 || seconds > 600) return Refusal("seconds out of range");
+    const bool paced = cmd.value("paced", false);
+    const std::optional<int> turnAfter =
+        cmd.contains("untilTurnAfter") ? std::optional(cmd.at("untilTurnAfter").get<int>()) : std::nullopt;
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-        automation.Frames(1);
-        std::this_thread::sleep_until(next);
+    auto going = [&] {
+        return std::chrono::steady_clock::now() < end &&
+               (!turnAfter || AutomationState::TurnNumber() <= *turnAfter);
+    };
+    if (paced) {
+        // The interactive loop's pacing: a frame every 1/60 s and one at once when a network event
+        // arrives, each advancing game time by the real time since the one before.
+        FrameLoop loop({[&] { return going(); }, [&](float dt) { automation.FrameOf(dt); },
+                        [&](FrameLoop::Clock::time_point deadline) {
+                            if (going()) Dispatcher::WaitUntil(deadline);
+                        }});
+        while (loop.Turn()) {
+        }
+    } else {
+        while (going()) {
+            auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+            automation.Frames(1);
+            std::this_thread::sleep_until(next);
+        }
     }
-    return {{"ok", true}, {"time", Time::time}};
+    return {{"ok", true}, {"time", Time::time}, {"turnNumber", AutomationState::TurnNumber()}};
 }
 
 json List(Automation&, const json& cmd) {
@@ -247,8 +268,10 @@ constexpr Command kCommands[] = {
     // {"cmd":"step","frames":N}: N frames (default 1, at most 1000000) of 1/60 s game time; network events
     // are handled as they arrive. -> "time": the game time after them.
     {"step", Step},
-    // {"cmd":"run","seconds":S}: frames in real time for S seconds (at most 600), for network waits. ->
-    // "time".
+    // {"cmd":"run","seconds":S}: frames in real time for S seconds (at most 600), for network waits; with
+    // "paced":true paced as the interactive loop is (a frame at once when a network event arrives, game
+    // time following real time); with "untilTurnAfter":N ending early once the match's turn number is
+    // past N. -> "time", "turnNumber" (-1 without a match).
     {"run", RunRealTime},
     // {"cmd":"list","path":P,"depth":D}: the tree under P (default: the scene's root) to depth D (default 1)
     // -> "tree": {"name","active","children":[...]}.

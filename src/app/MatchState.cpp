@@ -31,6 +31,11 @@ json Cell(Vector2Int c) {
 
 namespace AutomationState {
 
+int TurnNumber() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->gameObject().activeInHierarchy() ? gm->TurnNumber() : -1;
+}
+
 json Match() {
     json j = {{"scene", SceneManager::ActiveScene()}, {"online", false}, {"dialog", nullptr}};
     if (auto* box = DialogBox::Instance(); box && box->IsOpen())

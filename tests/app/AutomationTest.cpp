@@ -26,9 +26,9 @@ class AutomationTest : public ::testing::Test {
     }
     void TearDown() override { SceneManager::Shutdown(); }
 
-    Automation automation{{[this] {
+    Automation automation{{[this](float dt) {
                                ++frames;
-                               SceneManager::Frame(1 / 60.f);
+                               SceneManager::Frame(dt);
                            },
                            [this](const std::string& file) {
                                shots.push_back(file);
@@ -93,7 +93,23 @@ TEST_F(AutomationTest, StepRunsTheFramesAndAnswersTheGameTime) {
     EXPECT_EQ(answer, (nlohmann::json{{"ok", true}, {"time", Time::time}}));
     EXPECT_GT(Time::time, 0);
     EXPECT_EQ(automation.HandleLine(R"({"cmd":"run","seconds":0})"),
-              nlohmann::json({{"ok", true}, {"time", Time::time}}).dump());
+              nlohmann::json({{"ok", true}, {"time", Time::time}, {"turnNumber", -1}}).dump());
+}
+
+TEST_F(AutomationTest, APacedRunAdvancesGameTimeAndATurnPastTheOneAwaitedEndsARunAtOnce) {
+    const float before = Time::time;
+    const auto paced =
+        nlohmann::json::parse(automation.HandleLine(R"({"cmd":"run","seconds":0.05,"paced":true})"));
+    EXPECT_TRUE(paced["ok"]);
+    EXPECT_GE(frames, 1);
+    EXPECT_GT(Time::time, before);
+    // Without a match the turn number is -1: past -2, so even a run of ten minutes ends before a frame.
+    for (const char* line : {R"({"cmd":"run","seconds":600,"untilTurnAfter":-2})",
+                             R"({"cmd":"run","seconds":600,"paced":true,"untilTurnAfter":-2})"}) {
+        const int framesBefore = frames;
+        EXPECT_EQ(nlohmann::json::parse(automation.HandleLine(line))["turnNumber"], -1) << line;
+        EXPECT_EQ(frames, framesBefore) << line;
+    }
 }
 
 TEST_F(AutomationTest, TapPressesTheNearestButtonOnlyWhenItCanBePressed) {
