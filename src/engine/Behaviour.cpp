@@ -1,5 +1,6 @@
 #include "engine/Behaviour.h"
 
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 
 Behaviour::Behaviour() : alive_(std::make_shared<int>(0)) {}
@@ -39,6 +40,7 @@ int Behaviour::StartRoutine(Routine routine) {
     if (destroyed_ || !object_ || !object_->activeInHierarchy()) return 0;
     int id = ++lastRoutineId_;
     routines_.push_back({id, std::make_unique<Routine>(std::move(routine)), false});
+    SceneManager::RoutineStarted(*this);
     // Run up to the first wait now.
     Routine* r = routines_.back().routine.get();
     std::weak_ptr<int> alive = alive_;

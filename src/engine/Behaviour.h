@@ -37,7 +37,9 @@ class Behaviour {
     }
 
     virtual void Start() {}
-    virtual void Update(float dt) {}
+    // A component that does not override Update is left out of the frame's walk once started, unless it
+    // runs routines (see SceneManager::Frame).
+    virtual void Update(float) { updates_ = false; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -58,6 +60,8 @@ class Behaviour {
     bool started_ = false;
     bool enableRaised_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;    // false once the base Update has run: nothing to do each frame
+    long walkedFrame_ = -1;  // the frame whose walk took this component in
     int lastRoutineId_ = 0;
     struct RoutineSlot {
         int id;

@@ -16,6 +16,9 @@ struct State {
     std::string active;
     std::string pending;
     bool inFrame = false;
+    long frame = 0;
+    std::vector<std::pair<Behaviour*, Ref<Behaviour>>> late;  // left out of the walk, routines started since
+    size_t visited = 0;
     int loads = 0;
     Event<> beforeUpdate;
     Event<const std::string&> buildFailed;
@@ -25,14 +28,32 @@ State& S() {
     return s;
 }
 
-void Collect(SceneObject& top, std::vector<std::pair<Behaviour*, Ref<Behaviour>>>& out) {
+}  // namespace
+
+void SceneManager::Collect(SceneObject& top, std::vector<std::pair<Behaviour*, Ref<Behaviour>>>& out) {
+    const long frame = S().frame;
     top.Walk([&](const SceneObject& o) {
         if (!o.activeInHierarchy()) return false;
-        for (auto& c : o.components()) out.emplace_back(c.get(), c->WeakRef<Behaviour>());
+        for (auto& c : o.components()) {
+            Behaviour& b = *c;
+            if (b.started_ && !b.updates_ && b.routines_.empty()) continue;
+            b.walkedFrame_ = frame;
+            out.emplace_back(&b, b.WeakRef<Behaviour>());
+        }
         return true;
     });
 }
-}  // namespace
+
+void SceneManager::RoutineStarted(Behaviour& behaviour) {
+    auto& s = S();
+    if (!s.inFrame || behaviour.walkedFrame_ == s.frame) return;
+    behaviour.walkedFrame_ = s.frame;
+    s.late.emplace_back(&behaviour, behaviour.WeakRef<Behaviour>());
+}
+
+size_t SceneManager::Visited() {
+    return S().visited;
+}
 
 void SceneManager::Register(const std::string& name, Builder builder) {
     S().builders[name] = std::move(builder);
@@ -122,6 +143,8 @@ void SceneManager::DoLoad(const std::string& name) {
 void SceneManager::Frame(float dt) {
     auto& s = S();
     s.inFrame = true;
+    ++s.frame;
+    s.late.clear();
     Time::Advance(dt);
     Dispatcher::Drain();
     s.beforeUpdate.Invoke();
@@ -140,6 +163,13 @@ void SceneManager::Frame(float dt) {
     for (auto& [raw, ref] : live) {
         if (ref && raw->gameObject().activeInHierarchy()) raw->TickRoutines();
     }
+    // By index: a routine ticked here may start one on yet another component.
+    for (size_t i = 0; i < s.late.size(); ++i) {
+        auto [raw, ref] = s.late[i];
+        if (ref && raw->gameObject().activeInHierarchy()) raw->TickRoutines();
+    }
+    s.visited = live.size() + s.late.size();
+    s.late.clear();
     FlushDestroyed();
     s.inFrame = false;
     if (!s.pending.empty()) {

@@ -10,7 +10,9 @@
 
 // Owns the loaded scene and the objects that survive scene loads, and runs the frame loop:
 // drain the dispatcher, frame hooks, Start/Update of active components, routines, then destroyed objects
-// are released and a requested scene load happens.
+// are released and a requested scene load happens. The frame visits only the components that need it:
+// those not started yet, those whose Update does something and those running routines; a component
+// that starts a routine during the frame has it ticked in that frame's routine pass as before.
 class SceneManager {
   public:
     using Builder = std::function<void(SceneObject& sceneRoot)>;
@@ -49,8 +51,13 @@ class SceneManager {
     static void Shutdown();
 
     static void QueueDestroy(std::unique_ptr<SceneObject> object);
+    // A component started a routine: one the frame's walk left out has it ticked with the others.
+    static void RoutineStarted(Behaviour& behaviour);
+    // How many components the last frame visited.
+    static size_t Visited();
 
   private:
+    static void Collect(SceneObject& top, std::vector<std::pair<Behaviour*, Ref<Behaviour>>>& out);
     static void FlushDestroyed();
     static void DoLoad(const std::string& name);
 };
