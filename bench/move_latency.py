@@ -5,7 +5,10 @@ a network event arrives). For each move the rival runs until its board shows the
 the time from the tap sent to the mover to the rival's answer that its board has the move, p50 and p90
 over MOVES moves (pawns stepping sideways on their rows, so the match never ends).
 
-usage: bench/move_latency.py [--build DIR] [--moves N] [--runs R]
+With --unwoken the rival's frames come every 1/60 s only, not woken by the network event (the frame loop
+before it was woken): the move then waits for the rival's next frame.
+
+usage: bench/move_latency.py [--build DIR] [--moves N] [--runs R] [--unwoken]
 Everything talks to 127.0.0.1 only (dev server on free ports, in-memory database).
 """
 import argparse
@@ -71,7 +74,7 @@ def sideways(game, toward):
     return side[-1]
 
 
-def one_run(game_path, settings, tmp, moves):
+def one_run(game_path, settings, tmp, moves, woken):
     dirs = [os.path.join(tmp, name) for name in ("a", "b")]
     for d in dirs:
         os.makedirs(d, exist_ok=True)
@@ -94,7 +97,7 @@ def one_run(game_path, settings, tmp, moves):
             turn = states[m]["turnNumber"]
             cell = sideways(mover, toward[m])
             toward[m] = -toward[m]
-            write(rival, {"cmd": "run", "seconds": 10, "paced": True, "untilTurnAfter": turn})
+            write(rival, {"cmd": "run", "seconds": 10, "paced": woken, "untilTurnAfter": turn})
             # The rival is inside its frames, at any point of its 1/60 s schedule, when the tap comes.
             time.sleep(0.05 + 0.017 * (len(latencies) % 7) / 7)
             t0 = time.monotonic()
@@ -118,6 +121,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--moves", type=int, default=40)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--unwoken", action="store_true")
     options = parser.parse_args()
     game = os.path.join(options.build, "game")
     p50s, p90s = [], []
@@ -126,7 +130,7 @@ def main():
         server = None
         try:
             server, settings = start_server(tmp, {"botWaitSeconds": 3600})
-            ms = sorted(one_run(game, settings, tmp, options.moves))
+            ms = sorted(one_run(game, settings, tmp, options.moves, not options.unwoken))
             p50s.append(statistics.median(ms))
             p90s.append(ms[int(len(ms) * 0.9) - 1])
         finally:
@@ -134,7 +138,8 @@ def main():
                 server.terminate()
                 server.wait(10)
             shutil.rmtree(tmp, ignore_errors=True)
-    print(f"tap -> move on the rival's board, both paced at 60 Hz: p50 {statistics.median(p50s):.2f} ms, "
+    how = "frames every 1/60 s only" if options.unwoken else "both paced at 60 Hz, woken by the network"
+    print(f"tap -> move on the rival's board, {how}: p50 {statistics.median(p50s):.2f} ms, "
           f"p90 {statistics.median(p90s):.2f} ms (p50 of each run {', '.join(f'{v:.2f}' for v in p50s)}; "
           f"{options.moves} moves a run)")
 

@@ -95,7 +95,7 @@ json RunRealTime(Automation& automation, const json& cmd) {
         while (going()) {
             auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
             automation.Frames(1);
-            std::this_thread::sleep_until(next);
+            if (going()) std::this_thread::sleep_until(next);
         }
     }
     return {{"ok", true}, {"time", Time::time}, {"turnNumber", AutomationState::TurnNumber()}};
