@@ -84,7 +84,8 @@ class MatchChannel {
     this.limits = { events: new TokenBuckets(limits.events), move: new TokenBuckets(limits.move), chat: new TokenBuckets(limits.chat) };
     this.waiting = new Map(); // match name -> { socket, user, timer }
     this.rooms = new Map(); // room id -> MatchRoom, live rooms only
-    this.journal = new TickJournal(store.ticks, this.log, {}, { shared: Boolean(cluster) });
+    this.journal = new TickJournal(store.ticks, this.log, {},
+      { shared: Boolean(cluster), maxUnstored: settings.server.maxUnstoredTicks });
     this.relay = cluster ? new MatchRelay({
       channel: this, cluster, io, store, journal: this.journal, botWaitMs: this.botWaitMs, log: this.log,
     }) : null;
@@ -110,7 +111,7 @@ class MatchChannel {
 
   async close() {
     if (this.relay) this.relay.close();
-    await this.journal.flush();
+    await this.journal.close();
     for (const w of this.waiting.values()) clearTimeout(w.timer);
     for (const room of this.rooms.values()) {
       clearTimeout(room.timer);
@@ -428,6 +429,11 @@ class MatchChannel {
 
   onTurnTimeout(room) {
     if (room.result) return;
+    // While the store is behind, nobody can move: the turn waits rather than running out.
+    if (this.journal.full()) {
+      this.restartTurnClock(room);
+      return;
+    }
     // A pawn on its goal row wins even if neither device claims it.
     const reached = room.winnerOnBoard();
     if (reached >= 0) {
@@ -531,7 +537,7 @@ class MatchChannel {
   // Puts a move or wall on the board as the next tick when the rules allow it.
   playAction(room, tickType, side, body, socket = null) {
     const what = tickType === TickType.MOVE ? 'move' : 'addWall';
-    const why = room.refusal(tickType, side, body);
+    const why = this.journal.full() ? `the store is behind by ${this.journal.unstored} ticks` : room.refusal(tickType, side, body);
     if (why) {
       if (socket) this.drop(socket, `${what} in ${room.id}: ${why}`);
       else this.log(`${what} of the computer rival in ${room.id} refused: ${why}`);

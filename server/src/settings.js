@@ -36,6 +36,8 @@ const SERVER_DEFAULTS = {
   // In a cluster: how long a room's lease lasts unrenewed, so about how soon another process resumes
   // the rooms of one that died.
   leaseSeconds: 3,
+  // Ticks that may wait for the store (while the database is gone) before rooms take no more moves.
+  maxUnstoredTicks: 100000,
 };
 
 function loadSettingsFile(file) {
@@ -97,6 +99,9 @@ function normalise(raw) {
   }
   if (!['', 'purchase', 'consume'].includes(server.marketFail)) {
     throw new Error("setting server.marketFail must be '', 'purchase' or 'consume'");
+  }
+  if (!Number.isInteger(server.maxUnstoredTicks) || server.maxUnstoredTicks < 1) {
+    throw new Error('setting server.maxUnstoredTicks must be a whole number above 0');
   }
   if (!Number.isInteger(server.pairRewardsPerDay) || server.pairRewardsPerDay < 0) {
     throw new Error('setting server.pairRewardsPerDay must be a whole number');

@@ -17,7 +17,14 @@
 // (a SQLite store's calls run one by one, at once), and announced in the order they were made; a
 // store where they may commit out of order keeps live rooms' rows (keepsLiveRows), and reading the
 // log sorts each room's ticks by number.
+//
+// A batch the store refuses (the database is gone for a while) is kept and tried again until it is
+// stored; it and every later batch are announced only then, so what the devices have heard is in
+// the log even across an outage. The ticks waiting to be stored are bounded (maxUnstored): past it
+// the journal is full, and the rooms take no new ticks until the store catches up. Only when the
+// server stops during an outage are ticks given up on, and that is logged.
 const MAX_BATCH = 16;
+const RETRY = { firstMs: 100, maxMs: 3000 };
 const COMPACTION = {
   minGarbage: 20000, // the log may hold this many dead ticks however few rooms are live
   copyRows: 500, // ticks copied in one step (about a millisecond)
@@ -28,8 +35,13 @@ class TickJournal {
   // store: the TickStore; compaction: limits other than COMPACTION's (for tests); shared: the log is
   // shared with other processes (a cluster), each appending the ticks of the rooms it runs, so no
   // process may rewrite or compact it: a settled room's ticks are deleted with it instead.
-  constructor(store, log, compaction = {}, { shared = false } = {}) {
+  // maxUnstored: ticks that may wait to be stored before the journal is full.
+  constructor(store, log, compaction = {}, { shared = false, maxUnstored = 100000 } = {}) {
     this.store = store;
+    this.maxUnstored = maxUnstored;
+    this.unstored = 0; // ticks added and not stored yet
+    this.closing = false;
+    this.pauses = new Set(); // the waits before trying a batch again, cut short by close()
     this.log = log;
     this.limits = { ...COMPACTION, ...compaction };
     this.shared = shared;
@@ -82,9 +94,15 @@ class TickJournal {
     return texts;
   }
 
-  // announce: called once the tick is stored (or, if storing failed, once that is logged).
+  // True while so many ticks wait to be stored that no room may add more.
+  full() {
+    return this.unstored >= this.maxUnstored;
+  }
+
+  // announce: called once the tick is stored.
   add(roomId, tick, announce) {
     this.pending.push({ roomId, tick, announce });
+    this.unstored += 1;
     let ticks = this.rooms.get(roomId);
     if (!ticks) {
       ticks = [];
@@ -112,14 +130,54 @@ class TickJournal {
     const batch = this.pending;
     if (batch.length === 0) return this.announced;
     this.pending = [];
-    const stored = this.store.append(batch).then(() => {
-      this.rows += batch.length;
-    }, (err) => this.log(`could not store ${batch.length} ticks: ${err.message}`));
-    this.announced = Promise.all([this.announced, stored]).then(() => {
-      for (const { announce } of batch) announce();
+    const stored = this.storeBatch(batch);
+    this.announced = Promise.all([this.announced, stored]).then(([, kept]) => {
+      if (kept) for (const { announce } of batch) announce();
       this.maybeCompact();
     }).catch((err) => this.log(`tick journal: ${err.stack || err}`));
     return this.announced;
+  }
+
+  // Resolves to true once the batch is stored, trying again after a pause each time the store fails,
+  // or to false once the server stops while it fails.
+  async storeBatch(batch) {
+    for (let attempt = 1, delay = RETRY.firstMs; ; attempt += 1, delay = Math.min(2 * delay, RETRY.maxMs)) {
+      try {
+        await this.store.append(batch);
+        this.rows += batch.length;
+        this.unstored -= batch.length;
+        if (attempt > 1) this.log(`stored ${batch.length} ticks at attempt ${attempt}`);
+        return true;
+      } catch (err) {
+        if (this.closing) {
+          this.log(`${batch.length} ticks not stored, the server stops: ${err.message}`);
+          return false;
+        }
+        if (attempt === 1) this.log(`could not store ${batch.length} ticks, trying again: ${err.message}`);
+        await this.pause(delay);
+      }
+    }
+  }
+
+  pause(ms) {
+    return new Promise((resolve) => {
+      const wait = { resolve, timer: setTimeout(() => this.endPause(wait), ms) };
+      this.pauses.add(wait);
+    });
+  }
+
+  endPause(wait) {
+    clearTimeout(wait.timer);
+    this.pauses.delete(wait);
+    wait.resolve();
+  }
+
+  // Stores what it can of the pending ticks: a batch the store refuses now is given up on (logged)
+  // rather than waited for.
+  async close() {
+    this.closing = true;
+    for (const wait of [...this.pauses]) this.endPause(wait);
+    await this.flush();
   }
 
   // The room's ticks are no longer needed (its match is settled, its history stored).

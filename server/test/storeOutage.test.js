@@ -4,8 +4,8 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('net');
-const { onPostgres, freshStore } = require('../testing/testStore');
-const { startServer, restClient, connect, waitForLog, MATCH_EVENTS } = require('../testing/helpers');
+const { onPostgres, freshStore, runSql } = require('../testing/testStore');
+const { startServer, restClient, connect, waitForLog, logCount, signed, MATCH_EVENTS } = require('../testing/helpers');
 
 function relay(target) {
   const sockets = new Set();
@@ -40,15 +40,17 @@ describe('store outage', { skip: !onPostgres && 'runs against PostgreSQL (PW_STO
   let api;
   let link;
   let password;
+  let direct;
   const open = [];
 
   before(async () => {
-    const direct = new URL(await freshStore());
+    direct = new URL(await freshStore());
     password = decodeURIComponent(direct.password);
     link = relay({ host: direct.hostname, port: Number(direct.port) });
     const through = new URL(direct);
     through.port = String(await link.open());
-    server = await startServer({ store: through.toString(), server: { botWaitSeconds: 60 } });
+    // Two ticks may wait for the store; a third move finds the rooms full.
+    server = await startServer({ store: through.toString(), server: { botWaitSeconds: 60, maxUnstoredTicks: 2 } });
     api = restClient(server);
   });
   after(async () => {
@@ -79,6 +81,50 @@ describe('store outage', { skip: !onPostgres && 'runs against PostgreSQL (PW_STO
     assert.equal((await api.post('/user/register', 'outage-b', { deviceId: 'outage-b', name: 'b' })).status, 200);
     s.emit('startMatch', { deviceId: 'outage-a', matchName: 'match_2_1' });
     await waitForLog(server, `user ${me.ID} waits in match_2_1`);
+  });
+
+  it('announces a move only once it is stored, keeps it through the outage, and takes none past the bound', async () => {
+    // The first test's search is still waiting.
+    open[0].emit('reject');
+    await open[0].next('reject');
+    const [a, b] = ['ticks-a', 'ticks-b'];
+    const sockets = {};
+    const users = {};
+    for (const id of [a, b]) {
+      users[id] = await api.register(id);
+      sockets[id] = await connect(server.settings.matchSocketUri, MATCH_EVENTS);
+      open.push(sockets[id]);
+    }
+    sockets[a].emit('startMatch', { deviceId: a, matchName: 'match_2_1' });
+    await waitForLog(server, `user ${users[a].ID} waits in match_2_1`);
+    sockets[b].emit('startMatch', { deviceId: b, matchName: 'match_2_1' });
+    const join = await sockets[a].next('join');
+    await sockets[b].next('join');
+    const room = join[0].matchId;
+    const [first, second] = join[0].deviceId === a ? [a, b] : [b, a];
+    const move = (id, x, y) => sockets[id].emit('move', signed(server, room, { cell: { x, y }, deviceId: id }));
+
+    await link.cut();
+    const refusals = logCount(server, 'could not store');
+    move(first, 5, 2);
+    await waitForLog(server, 'could not store', refusals + 1);
+    move(second, 4, 9);
+    await waitForLog(server, 'could not store', refusals + 2);
+    move(first, 5, 3);
+    await waitForLog(server, `move in ${room}: the store is behind by 2 ticks`);
+    // Each device has heard of none of them.
+    for (const id of [a, b]) assert.equal(sockets[id].pending('move'), 0);
+
+    await link.open();
+    for (const id of [a, b]) {
+      assert.equal((await sockets[id].next('move')).tickNumber, 1);
+      assert.equal((await sockets[id].next('move')).tickNumber, 2);
+    }
+    const stored = await runSql(direct.toString(), 'SELECT tick_number FROM live_tick_log WHERE room_id = ? ORDER BY tick_number', [room]);
+    assert.deepEqual(stored.map((r) => r.tick_number), [1, 2]);
+    // The refused move was not played: it is taken now.
+    move(first, 5, 3);
+    for (const id of [a, b]) assert.deepEqual((await sockets[id].next('move')).tickNumber, 3);
   });
 
   it('never logs the database password', () => {

@@ -80,6 +80,57 @@ describe('tick journal', () => {
     for (const room of Object.keys(heard)) assert.deepEqual(heard[room], upTo(100));
   });
 
+  // The store as seen through a database that can be made to refuse every append.
+  function failing(store) {
+    const link = { down: true, refused: 0 };
+    link.store = Object.create(store, { append: { value: async (entries) => {
+      if (link.down) {
+        link.refused += 1;
+        throw new Error('connection refused');
+      }
+      return store.append(entries);
+    } } });
+    return link;
+  }
+  const until = async (check) => {
+    while (!check()) await new Promise((resolve) => setTimeout(resolve, 5));
+  };
+
+  it('keeps ticks the store refuses and announces them, in order, once they are stored; full past its bound', async () => {
+    const { store, committed } = await database('outage.db');
+    const link = failing(store);
+    const journal = new TickJournal(link.store, () => {}, {}, { maxUnstored: 40 });
+    await journal.recover([]);
+    const heard = [];
+    for (let n = 1; n <= 40; n += 1) {
+      journal.add('out', tick(n), () => heard.push(n));
+      if (n % 10 === 0) await turn();
+    }
+    assert.equal(journal.full(), true);
+    // The store has refused batches again and again; none is announced meanwhile.
+    await until(() => link.refused >= 3);
+    assert.deepEqual(heard, []);
+    link.down = false;
+    await journal.flush();
+    assert.deepEqual(heard, upTo(40));
+    assert.deepEqual([...new Set(await committed('out'))].sort((a, b) => a - b), upTo(40));
+    assert.equal(journal.full(), false);
+  });
+
+  it('gives up on refused ticks when closed, without announcing them', async () => {
+    const { store } = await database('closing.db');
+    const link = failing(store);
+    const lines = [];
+    const journal = new TickJournal(link.store, (line) => lines.push(line));
+    await journal.recover([]);
+    let announced = 0;
+    journal.add('gone', tick(1), () => { announced += 1; });
+    await until(() => link.refused >= 1);
+    await journal.close();
+    assert.equal(announced, 0);
+    assert.ok(lines.some((l) => l.includes('1 ticks not stored, the server stops')), lines.join('\n'));
+  });
+
   it('compacts the log: settled rooms\' ticks go, and every live room keeps all its ticks at each step', async () => {
     const { store, committed, live: markLive } = await database('compact.db');
     const journal = new TickJournal(store, () => {}, { minGarbage: 100, copyRows: 45, deleteRows: 100 });

@@ -218,7 +218,7 @@ async function watchAdvert(server, clock) {
 }
 
 module.exports = {
-  watchAdvert, sha256, manualClock, startServer, adminClient, lobbyPlayer, inviteToFriendRoom, waitForLog, searchStarted,
+  watchAdvert, sha256, manualClock, startServer, adminClient, lobbyPlayer, inviteToFriendRoom, waitForLog, logCount, searchStarted,
   restClient, connect, signed, authorization, MATCH_EVENTS, LOBBY_EVENTS,
   SETTINGS_FILE,
 };
