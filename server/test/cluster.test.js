@@ -211,6 +211,43 @@ describe('a cluster of server processes', { skip: SKIP }, () => {
     assert.ok(players.every((p) => p.socket.pending('join') === 0));
   });
 
+  it('seats nobody who left just as the queue paired it: the rival searches on and nobody pays for the empty seat', async () => {
+    const cluster = await start(2);
+    const [one, two] = cluster;
+    const redis = require('redis').createClient(REDIS_URL);
+    const command = (name, ...args) => new Promise((resolve, reject) => redis[name](...args, (err, v) => (err ? reject(err) : resolve(v))));
+    try {
+      // The gone searcher's process: the rival's own, or another one.
+      for (const [i, goneOn] of [one, two].entries()) {
+        const gone = await register(goneOn, `left-${i}`);
+        const rival = await register(two, `rival-${i}`);
+        const next = await register(one, `next-${i}`);
+        gone.socket = await matchSocket(goneOn);
+        await searchStarted(goneOn, () => gone.socket.emit('startMatch', { deviceId: gone.id, matchName: 'match_2_1' }));
+        const key = `${goneOn.settings.server.redisPrefix}:waiting:match_2_1`;
+        const seat = await command('get', key);
+        // Its process takes the seat out of the queue as it closes; a rival's search that took the seat
+        // first finds it as it is put back here.
+        gone.socket.close();
+        await waitForLog(goneOn, `disconnect ${JSON.parse(seat).socketId}`);
+        await command('set', key, seat);
+
+        rival.socket = await matchSocket(two);
+        rival.socket.emit('startMatch', { deviceId: rival.id, matchName: 'match_2_1' });
+        await waitForLog(two, `user ${rival.user.ID} waits in match_2_1`);
+        next.socket = await matchSocket(one);
+        next.socket.emit('startMatch', { deviceId: next.id, matchName: 'match_2_1' });
+        const join = await rival.socket.next('join');
+        assert.deepEqual(join.map((p) => p.name).sort(), [next.id, rival.id].sort());
+        const api = restClient(one);
+        assert.equal((await api.login(gone.id)).gold, gone.user.gold, 'the one who left paid nothing');
+        for (const p of [rival, next]) assert.equal((await api.login(p.id)).gold, p.user.gold - 100);
+      }
+    } finally {
+      redis.quit();
+    }
+  });
+
   it('keeps running while Redis is away, turns searches down meanwhile, and pairs again once it is back', async () => {
     let redis = ownRedis();
     try {

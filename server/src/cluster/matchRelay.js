@@ -14,6 +14,8 @@ const FRIEND_ROOM = /^friend_([1-9][0-9]{0,9})$/;
 const ROOM_EVENTS = new Set(['move', 'addWall', 'endMatch', 'chat', 'forceJoin']);
 // A search pairs again when the rival it took from the queue turns out to be gone.
 const PAIRING_TRIES = 3;
+// How long a search waits for the process of the rival it took to say whether the rival is still there.
+const HOLD_WAIT_MS = 3000;
 
 class MatchRelay {
   constructor({ channel, cluster, io, store, journal, botWaitMs, log }) {
@@ -31,6 +33,7 @@ class MatchRelay {
     this.proxies = new Map(); // "node/socket id" -> RemoteSocket seated in a room run here
     this.elsewhere = new Map(); // room id -> Set of this process's sockets seated in it, run elsewhere
     this.searches = new Map(); // socket -> { matchName, id, timer }
+    this.holds = new Map(); // seat id -> resolve(held) of a search waiting for its rival's process
     this.sweepTimer = null;
     this.closed = false;
     cluster.onLeaseLost = (roomId) => channel.dropRoom(roomId);
@@ -39,6 +42,9 @@ class MatchRelay {
     this.bus.on('match:unseated', (m) => this.onUnseated(m));
     this.bus.on('match:gone', (m, from) => this.onGone(m, from));
     this.bus.on('match:resumed', (m, from) => this.onResumed(m, from));
+    this.bus.on('match:hold', (m, from) => this.onHold(m, from));
+    this.bus.on('match:held', (m, from) => this.onHeld(m, from));
+    this.bus.on('match:unheld', (m) => this.onUnheld(m));
   }
 
   start() {
@@ -51,6 +57,7 @@ class MatchRelay {
     clearInterval(this.sweepTimer);
     for (const search of this.searches.values()) clearTimeout(search.timer);
     this.searches.clear();
+    for (const resolve of [...this.holds.values()]) resolve(false);
   }
 
   localSocket(socketId) {
@@ -258,9 +265,12 @@ class MatchRelay {
       const rival = found.rival;
       const rivalUser = await this.store.userById(rival.userId);
       const local = rival.node === this.nodeId;
-      const rivalSocket = local ? this.localSocket(rival.socketId) : this.proxy(rival.node, rival.socketId, rivalUser && rivalUser.device_id);
+      // A rival who left just as its seat was taken is not seated: this search takes the queue again.
+      const there = local ? this.holdLocal(rival) : await this.holdRemote(rival);
+      if (!there) this.log(`user ${rival.userId} left ${matchName} as it was paired`);
+      let rivalSocket = null;
+      if (there) rivalSocket = local ? this.localSocket(rival.socketId) : this.proxy(rival.node, rival.socketId, rivalUser && rivalUser.device_id);
       if (rivalSocket && rivalUser) {
-        if (local) this.endSearch(rivalSocket);
         socket.waitingFor_ = undefined;
         await this.channel.openRoom(matchName, arena, [{ socket: rivalSocket, user: rivalUser }, { socket, user }]);
         if (!local) this.dropIfIdle(rivalSocket);
@@ -268,6 +278,46 @@ class MatchRelay {
       }
     }
     socket.emit('reject', {});
+  }
+
+  // True when the seat's connection is here and still searching with it; its search is over then.
+  holdLocal(seat) {
+    const socket = this.localSocket(seat.socketId);
+    const search = socket && this.searches.get(socket);
+    if (!search || search.id !== seat.id) return false;
+    this.endSearch(socket);
+    return true;
+  }
+
+  // holdLocal on the seat's own process; false when that process does not answer in time.
+  holdRemote(seat) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => done(false), HOLD_WAIT_MS);
+      const done = (held) => {
+        clearTimeout(timer);
+        this.holds.delete(seat.id);
+        resolve(held);
+      };
+      this.holds.set(seat.id, done);
+      this.bus.send(seat.node, 'match:hold', { seat });
+    });
+  }
+
+  onHold({ seat }, from) {
+    if (!seat || typeof seat.id !== 'string' || typeof seat.socketId !== 'string') return;
+    this.bus.send(from, 'match:held', { seatId: seat.id, socketId: seat.socketId, held: this.holdLocal(seat) });
+  }
+
+  onHeld({ seatId, socketId, held }, from) {
+    const done = typeof seatId === 'string' && this.holds.get(seatId);
+    if (done) done(held === true);
+    // Too late: the search that asked has gone on without this player, whose search is over all the same.
+    else if (held === true) this.bus.send(from, 'match:unheld', { socketId });
+  }
+
+  onUnheld({ socketId }) {
+    const socket = typeof socketId === 'string' && this.localSocket(socketId);
+    if (socket) socket.emit('reject', {});
   }
 
   wait(socket, user, arena, matchName, seat, isFriendRoom) {
