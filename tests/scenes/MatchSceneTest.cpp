@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
@@ -91,6 +95,23 @@ TEST_F(MatchSceneTest, TheTurnedBoardKeepsCellsUnderTheirTiles) {
     for (int x = 1; x <= 9; ++x)
         for (int y = 1; y <= 9; ++y)
             EXPECT_EQ(grid->WorldToGrid(grid->GridToWorld(x, y)), (Vector2Int{x, y}));
+}
+
+// The turn counter and its title stand centred over the sun every arena picture draws.
+TEST_F(MatchSceneTest, TheTurnCounterStandsOverTheArenasSun) {
+    for (SceneObject* arena : SceneManager::Find("MatchArenas")->children()) {
+        SCOPED_TRACE(arena->name);
+        std::ifstream in(std::string(PW_SOURCE_DIR) + "/assets/sprites/Arena_" + arena->name + ".svg");
+        std::stringstream svg;
+        svg << in.rdbuf();
+        std::smatch sun;
+        const std::string text = svg.str();
+        const std::regex circle(R"re(<circle cx="([0-9.]+)")re");
+        ASSERT_TRUE(std::regex_search(text, sun, circle)) << "no sun drawn";
+        const float sunX = std::stof(sun[1]);
+        for (const char* label : {"TurnNumber", "TurnTitle"})
+            EXPECT_NEAR(SceneManager::Find(label)->WorldPosition().x, sunX, 1) << label;
+    }
 }
 
 }  // namespace
