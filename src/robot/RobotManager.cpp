@@ -18,9 +18,11 @@ constexpr double kThinkDelaySeconds = 1;
 
 }  // namespace
 
+RobotManager::RobotManager(GameManager& gm) : _gm(gm.WeakRef<GameManager>()) {}
+
 void RobotManager::OnEnable() {
     SetLevel();
-    if (GameManager* gm = GameManager::Instance()) {
+    if (GameManager* gm = _gm.get()) {
         if (!_player && gm->Pieces().size() > 0) _player = gm->Pieces()[0];
         if (!_robot && gm->Pieces().size() > 1) _robot = gm->Pieces()[1];
         _turnHandler = gm->OnChangeTurn.Add([self = WeakRef<RobotManager>()](PlayerType turn) {
@@ -32,7 +34,7 @@ void RobotManager::OnEnable() {
 }
 
 void RobotManager::OnDisable() {
-    if (GameManager* gm = GameManager::Instance()) gm->OnChangeTurn.Remove(_turnHandler);
+    if (GameManager* gm = _gm.get()) gm->OnChangeTurn.Remove(_turnHandler);
     _turnHandler = 0;
     // A pending wait ends with the object; a running evaluation finishes, but its result is dropped.
     ++_think;
@@ -48,7 +50,7 @@ void RobotManager::SetLevel() {
     const Models::User& user = Models::User::Instance();
     _botLevel = RobotBrain::BotLevel(user.xp, user.win, user.lose);
     _level = RobotLevel::EASY;
-    const GameManager* gm = GameManager::Instance();
+    const GameManager* gm = _gm.get();
     if (gm && gm->Setup().AgainstComputer()) {
         // The walls take the match's own skin when placed (an empty name here).
         const std::string& name = gm->Setup().computerLevel;
@@ -57,7 +59,7 @@ void RobotManager::SetLevel() {
         _level = level.value_or(RobotLevel::EASY);
         return;
     }
-    const RealtimeServerManager* server = RealtimeServerManager::Instance();
+    const RealtimeServerManager* server = gm ? gm->services().matchChannel : nullptr;
     if (server && server->TinyUsers().size() > 1) {
         const uint32_t wallId = server->TinyUsers()[1].wallId;
         for (const Models::Asset& asset : GameConstant::Assets) {
@@ -83,7 +85,7 @@ Routine RobotManager::TaskDelay() {
 }
 
 void RobotManager::ThinkTask() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = _gm.get();
     if (!gm || !_robot || !_player) {
         Log::Error("RobotManager: no match to play");
         _inThink = false;
@@ -98,7 +100,7 @@ void RobotManager::ThinkTask() {
     const uint64_t think = ++_think;
     // The server plays the computer rival and takes only the action it takes with the server's draws.
     std::vector<int> draws;
-    if (const RealtimeServerManager* server = RealtimeServerManager::Instance()) {
+    if (const RealtimeServerManager* server = gm->services().matchChannel) {
         draws = server->RobotDraws(gm->TurnNumber()).value_or(std::vector<int>{});
     }
 
@@ -150,7 +152,7 @@ void RobotManager::WaitForEvaluation() {
 void RobotManager::Act(uint64_t think, const std::optional<RobotChoice>& choice,
                        const std::optional<std::string>& error) {
     if (think != _think || !isActiveAndEnabled()) return;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = _gm.get();
     if (error) {
         Log::Error("RobotManager: evaluation failed: " + *error);
     } else if (!choice) {

@@ -21,17 +21,20 @@ class Piece;
 // the chosen wall or moves the pawn through GameManager with the device id "robot", the way a player's
 // input does. The match's own wall list is never touched by the evaluation, and frames go on meanwhile.
 //
-// Wiring: the scene puts this component on the object GameManager::_robotManager, switched off, with
-// _robot = pawn 1 and _player = pawn 0 (when left unset they are taken from GameManager's pawn list).
-// The online set-up switches the object on when the rival is a bot, the offline set-up of a match against
-// the computer does, and the end of the match switches it off. Enabling subscribes to
+// Wiring: the scene puts this component, made with the match's controller, on the board's object
+// "RobotManager", switched off; it plays pawn 1 against pawn 0 of the controller's pawn list. The online
+// set-up switches the object on when the rival is a bot, the offline set-up of a match against the
+// computer does, and the end of the match switches it off. Enabling subscribes to
 // GameManager::OnChangeTurn and reads the robot's chance of looking at walls from the signed-in user;
-// online it plays easy with the wall skin of the rival's entry of RealtimeServerManager's player list,
-// offline at the level of the match setup (GameManager::Setup) with the match's own skin. Online,
-// GameManager::MovePiece and AddWall send the action over the in-match channel; offline they apply it.
+// online it plays easy with the wall skin of the rival's entry of the in-match channel's player list (the
+// controller's services), offline at the level of the match setup (GameManager::Setup) with the match's
+// own skin. Online, GameManager::MovePiece and AddWall send the action over the in-match channel; offline
+// they apply it.
 class RobotManager : public Behaviour {
   public:
     static inline const std::string kDeviceId = "robot";
+
+    explicit RobotManager(GameManager& gm);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -62,15 +65,14 @@ class RobotManager : public Behaviour {
     // Called on the main thread with every action the robot has just taken.
     std::function<void(const RobotChoice&)> onChoice;
 
-    // Scene wiring.
-    Piece* _robot = nullptr;
-    Piece* _player = nullptr;
-
   private:
     void Act(uint64_t think, const std::optional<RobotChoice>& choice,
              const std::optional<std::string>& error);
     void SetLevel();
 
+    Ref<GameManager> _gm;
+    Piece* _robot = nullptr;
+    Piece* _player = nullptr;
     std::string _wallName;
     int _botLevel = 0;
     RobotLevel _level = RobotLevel::EASY;

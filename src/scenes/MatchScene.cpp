@@ -76,7 +76,7 @@ GameManager& BuildBoard(const UiScreen& board, const UiScreen& screen, const Ser
     music.loop = true;
     music.playOnEnable = true;
     // Switched on by the online set-up when the rival is a computer; it plays the rival's side.
-    board.Add<RobotManager>("RobotManager");
+    board.Add<RobotManager>("RobotManager", gm);
     gm.Bind(board, screen,
             {WallTemplate(WallType::HORIZONTAL, grid), WallTemplate(WallType::VERTICAL, grid),
              WallPointTemplate(gm, grid)});
