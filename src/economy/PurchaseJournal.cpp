@@ -19,6 +19,7 @@ namespace {
 struct State {
     std::string path;
     std::vector<PurchaseJournal::Entry> entries;
+    std::vector<PurchaseJournal::Advert> adverts;
 };
 
 State& S() {
@@ -50,15 +51,29 @@ std::string Text(const nlohmann::json& e, const char* key) {
     return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::vector<PurchaseJournal::Entry> Read(const std::string& path) {
+// Files written before adverts were journalled have no "adverts" key.
+std::vector<PurchaseJournal::Advert> ReadAdverts(const nlohmann::json& j) {
+    std::vector<PurchaseJournal::Advert> out;
+    auto it = j.find("adverts");
+    if (it == j.end() || !it->is_array()) return out;
+    for (const auto& a : *it)
+        if (a.is_object() && !Text(a, "adId").empty())
+            out.push_back({Text(a, "adId"), Text(a, "rewardToken")});
+    return out;
+}
+
+void Read(const std::string& path, State& s) {
+    s.entries.clear();
+    s.adverts.clear();
     const auto text = ReadText(path);
-    if (!text) return {};
+    if (!text) return;
     const auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
         KeepAside(path);
-        return {};
+        return;
     }
-    std::vector<PurchaseJournal::Entry> out;
+    s.adverts = ReadAdverts(j);
+    auto& out = s.entries;
     for (const auto& e : j["entries"]) {
         if (!e.is_object() || Text(e, "token").empty() || Text(e, "sku").empty()) continue;
         PurchaseJournal::Entry entry;
@@ -70,7 +85,6 @@ std::vector<PurchaseJournal::Entry> Read(const std::string& path) {
                                                     : PurchaseJournal::Step::Consumed;
         out.push_back(std::move(entry));
     }
-    return out;
 }
 
 // The earlier list: an array of consumed {sku, token} the server had not confirmed.
@@ -108,8 +122,11 @@ bool Save() {
         j["step"] = StepName(e.step);
         entries.push_back(std::move(j));
     }
+    nlohmann::ordered_json adverts = nlohmann::ordered_json::array();
+    for (const auto& a : s.adverts) adverts.push_back({{"adId", a.adId}, {"rewardToken", a.rewardToken}});
     nlohmann::ordered_json file;
     file["entries"] = std::move(entries);
+    file["adverts"] = std::move(adverts);
     std::string error;
     if (!WriteFileAtomically(s.path, file.dump(), nullptr, &error)) {
         Log::Error("purchase journal not written: " + error);
@@ -124,8 +141,10 @@ bool Save() {
 void PurchaseJournal::SetFile(const std::string& path, std::int32_t legacyMarket) {
     State& s = S();
     s.path = path;
-    s.entries = path.empty() ? std::vector<Entry>{} : Read(path);
+    s.entries.clear();
+    s.adverts.clear();
     if (path.empty()) return;
+    Read(path, s);
     const std::string legacy =
         (std::filesystem::path(path).parent_path() / "pending-purchases.json").string();
     auto earlier = ReadLegacy(legacy, legacyMarket);
@@ -166,4 +185,28 @@ void PurchaseJournal::Remove(const std::string& token) {
     const auto before = entries.size();
     std::erase_if(entries, [&token](const Entry& e) { return e.token == token; });
     if (entries.size() != before) Save();
+}
+
+std::vector<PurchaseJournal::Advert> PurchaseJournal::Adverts() {
+    return S().adverts;
+}
+
+bool PurchaseJournal::RecordAdvert(const Advert& advert) {
+    auto& adverts = S().adverts;
+    auto it = std::find_if(adverts.begin(), adverts.end(),
+                           [&advert](const Advert& a) { return a.adId == advert.adId; });
+    if (it == adverts.end())
+        adverts.push_back(advert);
+    else if (*it == advert)
+        return true;
+    else
+        *it = advert;
+    return Save();
+}
+
+void PurchaseJournal::RemoveAdvert(const std::string& adId) {
+    auto& adverts = S().adverts;
+    const auto before = adverts.size();
+    std::erase_if(adverts, [&adId](const Advert& a) { return a.adId == adId; });
+    if (adverts.size() != before) Save();
 }

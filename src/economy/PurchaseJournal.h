@@ -10,6 +10,8 @@
 // start-up) it lives in memory only. A damaged file reads as empty and is logged, and is kept aside
 // rather than overwritten, so that no token in it is lost for good. The list that earlier versions kept
 // ("pending-purchases.json" beside it: consumed tokens not yet credited) is taken over at start.
+// Every advert played to its end waits in the same file, under its own key, until the server answers its
+// reward's claim: a kill between the advert's end and that answer leaves the reward for the next start.
 class PurchaseJournal {
   public:
     PurchaseJournal() = delete;
@@ -37,4 +39,16 @@ class PurchaseJournal {
     // written; the entry is still held for this run.
     static bool Record(const Entry& entry);
     static void Remove(const std::string& token);
+
+    // An advert played to its end, and the reward token the network handed out for it (empty until then).
+    struct Advert {
+        std::string adId;
+        std::string rewardToken;
+        bool operator==(const Advert&) const = default;
+    };
+    static std::vector<Advert> Adverts();
+    // Adds the advert, or gives the one with its id its token. False when the journal could not be
+    // written; the advert is still held for this run.
+    static bool RecordAdvert(const Advert& advert);
+    static void RemoveAdvert(const std::string& adId);
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "avatar/AvatarModel.h"
+#include "economy/AdvertReward.h"
 #include "economy/PurchaseManager.h"
 #include "economy/TimeManager.h"
 #include "engine/DialogBox.h"
@@ -163,14 +164,24 @@ void MainManager::Login() {
         _services.matchChannel->onMatchLost = MatchLostNotice::Show;
     }
     // Purchases an earlier run left unfinished, and those the market still holds, are completed first,
-    // so the user record then read holds their gold and the header shows it arriving.
+    // then the rewards of adverts an earlier run saw to their end, so the user record then read holds
+    // their gold and the header shows it arriving.
     auto login = [self] {
         if (auto* m = self.get()) m->RequestLogin();
     };
+    auto adverts = [self, login] {
+        auto* reward = AdvertReward::Instance();
+        if (!reward) return login();
+        reward->ClaimKept(
+            [self](const Models::RewardClaim& claim) {
+                if (auto* m = self.get(); m && claim.gold >= 0) m->SetGold(claim.gold);
+            },
+            login);
+    };
     if (auto* purchases = PurchaseManager::Instance())
-        purchases->CompleteUnfinished(login);
+        purchases->CompleteUnfinished(adverts);
     else
-        login();
+        adverts();
 }
 
 void MainManager::RequestLogin() {

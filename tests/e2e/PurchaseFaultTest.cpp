@@ -1,6 +1,7 @@
 // Paid purchases survive a kill of the game, or of the server, at every step of each phone market's
-// flow: the real game and the real dev server, a relay that holds the request of the step, the kill,
-// then a new start of the game; every payment is credited exactly once.
+// flow, and an advert's reward a kill of the game at every step of its claim: the real game and the real
+// dev server, a relay that holds the request of the step, the kill, then a new start of the game; every
+// payment and every reward is credited exactly once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -177,6 +178,91 @@ TEST_P(PurchaseFaults, EveryPaymentIsCreditedExactlyOnceAfterTheKillAndANewStart
     }
     EXPECT_EQ(game->Quit(), 0);
 }
+
+// The steps of an advert's reward once the advert played to its end.
+constexpr KillPoint AdvertPoints[] = {
+    {"AdvertEnded", "/ads/complete", false}, {"DuringReport", "/ads/complete", true},
+    {"AfterReport", "/user/watchAd", false}, {"DuringClaim", "/user/watchAd", true},
+    {"AfterClaim", nullptr, false},
+};
+
+nlohmann::json KeptAdverts(const std::string& dataDir) {
+    std::ifstream in(dataDir + "/purchase-journal.json");
+    const auto journal = nlohmann::json::parse(in, nullptr, false);
+    return journal.is_object() ? journal.value("adverts", nlohmann::json::array()) : nlohmann::json::array();
+}
+
+class AdvertFaults : public ::testing::TestWithParam<int> {
+  protected:
+    static DevServer::Options ServerOptions() {
+        auto options = Options(true);
+        options.server["adPlaySeconds"] = 1;
+        return options;
+    }
+    void SetUp() override {
+        ASSERT_EQ(server.error(), "");
+        ASSERT_NE(proxy.port(), 0);
+        nlohmann::json settings = server.settings();
+        settings["serverUri"] = proxy.uri();
+        settingsFile = device.dataDir() + "/settings.json";
+        std::ofstream(settingsFile) << settings.dump();
+    }
+    void StartGame() {
+        game = std::make_unique<GameProcess>(std::vector<std::string>{"--settings", settingsFile},
+                                             device.dataDir());
+    }
+    int Gold(int user) {
+        return Number(QueryDatabase(server, "SELECT gold FROM users WHERE id = ?", {std::to_string(user)}),
+                      "gold");
+    }
+
+    DevServer server{ServerOptions()};
+    HoldingProxy proxy{server.port()};
+    TempDir device;
+    std::string settingsFile;
+    std::unique_ptr<GameProcess> game;
+};
+
+TEST_P(AdvertFaults, TheRewardOfAnAdvertPlayedToItsEndIsCreditedExactlyOnceAfterTheKillAndANewStart) {
+    const KillPoint& point = AdvertPoints[GetParam()];
+    StartGame();
+    Register(*game, "Watcher");
+    const int user = Number(QueryDatabase(server, "SELECT id FROM users WHERE name = ?", {"Watcher"}), "id");
+    const int startGold = Gold(user);
+    const auto claims = [&] {
+        return QueryDatabase(server, "SELECT token FROM claim_tokens WHERE user_id = ? AND kind = ?",
+                             {std::to_string(user), "watchAd"});
+    };
+
+    if (point.path) proxy.Hold(point.path, point.afterAnswer);
+    ASSERT_TRUE(game->Tap("FreeCoinButton")["ok"]);
+    ASSERT_TRUE(game->Step(1)["ok"]);
+    ASSERT_TRUE(game->Tap("WatchButton")["ok"]);
+    if (point.path)
+        ASSERT_TRUE(game->RunUntil([&] { return proxy.Held(); }, 30)) << point.path;
+    else
+        ASSERT_TRUE(
+            game->RunUntil([&] { return !claims().empty() && KeptAdverts(device.dataDir()).empty(); }, 30));
+    game.reset();
+    proxy.Cut();
+
+    StartGame();
+    WaitForMenu(*game);
+    ASSERT_TRUE(game->RunUntil([&] { return KeptAdverts(device.dataDir()).empty(); }, 30))
+        << KeptAdverts(device.dataDir()).dump();
+    EXPECT_EQ(claims().size(), 1u) << "claimed exactly once";
+    EXPECT_EQ(Gold(user), startGold + 50);
+    std::string shown;
+    for (char c : game->Text("GoldLabel"))
+        if (c != ',') shown += c;
+    EXPECT_EQ(shown, std::to_string(startGold + 50)) << "the header shows the reward";
+    EXPECT_EQ(game->Quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AdvertFaults, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(AdvertPoints[info.param].name) + "GameKilled";
+                         });
 
 std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
     const auto& [market, spin, point, serverKilled] = info.param;

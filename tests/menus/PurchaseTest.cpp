@@ -271,6 +271,26 @@ TEST(PurchaseJournalFile, SurvivesARestartTakesOverTheEarlierListAndKeepsADamage
     std::filesystem::remove_all(dir);
 }
 
+TEST(PurchaseJournalFile, KeepsAdvertsBesideThePurchasesAndReadsAFileWithoutThem) {
+    const std::string dir = ::testing::TempDir() + "journal-adverts-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/purchase-journal.json";
+    std::ofstream(file)
+        << R"({"entries":[{"market":1,"sku":"pkg.goldpack1","token":"tok-1","step":"consumed"}]})";
+    PurchaseJournal::SetFile(file);
+    ASSERT_EQ(PurchaseJournal::All().size(), 1u);
+    EXPECT_TRUE(PurchaseJournal::Adverts().empty());
+    PurchaseJournal::RecordAdvert({"ad-1", ""});
+    PurchaseJournal::RecordAdvert({"ad-2", ""});
+    PurchaseJournal::RecordAdvert({"ad-1", "reward-1"});
+    PurchaseJournal::RemoveAdvert("ad-2");
+    PurchaseJournal::SetFile(file);
+    EXPECT_EQ(PurchaseJournal::Adverts(), (std::vector<PurchaseJournal::Advert>{{"ad-1", "reward-1"}}));
+    EXPECT_EQ(PurchaseJournal::All().size(), 1u) << "the purchase is still kept";
+    PurchaseJournal::SetFile("");
+    std::filesystem::remove_all(dir);
+}
+
 // The whole way of a gold pack through a phone market on the desktop: store sheet, the market's issue
 // and consume, then the game server.
 class StoreSheetFlow : public MenuFixture {
