@@ -9,6 +9,8 @@
 namespace {
 struct State {
     Ref<SceneObject> pressed;
+    // The list a press between its rows lies in: a drag scrolls it.
+    Ref<SceneObject> list;
     Vector2 start;
     bool dragging = false;
     Event<SceneObject*, bool> onPress;
@@ -108,6 +110,33 @@ ScrollView* EnclosingScroll(SceneObject* o) {
         if (auto* s = ScrollOf(*o)) return const_cast<ScrollView*>(s);
     return nullptr;
 }
+
+// The highest depth an object and what it shows draw at: a list's rows often lie above the view itself.
+int ShownDepth(const SceneObject& o) {
+    int d = DepthOf(o);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (o.child(i).activeSelf() && !o.child(i).destroyed()) d = std::max(d, ShownDepth(o.child(i)));
+    return d;
+}
+
+bool IsAncestor(const SceneObject* a, const SceneObject* o) {
+    for (; o; o = o->parent())
+        if (o == a) return true;
+    return false;
+}
+
+// The list whose visible rect holds a press that reached no row of a list: a press between its rows,
+// which lands on what lies behind the list (its panel's backdrop) or on nothing. A list drawn beneath
+// what was hit (a dialog over it) is left alone.
+SceneObject* ListBehind(Vector2 p, SceneObject* hit) {
+    if (hit && EnclosingScroll(hit)) return nullptr;
+    SceneObject* view = Topmost(p, [](const SceneObject& o, Vector2 q) {
+        auto* s = ScrollOf(o);
+        return s && Inside(o, {}, s->size, q);
+    });
+    if (!view || !hit || IsAncestor(hit, view) || ShownDepth(*view) > DepthOf(*hit)) return view;
+    return nullptr;
+}
 }  // namespace
 
 SceneObject* Input::HitTest(Vector2 world) {
@@ -134,6 +163,8 @@ void Input::PointerDown(Vector2 world) {
     s.dragging = false;
     SceneObject* hit = HitTest(world);
     s.pressed = hit ? hit->WeakRef() : Ref<SceneObject>();
+    SceneObject* list = ListBehind(world, hit);
+    s.list = list ? list->WeakRef() : Ref<SceneObject>();
     Send(hit, [](Behaviour& b) { b.OnPress(true); });
     s.onPress.Invoke(hit, true);
 }
@@ -143,14 +174,18 @@ void Input::PointerMove(Vector2 world) {
     Vector2 delta = world - touchPosition;
     touchPosition = world;
     SceneObject* target = s.pressed.get();
-    if (!target) return;
+    if (!target && !s.list) return;
     if (!s.dragging && (world - s.start).Length() > dragThreshold) s.dragging = true;
     if (!s.dragging) return;
-    auto alive = target->WeakRef();
-    Send(target, [delta](Behaviour& b) { b.OnDrag(delta); });
-    // Dragging a row of a list scrolls the list.
-    if (alive)
-        if (auto* scroll = EnclosingScroll(target)) scroll->Scroll(delta);
+    if (target) {
+        auto alive = target->WeakRef();
+        Send(target, [delta](Behaviour& b) { b.OnDrag(delta); });
+        // Dragging a row of a list scrolls the list.
+        if (!alive) return;
+        if (auto* scroll = EnclosingScroll(target)) return scroll->Scroll(delta);
+    }
+    if (SceneObject* list = s.list.get())
+        if (auto* scroll = ScrollOf(*list)) const_cast<ScrollView*>(scroll)->Scroll(delta);
 }
 
 void Input::PointerUp(Vector2 world) {
@@ -158,6 +193,7 @@ void Input::PointerUp(Vector2 world) {
     touchPosition = world;
     SceneObject* target = s.pressed.get();
     s.pressed.reset();
+    s.list.reset();
     bool dragged = s.dragging;
     s.dragging = false;
     Send(target, [](Behaviour& b) { b.OnPress(false); });
@@ -206,6 +242,7 @@ Event<>& Input::OnBack() {
 void Input::Reset() {
     auto& s = S();
     s.pressed.reset();
+    s.list.reset();
     s.dragging = false;
     s.onPress.Clear();
     s.onDragEnd.Clear();

@@ -7,7 +7,8 @@ class SceneObject;
 // Pointer input in world units. The front end (mouse, touch) and the automation feed the same calls.
 // A press goes to the topmost active object under the pointer that has an enabled collider; moving the
 // pointer past dragThreshold makes the press a drag; releasing it sends OnClick (no drag, still over the
-// same object) or OnDragEnd (after a drag). A drag of an object inside a ScrollView also scrolls it.
+// same object) or OnDragEnd (after a drag). A drag of an object inside a ScrollView also scrolls it, and
+// so does a drag that starts in the view's visible rect between its rows.
 class Input {
   public:
     static inline Vector2 touchPosition;  // last pointer position

@@ -268,4 +268,72 @@ TEST_F(EngineScroll, DraggingARowScrollsWithoutClickingAndTheWheelScrollsTheView
     EXPECT_EQ(scroll->offset.y, 50);
 }
 
+// The list of EngineScroll in a panel: a backdrop behind it and, in each row, a button narrower than
+// the row, so rows have gaps at their sides; the list sits in a panel whose backdrop takes the presses
+// that reach no row.
+class EngineScrollPanel : public EngineInput {
+  protected:
+    ScrollView* scroll = nullptr;
+    Target backdrop{};
+    std::vector<Target> rows;
+    std::vector<Target> buttons;
+    void SetUp() override {
+        EngineInput::SetUp();
+        auto& panel = Make("Panel");
+        backdrop = AddButton(panel, "Backdrop", {540, 960}, {1080, 1920}, 30);
+        auto& view = panel.AddChild("List");
+        view.transform.localPosition = {540, 960};
+        scroll = &view.AddComponent<ScrollView>();
+        scroll->size = {400, 300};
+        for (int i = 0; i < 10; ++i) {
+            // The rows are spaced 120 apart: a 20-high gap between each two.
+            auto& row = view.AddChild("Row" + std::to_string(i));
+            row.transform.localPosition = {0, 100.0f - 120.0f * i};
+            row.AddComponent<Sprite>().depth = 32;
+            buttons.push_back(AddButton(row, "Buy", {100, 0}, {100, 60}, 33));
+        }
+    }
+    static void Drag(Vector2 from, Vector2 to) {
+        Input::PointerDown(from);
+        Input::PointerMove({from.x, (from.y + to.y) / 2});
+        Input::PointerMove(to);
+        Input::PointerUp(to);
+    }
+};
+
+TEST_F(EngineScrollPanel, ADragFromAGapOrAButtonScrollsTheListAndATapStillPressesTheButton) {
+    struct Case {
+        const char* name;
+        Vector2 from;
+    } cases[] = {
+        {"between two rows", {540, 1000}},
+        {"beside a button", {400, 1060}},
+        {"on a button", {640, 1060}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->ResetPosition();
+        Drag(c.from, {c.from.x, c.from.y + 200});
+        EXPECT_EQ(scroll->offset.y, 200);
+        EXPECT_EQ(*buttons[0].clicks, 0);
+    }
+    EXPECT_EQ(*backdrop.clicks, 0);
+
+    scroll->ResetPosition();
+    Tap({640, 1060});
+    EXPECT_EQ(*buttons[0].clicks, 1);
+    Tap({540, 1000});
+    EXPECT_EQ(*backdrop.clicks, 1) << "a tap between the rows reaches what lies behind, as before";
+    EXPECT_EQ(scroll->offset.y, 0);
+}
+
+TEST_F(EngineScrollPanel, AListBeneathADialogOrOutsideThePressIsNotDragged) {
+    Drag({540, 1300}, {540, 1500});  // above the view, on the backdrop
+    EXPECT_EQ(scroll->offset.y, 0);
+    auto& dialog = Make("Dialog");
+    AddButton(dialog, "DialogBackdrop", {540, 960}, {1080, 1920}, 50);
+    Drag({540, 1000}, {540, 1200});
+    EXPECT_EQ(scroll->offset.y, 0);
+}
+
 }  // namespace
