@@ -2,12 +2,15 @@
 // scripts of whole matches in tests/fixtures/match-scripts.json, which the server's match room plays too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "rules/MatchModel.h"
+#include "rules/StepRule.h"
 
 using nlohmann::json;
 using Rules::MatchModel;
@@ -114,6 +117,50 @@ TEST(MatchModel, TenWallsASide) {
     EXPECT_EQ(m.Move(0, {4, 1}), Refusal::NONE);
     EXPECT_EQ(m.PlaceWall(1, MakeWall(5, 6, H)), Refusal::NONE);
     EXPECT_EQ(m.WallsLeft(1), 9);
+}
+
+// A pawn is never left without a step on its turn, so the turn never has to pass for want of one: the
+// wall that would shut a pawn in, its only way out the rival's cell with no jump or side-step past it,
+// cuts both pawns' ways and is refused, in whichever order the walls come; and no step of a pawn can shut
+// the other in, since the cell it leaves opens a way past it.
+TEST(MatchModel, NoPositionLeavesTheSideOnTurnWithoutAStep) {
+    struct Case {
+        const char* name;
+        Action first, shuttingWall;
+    } cases[] = {
+        // Pawn 0 in the corner (1, 1), pawn 1 above it at (1, 2).
+        {"the side first, then the top", Wall(0, 1, 1, V), Wall(1, 1, 2, H)},
+        {"the top first, then the side", Wall(0, 1, 2, H), Wall(1, 1, 1, V)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchModel m;
+        m.Board().SetPawn(0, {1, 1});
+        m.Board().SetPawn(1, {1, 2});
+        ASSERT_EQ(Play(m, c.first), Refusal::NONE);
+        EXPECT_EQ(Play(m, c.shuttingWall), Refusal::CUTS_PATH);
+        EXPECT_GT(Rules::GetNeighbours(m.Board(), m.Board().Pawn(1)).size(), 0);
+    }
+
+    // Random matches whose walls go next to the pawns, where they come closest to shutting one in.
+    std::mt19937 rng(20270105);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int match = 0; match < 300; ++match) {
+        MatchModel m;
+        for (int ply = 0; ply < 120 && !m.IsOver(); ++ply) {
+            const int side = m.TurnOwner();
+            const auto steps = Rules::GetNeighbours(m.Board(), m.Board().Pawn(side));
+            ASSERT_GT(steps.size(), 0) << "match " << match << " ply " << ply;
+            bool walled = false;
+            for (int attempt = 0; attempt < 8 && m.WallsLeft(side) > 0 && pick(3) > 0 && !walled; ++attempt) {
+                const Vector2Int near = m.Board().Pawn(pick(2));
+                const Vector2Int at{std::clamp(near.x - 1 + pick(3), 1, 8),
+                                    std::clamp(near.y - 1 + pick(3), 1, 8)};
+                walled = m.PlaceWall(side, MakeWall(at.x, at.y, pick(2) ? H : V)) == Refusal::NONE;
+            }
+            if (!walled) ASSERT_EQ(m.Move(side, steps[pick(steps.size())]), Refusal::NONE);
+        }
+    }
 }
 
 // Shared with the server: each script is a match from the start, step by step.
