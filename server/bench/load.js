@@ -15,7 +15,8 @@
 // its threads into DIR as it stops. --nodes K starts K server processes of one cluster sharing the
 // database file and a Redis (URL, or a throwaway one from testing/redis-temp.sh), and seats each
 // match's two players on two different processes; the CPU and RSS are then reported per process. --store
-// URL runs the server(s) on that PostgreSQL database (an empty one) instead of a fresh SQLite file.
+// URL runs the server(s) on that PostgreSQL database (an empty one) instead of a fresh SQLite file;
+// its password belongs in PGPASSWORD, not in the URL, which `ps` shows.
 const { fork, execFileSync } = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');

@@ -79,6 +79,11 @@ describe('live matches across a restart', () => {
   it('resumes a match after the server was killed, and calls off one it cannot resume with the fees refunded', async () => {
     const database = await freshStore(path.join(dir, 'game.db'));
     let server = await serverProcess(dir, database);
+    if (onPostgres) {
+      // The database's password reaches the server in its environment, not on its command line.
+      const password = decodeURIComponent(new URL(database).password);
+      assert.ok(password && !fs.readFileSync(`/proc/${server.child.pid}/cmdline`, 'utf8').includes(password));
+    }
     let api = restClient(server);
     const m = await pairUp(server, api, 'live-a', 'live-b');
     const [p0, p1] = m.p;

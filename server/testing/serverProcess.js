@@ -7,6 +7,17 @@ const path = require('path');
 
 const SETTINGS_FILE = path.join(__dirname, '..', '..', 'config', 'settings.json');
 
+// The command-line options naming the store, and the environment the server runs in: a database
+// password goes in PGPASSWORD, which the pg client reads, since a command line is shown to every
+// user of the machine (ps).
+function storeOptions(database) {
+  if (!/^postgres(ql)?:\/\//.test(database)) return { args: ['--database', database], env: process.env };
+  const url = new URL(database);
+  const password = decodeURIComponent(url.password);
+  url.password = '';
+  return { args: ['--store', url.toString()], env: password ? { ...process.env, PGPASSWORD: password } : process.env };
+}
+
 /**
  * dir: a folder for the settings files; database: the database file or a PostgreSQL URL; server: values merged over
  * settings.server; serverDir: the server to run (default this one); keepLog: collect its stderr
@@ -31,10 +42,10 @@ async function startServerProcess({
     gatewayRedirectUri: `${free}/payment/result?user_token=`,
     server: { ...base.server, ...server },
   }));
+  const store = storeOptions(database);
   const child = spawn(process.execPath,
-    [...nodeArgs, path.join(serverDir, 'src', 'cli.js'), '--settings', input,
-      /^postgres(ql)?:\/\//.test(database) ? '--store' : '--database', database, '--write-settings', output],
-    { stdio: ['ignore', 'pipe', keepLog ? 'pipe' : 'ignore'] });
+    [...nodeArgs, path.join(serverDir, 'src', 'cli.js'), '--settings', input, ...store.args, '--write-settings', output],
+    { stdio: ['ignore', 'pipe', keepLog ? 'pipe' : 'ignore'], env: store.env });
   const logLines = [];
   if (keepLog) child.stderr.on('data', (d) => logLines.push(...String(d).split('\n')));
   const exited = new Promise((resolve) => child.on('exit', resolve));
