@@ -178,7 +178,9 @@ TEST_F(Purchases, OnlyTheServersRecordOrAFinalRefusalEndsACreditAndPassingFailur
         Answer(c.status, c.body);
         EXPECT_EQ(PurchaseJournal::All().size(), c.journalled ? 1u : 0u);
         EXPECT_EQ(log.back(), c.result[0] ? c.result : "consume tok-1");
-        if (c.notice[0]) EXPECT_TRUE(Notice(c.notice));
+        if (c.notice[0]) {
+            EXPECT_TRUE(Notice(c.notice));
+        }
         Seconds(PurchaseManager::FirstWaitSeconds + 0.1);
         EXPECT_EQ(transport->sent.size(), sent + (c.retried ? 1 : 0));
         if (c.retried) {

@@ -27,7 +27,7 @@ Models::Wall MakeWall(int x, int y, WallType type) {
 
 // One action of a side, or a time-out of the side on turn.
 struct Action {
-    enum Kind { MOVE, WALL, TIME_OUT } kind;
+    enum Kind { MOVE, WALL } kind;
     int side = 0;
     Vector2Int at;
     WallType type = H;
@@ -38,9 +38,6 @@ Action Move(int side, int x, int y) {
 Action Wall(int side, int x, int y, WallType type) {
     return {Action::WALL, side, {x, y}, type};
 }
-Action TimeOut() {
-    return {Action::TIME_OUT};
-}
 
 Refusal Play(MatchModel& m, const Action& a) {
     switch (a.kind) {
@@ -48,9 +45,6 @@ Refusal Play(MatchModel& m, const Action& a) {
             return m.Move(a.side, a.at);
         case Action::WALL:
             return m.PlaceWall(a.side, MakeWall(a.at.x, a.at.y, a.type));
-        case Action::TIME_OUT:
-            m.TimeOut();
-            return Refusal::NONE;
     }
     return Refusal::NONE;
 }
@@ -158,7 +152,9 @@ TEST(MatchModel, NoPositionLeavesTheSideOnTurnWithoutAStep) {
                                     std::clamp(near.y - 1 + pick(3), 1, 8)};
                 walled = m.PlaceWall(side, MakeWall(at.x, at.y, pick(2) ? H : V)) == Refusal::NONE;
             }
-            if (!walled) ASSERT_EQ(m.Move(side, steps[pick(steps.size())]), Refusal::NONE);
+            if (!walled) {
+                ASSERT_EQ(m.Move(side, steps[pick(steps.size())]), Refusal::NONE);
+            }
         }
     }
 }
@@ -198,13 +194,23 @@ TEST(MatchScripts, TheModelPlaysEveryScriptAsWritten) {
             EXPECT_EQ(Rules::RefusalName(got), step.value("refused", std::string("none")));
             if (!step.contains("then")) continue;
             const json& then = step.at("then");
-            if (then.contains("turn")) EXPECT_EQ(m.TurnOwner(), then.at("turn").get<int>());
-            if (then.contains("tickNumber")) EXPECT_EQ(m.TickNumber(), then.at("tickNumber").get<int>());
-            for (int side = 0; side < 2; ++side) {
-                if (then.contains("wallsLeft")) EXPECT_EQ(m.WallsLeft(side), then.at("wallsLeft").at(side));
-                if (then.contains("misses")) EXPECT_EQ(m.Misses(side), then.at("misses").at(side));
+            if (then.contains("turn")) {
+                EXPECT_EQ(m.TurnOwner(), then.at("turn").get<int>());
             }
-            if (then.contains("winner")) EXPECT_EQ(m.Winner(), WinnerOf(then.at("winner")));
+            if (then.contains("tickNumber")) {
+                EXPECT_EQ(m.TickNumber(), then.at("tickNumber").get<int>());
+            }
+            for (int side = 0; side < 2; ++side) {
+                if (then.contains("wallsLeft")) {
+                    EXPECT_EQ(m.WallsLeft(side), then.at("wallsLeft").at(side));
+                }
+                if (then.contains("misses")) {
+                    EXPECT_EQ(m.Misses(side), then.at("misses").at(side));
+                }
+            }
+            if (then.contains("winner")) {
+                EXPECT_EQ(m.Winner(), WinnerOf(then.at("winner")));
+            }
         }
     }
 }
