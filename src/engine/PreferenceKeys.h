@@ -23,6 +23,8 @@ inline constexpr const char* Music = "music";
 inline constexpr const char* Sfx = "sfx";
 // Set once the hint on placing a wall has been shown.
 inline constexpr const char* WallHint = "wallHint";
+// The online match under way (JSON, Models::LiveMatch), so a game stopped mid-match rejoins it.
+inline constexpr const char* LiveMatch = "liveMatch";
 
 struct Renamed {
     const char* from;

@@ -23,7 +23,6 @@ struct LiveMatch {
         v("players", s.players);
     }
 
-    static constexpr const char* kPreference = "liveMatch";
     // Remembers the match the channel has just joined.
     static void Remember(const std::string& matchName, const std::string& arena,
                          const std::vector<TinyUser>& players);
