@@ -161,7 +161,9 @@ void MainManager::Login() {
         _services.matchChannel->OnJoinRecieve = [self] {
             if (auto* m = self.get()) m->LoadMatch();
         };
-        _services.matchChannel->onMatchLost = MatchLostNotice::Show;
+        _services.matchChannel->onMatchLost = [dialog = _services.dialog, scenes = _services.scenes] {
+            MatchLostNotice::Show(dialog, scenes);
+        };
     }
     // Purchases an earlier run left unfinished, and those the market still holds, are completed first,
     // then the rewards of adverts an earlier run saw to their end, so the user record then read holds

@@ -4,22 +4,16 @@
 #include "engine/Localization.h"
 #include "match/GameSceneManager.h"
 
-namespace {
-
-void BackToMenu() {
-    if (auto* dialog = DialogBox::Instance()) dialog->Close();
-    if (auto* scenes = GameSceneManager::Instance()) scenes->LoadMain();
-}
-
-}  // namespace
-
-void MatchLostNotice::Show() {
+void MatchLostNotice::Show(DialogBox* dialog, GameSceneManager* scenes) {
+    auto backToMenu = [dialog, scenes] {
+        if (dialog) dialog->Close();
+        if (scenes) scenes->LoadMain();
+    };
     // The back key would otherwise offer a surrender that nobody could settle.
-    if (auto* scenes = GameSceneManager::Instance()) scenes->backAction = BackToMenu;
-    auto* dialog = DialogBox::Instance();
+    if (scenes) scenes->backAction = backToMenu;
     if (!dialog) {
-        BackToMenu();
+        backToMenu();
         return;
     }
-    dialog->ShowOkDialog(Localization::Get("dialog_match_lost"), BackToMenu);
+    dialog->ShowOkDialog(Localization::Get("dialog_match_lost"), backToMenu);
 }

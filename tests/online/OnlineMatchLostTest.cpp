@@ -12,7 +12,7 @@ class OnlineMatchLost : public OnlineFixture {
   protected:
     // The link drops mid-match, comes back, and the server answers the rejoin with "reject".
     void LoseTheMatch() {
-        channel->onMatchLost = MatchLostNotice::Show;
+        channel->onMatchLost = [this] { MatchLostNotice::Show(dialog, scenes); };
         StartOnline(true);
         link->Fail("transport close");
         Frame();
