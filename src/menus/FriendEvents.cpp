@@ -12,27 +12,28 @@
 
 namespace FriendEvents {
 
-void OnAddFriend(const AddFriendStruct& request) {
+void OnAddFriend(const Services& services, const AddFriendStruct& request) {
     if (request.friendTag != Models::User::Instance().tag) {
-        if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(Localization::Get("ui_main_add_friend"));
+        if (auto* dialog = services.dialog) dialog->ShowInfo(Localization::Get("ui_main_add_friend"));
         return;
     }
-    InboxManager::Reload();
+    InboxManager::Reload(*services.server);
 }
 
-void OnRefuseFriend(const RefuseFriendStruct& refusal) {
+void OnRefuseFriend(const Services& services, const RefuseFriendStruct& refusal) {
     const char* key = refusal.reason == FriendRefusal::ALREADY_FRIENDS ? "ui_friend_request_already_friends"
                                                                        : "ui_friend_request_unknown_tag";
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Format(key, refusal.friendTag));
+    if (auto* dialog = services.dialog) dialog->ShowError(Localization::Format(key, refusal.friendTag));
 }
 
-void OnAcceptFriend(const AcceptFriendStruct& accepted) {
+void OnAcceptFriend(const Services& services, const AcceptFriendStruct& accepted) {
     const std::uint32_t ownId = Models::User::Instance().ID;
     const std::uint32_t friendId =
         accepted.playerOneId == ownId ? accepted.playerTwoId : accepted.playerOneId;
-    ServerManager::Instance()->GetInfo(
+    ServerManager* server = services.server;
+    server->GetInfo(
         friendId,
-        [](Models::UserInfo info) {
+        [server](Models::UserInfo info) {
             Models::User user = Models::User::Instance();
             auto& friends = user.userFriends;
             // The event can come twice for one friendship (both devices of a pair accept); one row is enough.
@@ -46,7 +47,7 @@ void OnAcceptFriend(const AcceptFriendStruct& accepted) {
                 Models::User::SetInstance(std::move(user));
             }
             if (auto* list = FriendMatchManager::Instance()) list->Set();
-            InboxManager::Reload();
+            InboxManager::Reload(*server);
         },
         [] {});
 }

@@ -24,16 +24,16 @@ void FriendObject::ShowState(UserState state) {
 }
 
 void FriendObject::OnClick() {
-    if (_hasFriend) Invite(_userFriend);
+    if (_hasFriend) Invite(_services, _userFriend);
 }
 
-bool FriendObject::Invite(const Models::UserFriend& userFriend) {
+bool FriendObject::Invite(const Services& services, const Models::UserFriend& userFriend) {
     const Models::User& user = Models::User::Instance();
     const ::StartMatch invitation = RealtimeMainManager::Invitation(user, userFriend.friendId);
     // An invitation that never left would have the player wait for a friend who knows nothing of it.
-    auto* lobby = RealtimeMainManager::Instance();
+    auto* lobby = services.lobby;
     if (lobby && !lobby->InviteFriend(user, userFriend.friendId)) {
-        LobbyNotice::NotSent();
+        LobbyNotice::NotSent(services.dialog);
         return false;
     }
     GameConstant::MatchName = "friend";

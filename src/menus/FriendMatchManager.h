@@ -17,13 +17,15 @@ class UiScreen;
 // match.
 class FriendObject : public Behaviour {
   public:
+    explicit FriendObject(Services services) : _services(services) {}
+
     void Set(const Models::UserFriend& userFriend, UserState state);
     void ShowState(UserState state);
 
     void OnClick() override;
     // Invites a friend to a friend match and waits for them, as a press on their row does; false when the
     // invitation could not be sent (the player has been told).
-    static bool Invite(const Models::UserFriend& userFriend);
+    static bool Invite(const Services& services, const Models::UserFriend& userFriend);
 
     // Takes "NameLabel", "OnlineGo", "OfflineGo" and "InMatchGo" from its row
     // (templates/FriendObject.json), and shows the friend offline until told otherwise. Throws UiError
@@ -31,6 +33,7 @@ class FriendObject : public Behaviour {
     void Bind(const UiScreen& row);
 
   private:
+    Services _services;
     Label* _nameLabel = nullptr;
     SceneObject* _onlineGo = nullptr;
     SceneObject* _offlineGo = nullptr;

@@ -76,7 +76,7 @@ void InboxManager::OnPress(const Models::Inbox& entry) {
     if (entry.inboxType == InboxType::FRIEND_REQUEST) {
         auto* lobby = _services.lobby;
         if (lobby && !lobby->AcceptFriendRequest(Models::User::Instance().ID, entry.friendId))
-            LobbyNotice::NotSent();
+            LobbyNotice::NotSent(_services.dialog);
         return;
     }
     if (!_messagePanel) return;
@@ -85,8 +85,8 @@ void InboxManager::OnPress(const Models::Inbox& entry) {
     _messagePanel->Set(entry);
 }
 
-void InboxManager::Reload() {
-    ServerManager::Instance()->GetInbox(
+void InboxManager::Reload(ServerManager& server) {
+    server.GetInbox(
         [](std::vector<Models::Inbox> inbox) {
             GameConstant::Inboxes = std::move(inbox);
             if (auto* manager = InboxManager::Instance()) manager->Set();

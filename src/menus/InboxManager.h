@@ -42,7 +42,7 @@ class InboxManager : public SceneSingleton<InboxManager> {
     void Set();
     Routine Reposition();
     // Asks the server for the inbox again; on success stores it and lists it. A failure keeps the old one.
-    static void Reload();
+    static void Reload(ServerManager& server);
 
     // Told when a message opens over the list, so that the back key closes the message first.
     std::function<void()> onMessageOpened;

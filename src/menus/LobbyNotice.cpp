@@ -5,8 +5,8 @@
 
 namespace LobbyNotice {
 
-void NotSent() {
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowError(Localization::Get("dialog_lobby_not_sent"));
+void NotSent(DialogBox* dialog) {
+    if (dialog) dialog->ShowError(Localization::Get("dialog_lobby_not_sent"));
 }
 
 }  // namespace LobbyNotice

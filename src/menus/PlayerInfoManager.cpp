@@ -94,18 +94,19 @@ void PlayerInfoManager::ShowFriendControls(const Models::UserInfo& info, std::ui
         SetShown(_sendRequestGo, false);
         if (_friendRequest) _friendRequest->gameObject().SetActive(false);
         if (_inviteButton)
-            _inviteButton->onClick = {[self = WeakRef<PlayerInfoManager>(), userFriend = *known] {
-                auto* m = self.get();
-                if (FriendObject::Invite(userFriend) && m) SetShown(m->_playerInfoPanel, false);
-            }};
+            _inviteButton->onClick = {
+                [self = WeakRef<PlayerInfoManager>(), services = _services, userFriend = *known] {
+                    auto* m = self.get();
+                    if (FriendObject::Invite(services, userFriend) && m) SetShown(m->_playerInfoPanel, false);
+                }};
         return;
     }
     if (!HasFriendRequestFrom(userId) && !own) {
         SetShown(_sendRequestGo, false);
         if (_friendRequest) {
             _friendRequest->gameObject().SetActive(true);
-            _friendRequest->onClick = {[tag = info.tag, lobby = _services.lobby] {
-                if (lobby && !lobby->AddFriendRequest(tag)) LobbyNotice::NotSent();
+            _friendRequest->onClick = {[tag = info.tag, lobby = _services.lobby, dialog = _services.dialog] {
+                if (lobby && !lobby->AddFriendRequest(tag)) LobbyNotice::NotSent(dialog);
             }};
         }
         return;
@@ -126,7 +127,7 @@ void PlayerInfoManager::SendRequest() {
     if (typed == user.tag) return;
     AnalyticsManager::NewDesignEvent("friend:send:" + std::to_string(user.ID) + ":" + user.name);
     auto* lobby = _services.lobby;
-    if (lobby && !lobby->AddFriendRequest(typed)) LobbyNotice::NotSent();
+    if (lobby && !lobby->AddFriendRequest(typed)) LobbyNotice::NotSent(_services.dialog);
 }
 
 void PlayerInfoManager::CopyText(const std::string& text) {

@@ -95,9 +95,9 @@ void WireFriendPanel(SceneObject& mainGo, MainManager& main, const Services& ser
     auto& list = panel.Add<FriendMatchManager>("", services);
     main._friendMatchManager = &list;
     UiScreen::Template("templates/FriendObject.json");
-    list.Bind(panel, [](SceneObject& parent) -> SceneObject& {
+    list.Bind(panel, [services](SceneObject& parent) -> SceneObject& {
         UiScreen row = UiScreen::Clone(parent, "templates/FriendObject.json");
-        row.Add<FriendObject>("").Bind(row);
+        row.Add<FriendObject>("", services).Bind(row);
         return row.root();
     });
 }

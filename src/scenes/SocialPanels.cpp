@@ -40,9 +40,15 @@ SceneObject& PlayerInfo(SceneObject& mainGo, MainManager& main, const Services& 
     main.showPlayerInfo = [ref = info.WeakRef<PlayerInfoManager>()](std::uint32_t userId) {
         if (auto* profile = ref.get()) profile->Set(userId);
     };
-    main.onFriendRequest = FriendEvents::OnAddFriend;
-    main.onFriendAccepted = FriendEvents::OnAcceptFriend;
-    main.onFriendRefused = FriendEvents::OnRefuseFriend;
+    main.onFriendRequest = [services](const AddFriendStruct& request) {
+        FriendEvents::OnAddFriend(services, request);
+    };
+    main.onFriendAccepted = [services](const AcceptFriendStruct& accepted) {
+        FriendEvents::OnAcceptFriend(services, accepted);
+    };
+    main.onFriendRefused = [services](const RefuseFriendStruct& refusal) {
+        FriendEvents::OnRefuseFriend(services, refusal);
+    };
     return panel;
 }
 
