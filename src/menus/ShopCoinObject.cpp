@@ -95,13 +95,14 @@ void ShopCoinObject::OnClick() {
 
 void ShopCoinObject::ClaimFreeCoin() {
     if (!(Remaining(FreeCoinKey) < 0)) return;
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowLoading();
+    DialogBox* dialog = _services.dialog;
+    if (dialog) dialog->ShowLoading();
     auto self = WeakRef<ShopCoinObject>();
-    ServerManager::Instance()->ClaimFreeCoin(
+    _services.server->ClaimFreeCoin(
         "freeCoin", DeviceId::NewUuid(),
-        [self](Models::Config config) {
+        [self, dialog](Models::Config config) {
             auto* view = self.get();
-            if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+            if (dialog) dialog->CloseLoading();
             if (!view) return;
             Models::ShopCoin* coin = view->ShopCoin();
             if (!coin) return;
@@ -118,8 +119,8 @@ void ShopCoinObject::ClaimFreeCoin() {
             AnalyticsManager::NewResourceEvent(AnalyticsManager::FlowType::Source, "coin", amount, "free",
                                                "free coin");
         },
-        [] {
-            if (auto* dialog = DialogBox::Instance()) dialog->CloseLoading();
+        [dialog] {
+            if (dialog) dialog->CloseLoading();
         });
 }
 

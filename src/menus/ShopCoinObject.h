@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/Widgets.h"
+#include "net/Services.h"
 #include "net/models/Catalogue.h"
 
 class UiScreen;
@@ -14,6 +15,9 @@ class ShopCoinObject : public Behaviour {
   public:
     // The free pack's countdown entry.
     static constexpr const char* FreeCoinKey = "free_coin";
+
+    // The free pack's claim goes to services.server under services.dialog's loading notice.
+    explicit ShopCoinObject(Services services) : _services(services) {}
 
     void Set(std::size_t index);
     // Re-reads the record at the same index.
@@ -35,6 +39,7 @@ class ShopCoinObject : public Behaviour {
     void Bind(const UiScreen& slot);
 
   private:
+    Services _services;
     Label* _amountLabel = nullptr;
     Label* _priceLabel = nullptr;
     Sprite* _picSprite = nullptr;

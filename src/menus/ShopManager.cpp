@@ -229,7 +229,7 @@ void ShopManager::Bind(const UiScreen& panel, Prefab row) {
     _tabManager = &panel.Get<TabStrip>("TabManager");
     for (int i = 0; i < kPackSlots; ++i) {
         const std::string slot = "CoinPage/ShopCoin" + std::to_string(i);
-        auto& view = panel.Add<ShopCoinObject>(slot);
+        auto& view = panel.Add<ShopCoinObject>(slot, _services);
         view.Bind(UiScreen(panel.Object(slot), panel.file()));
         _shopObjects.push_back(&view);
     }

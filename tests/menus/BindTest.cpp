@@ -33,7 +33,7 @@ TEST(ControllerBind, AMissingWidgetNamesTheScreenFileAndItsPath) {
         {"FreeCoinVideoManager", "FreeCoins/FreeCoin0",
          [](SceneObject& o, const UiScreen& s) { o.AddComponent<FreeCoinVideoManager>(Services{}).Bind(s); }},
         {"ShopCoinObject", "AmountLabel",
-         [](SceneObject& o, const UiScreen& s) { o.AddComponent<ShopCoinObject>().Bind(s); }},
+         [](SceneObject& o, const UiScreen& s) { o.AddComponent<ShopCoinObject>(Services{}).Bind(s); }},
         {"LogManager", "LogGrid",
          [](SceneObject& o, const UiScreen& s) { o.AddComponent<LogManager>(Services{}).Bind(s, {}); }},
     };
