@@ -49,8 +49,8 @@ void DevMarket::Buy(const std::string& sku, Done done) {
     auto answer = WhileAlive(_alive, std::move(done));
     sheet->Open(
         NameOf(sku), PriceOf(sku),
-        [sku, answer] {
-            ServerManager::Instance()->MarketPurchase(
+        [server = &_server, sku, answer] {
+            server->MarketPurchase(
                 sku,
                 [answer](Models::MarketReceipt r) {
                     answer(true, Receipt{r.sku, r.token, r.orderId}, "");
@@ -66,7 +66,7 @@ void DevMarket::Buy(const std::string& sku, Done done) {
 
 void DevMarket::Consume(const std::string& token, Done done) {
     auto answer = WhileAlive(_alive, std::move(done));
-    ServerManager::Instance()->MarketConsume(
+    _server.MarketConsume(
         token,
         [answer](Models::MarketReceipt r) {
             answer(true, Receipt{r.sku, r.token, r.orderId}, "");
@@ -76,7 +76,7 @@ void DevMarket::Consume(const std::string& token, Done done) {
 
 void DevMarket::Inventory(InventoryDone done) {
     auto answer = WhileAlive(_alive, std::move(done));
-    ServerManager::Instance()->MarketInventory(
+    _server.MarketInventory(
         [answer](Models::MarketInventory inventory) {
             std::vector<Receipt> unconsumed;
             for (const auto& r : inventory.purchases) unconsumed.push_back({r.sku, r.token, r.orderId});

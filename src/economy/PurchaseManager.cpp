@@ -16,8 +16,8 @@
 
 namespace {
 
-void Notice(const std::string& text) {
-    if (auto* dialog = DialogBox::Instance()) dialog->ShowInfo(text);
+void Notice(DialogBox* dialog, const std::string& text) {
+    if (dialog) dialog->ShowInfo(text);
 }
 
 std::string ConfirmedText(const Models::CreditRecord& record) {
@@ -28,7 +28,7 @@ std::string ConfirmedText(const Models::CreditRecord& record) {
 
 }  // namespace
 
-PurchaseManager::PurchaseManager() = default;
+PurchaseManager::PurchaseManager(Services services) : _services(services) {}
 PurchaseManager::~PurchaseManager() = default;
 
 std::vector<std::string> PurchaseManager::ProductIds(const std::string& packagePrefix) {
@@ -132,7 +132,7 @@ void PurchaseManager::Consume(const PurchaseJournal::Entry& entry) {
 }
 
 void PurchaseManager::Credit(const PurchaseJournal::Entry& entry) {
-    auto* server = ServerManager::Instance();
+    auto* server = _services.server;
     if (!server) return Failed(entry.token);
     auto self = WeakRef<PurchaseManager>();
     server->PurchaseCoin(entry.sku, entry.token,
@@ -152,7 +152,7 @@ void PurchaseManager::OnCreditAnswer(const std::string& token, std::int64_t stat
             return Credited(token, *record);
         case ServerAnswer::Outcome::Retry: {
             Flow& flow = it->second;
-            if (!flow.told) Notice(Localization::Get("dialog_purchase_confirming"));
+            if (!flow.told) Notice(_services.dialog, Localization::Get("dialog_purchase_confirming"));
             flow.told = true;
             Later(token, ++flow.creditTries);
             return;
@@ -160,7 +160,7 @@ void PurchaseManager::OnCreditAnswer(const std::string& token, std::int64_t stat
         case ServerAnswer::Outcome::Keep:
             Log::Warning("the server turned down the purchase of " + entry->sku + " (" +
                          std::to_string(status) + "); it is kept for the next start");
-            Notice(Localization::Get("dialog_purchase_kept"));
+            Notice(_services.dialog, Localization::Get("dialog_purchase_kept"));
             return Failed(token);
         case ServerAnswer::Outcome::Drop:
             Log::Warning("the server refused the purchase of " + entry->sku + " for good (" +
@@ -189,7 +189,7 @@ void PurchaseManager::Credited(const std::string& token, const Models::CreditRec
     Flow flow = std::move(it->second);
     _flows.erase(it);
     if (onAnyCredited) onAnyCredited(record);
-    if (flow.told) Notice(ConfirmedText(record));
+    if (flow.told) Notice(_services.dialog, ConfirmedText(record));
     if (flow.onCredited) flow.onCredited(record);
     FirstTry(flow);
 }

@@ -8,6 +8,7 @@
 #include "economy/PurchaseJournal.h"
 #include "engine/Routine.h"
 #include "engine/SceneSingleton.h"
+#include "net/Services.h"
 #include "net/models/Purchase.h"
 
 class MarketSession;
@@ -39,7 +40,8 @@ class PurchaseManager : public SceneSingleton<PurchaseManager> {
     static constexpr float FirstWaitSeconds = 1;
     static constexpr float LongestWaitSeconds = 30;
 
-    PurchaseManager();
+    // Credits go to services.server; the notices show in services.dialog.
+    explicit PurchaseManager(Services services);
     ~PurchaseManager() override;
 
     // The five product ids of the markets: the four gold packs, then the wheel.
@@ -60,6 +62,7 @@ class PurchaseManager : public SceneSingleton<PurchaseManager> {
     CreditedFn onAnyCredited;
 
   private:
+    Services _services;
     struct Flow {
         CreditedFn onCredited;
         FailFn onFailed;

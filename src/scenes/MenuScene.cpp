@@ -56,7 +56,7 @@ void WireShopPanel(SceneObject& root, SceneObject& mainGo, const UiScreen& menu,
     main._shopPanel = &screen.root();
     ShopManager& shop = ShopPanel::Build(screen, main, services);
     AvatarEditor::Build(screen.Object("AvatarPage"), main, shop, services);
-    StorePanel::Build(root, mainGo, shop, main);
+    StorePanel::Build(root, mainGo, shop, main, services);
     menu.OnClick("ShopButton", [&shop] { shop.ShowCoin(); });
     // The header's avatar opens the editor too.
     menu.Object("Header/AvatarModel").AddComponent<Button>().onClick.push_back([&shop] {

@@ -11,12 +11,13 @@
 
 namespace StorePanel {
 
-PurchaseManager& Build(SceneObject& root, SceneObject& mainGo, ShopManager& shop, MainManager& main) {
+PurchaseManager& Build(SceneObject& root, SceneObject& mainGo, ShopManager& shop, MainManager& main,
+                       const Services& services) {
     UiScreen file = UiScreen::Load(mainGo, "StoreSheet.json");
     file.Add<StoreSheet>("").Bind(file);
 
-    auto& purchases = root.AddChild("PurchaseManager").AddComponent<PurchaseManager>();
-    purchases.backend = std::make_unique<DevMarket>();
+    auto& purchases = root.AddChild("PurchaseManager").AddComponent<PurchaseManager>(services);
+    purchases.backend = std::make_unique<DevMarket>(*services.server);
     shop.marketPurchase = [&purchases](const std::string& sku, PurchaseManager::CreditedFn ok,
                                        PurchaseManager::FailFn fail) {
         purchases.Purchase(sku, std::move(ok), std::move(fail));
