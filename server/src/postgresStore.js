@@ -9,7 +9,7 @@ const catalog = require('./catalog');
 const { INT32_MAX } = require('./validate');
 const { SCHEMA } = require('./postgresSchema');
 const { PostgresTicks } = require('./postgresTicks');
-const { randomTag, avatarRecord } = require('./storeRows');
+const { randomTag, avatarRecord, avatarCatalogue } = require('./storeRows');
 
 // Connections the pool opens at most: requests past that wait for one.
 const POOL_SIZE = 10;
@@ -326,14 +326,7 @@ class PostgresStore {
       this.query('SELECT * FROM avatar_items ORDER BY id'),
       this.query('SELECT * FROM avatar_colors ORDER BY id'),
     ]);
-    return contents.map((c) => ({
-      name: c.name,
-      contentType: c.content_type,
-      avatarColors: colors.filter((x) => x.content_id === c.id)
-        .map((x) => ({ ID: x.id, name: x.name, code: x.code, avatarContentId: c.id })),
-      avatarItems: items.filter((x) => x.content_id === c.id)
-        .map((x) => ({ ID: x.id, name: x.name, price: x.price, avatarContentId: c.id })),
-    }));
+    return avatarCatalogue(contents, items, colors);
   }
 
   // False when the code exists.

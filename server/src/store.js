@@ -11,7 +11,7 @@ const { INT32_MAX } = require('./validate');
 const { SCHEMA } = require('./sqliteSchema');
 const { startCheckpointer } = require('./checkpointer');
 const { TickStore } = require('./tickStore');
-const { randomTag, avatarRecord } = require('./storeRows');
+const { randomTag, avatarRecord, avatarCatalogue } = require('./storeRows');
 
 class SqliteStore {
   constructor(file, packagePrefix) {
@@ -312,14 +312,7 @@ class SqliteStore {
   async avatarCatalogue() {
     const items = this.q.avatarItems.all();
     const colors = this.q.avatarColors.all();
-    return this.q.avatarContents.all().map((c) => ({
-      name: c.name,
-      contentType: c.content_type,
-      avatarColors: colors.filter((x) => x.content_id === c.id)
-        .map((x) => ({ ID: x.id, name: x.name, code: x.code, avatarContentId: c.id })),
-      avatarItems: items.filter((x) => x.content_id === c.id)
-        .map((x) => ({ ID: x.id, name: x.name, price: x.price, avatarContentId: c.id })),
-    }));
+    return avatarCatalogue(this.q.avatarContents.all(), items, colors);
   }
 
   // False when the code exists.
