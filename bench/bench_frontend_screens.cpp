@@ -13,10 +13,8 @@
 
 #include "avatar/AvatarManager.h"
 #include "engine/Input.h"
-#include "engine/Localization.h"
-#include "engine/Preferences.h"
+#include "BenchMenu.h"
 #include "engine/SceneManager.h"
-#include "engine/Settings.h"
 #include "engine/Widgets.h"
 #include "menus/FriendMatchManager.h"
 #include "menus/InboxManager.h"
@@ -25,7 +23,6 @@
 #include "menus/ShopManager.h"
 #include "net/GameConstant.h"
 #include "platform/sdl/FrontEnd.h"
-#include "scenes/MainScene.h"
 
 namespace {
 const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
@@ -34,19 +31,6 @@ constexpr int kFriends = 1000;
 constexpr int kSkins = 1000;  // of each kind
 constexpr int kAvatarItems = 1000;
 
-void BuildMenu() {
-    SceneManager::Shutdown();
-    Preferences::OpenInMemory();
-    Preferences::SetInt("tutorial", 1);
-    Preferences::SetString("user", "{}");
-    Settings::Current().assetsDir = kAssets;
-    Localization::Load(kAssets + "/i18n");
-    GameConstant::OfflineMode = true;  // no sign-in: what the screens show is filled by the benchmark
-    Scenes::RegisterAll();
-    SceneManager::LoadSceneNow("Main");
-    SceneManager::Frame(1 / 60.0f);
-    GameConstant::OfflineMode = false;
-}
 
 std::unique_ptr<FrontEnd> OpenFrontEnd() {
     auto frontEnd = std::make_unique<FrontEnd>();
@@ -90,7 +74,7 @@ void TimeDragFrames(benchmark::State& state, FrontEnd& frontEnd, ScrollView& vie
 }
 
 void BM_MenuFrame(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     TimeFrames(state, *frontEnd);
@@ -99,7 +83,7 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 
 void BM_ShopFrame(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     ShopManager::Instance()->ShowCoin();
@@ -109,7 +93,7 @@ void BM_ShopFrame(benchmark::State& state) {
 }
 
 void BM_AvatarEditorFrame(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     ShopManager::Instance()->ShowAvatar();
@@ -138,7 +122,7 @@ LogManager* OpenHistory() {
 
 // Opening the history: the rows made and the first frame drawn.
 void BM_HistoryOpenOf10000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     LogManager* history = OpenHistory();
@@ -155,7 +139,7 @@ void BM_HistoryOpenOf10000(benchmark::State& state) {
 
 // A finger on the list, moving up and down by a few rows; each frame follows one move.
 void BM_HistoryDragFrameOf10000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     LogManager* history = OpenHistory();
@@ -169,7 +153,7 @@ void BM_HistoryDragFrameOf10000(benchmark::State& state) {
 }
 
 void BM_HistoryIdleFrameOf10000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     LogManager* history = OpenHistory();
@@ -183,7 +167,7 @@ void BM_HistoryIdleFrameOf10000(benchmark::State& state) {
 // The frame that first shows the inbox's panel after its list is set, in a front end that has not drawn
 // these texts yet.
 void BM_InboxFirstDrawOf10000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     GameConstant::Inboxes.clear();
     for (int i = 0; i < kEntries; ++i)
         GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
@@ -226,7 +210,7 @@ SceneObject* FriendPanel() {
 // Opening the friend list: its rows made, each friend's state asked as its row comes into view, and the
 // first frame drawn.
 void BM_FriendsOpenOf1000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     SignInWithFriends();
@@ -246,7 +230,7 @@ void BM_FriendsOpenOf1000(benchmark::State& state) {
 }
 
 void BM_FriendsDragFrameOf1000(benchmark::State& state) {
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     SignInWithFriends();
@@ -274,7 +258,7 @@ void BM_ShopSkinsOpenOf1000(benchmark::State& state) {
     FillShop();
     for (auto _ : state) {
         state.PauseTiming();
-        BuildMenu();
+        BuildBenchMenu(kAssets);
         auto frontEnd = OpenFrontEnd();
         if (!frontEnd) return state.SkipWithError("no front end");
         ShopManager::Instance()->ShowPiece();
@@ -293,7 +277,7 @@ void BM_ShopSkinsOpenOf1000(benchmark::State& state) {
 
 void BM_ShopSkinsDragFrameOf1000(benchmark::State& state) {
     FillShop();
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     ShopManager::Instance()->Set();
@@ -321,7 +305,7 @@ void FillAvatarCatalogue() {
 // Switching the avatar editor to the large category: its item views made and the first frame drawn.
 void BM_AvatarItemsOpenOf1000(benchmark::State& state) {
     FillAvatarCatalogue();
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     ShopManager::Instance()->ShowAvatar();
@@ -343,7 +327,7 @@ void BM_AvatarItemsOpenOf1000(benchmark::State& state) {
 
 void BM_AvatarItemsDragFrameOf1000(benchmark::State& state) {
     FillAvatarCatalogue();
-    BuildMenu();
+    BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
     ShopManager::Instance()->ShowAvatar();

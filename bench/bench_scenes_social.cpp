@@ -4,35 +4,19 @@
 
 #include <string>
 
-#include "engine/Localization.h"
-#include "engine/Preferences.h"
+#include "BenchMenu.h"
 #include "engine/SceneManager.h"
-#include "engine/Settings.h"
 #include "menus/InboxManager.h"
 #include "menus/LeaderboardManager.h"
 #include "net/GameConstant.h"
-#include "scenes/MainScene.h"
 
 namespace {
 const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
 constexpr int kEntries = 10000;
 
-void BuildScene() {
-    SceneManager::Shutdown();
-    Preferences::OpenInMemory();
-    Preferences::SetInt("tutorial", 1);
-    Preferences::SetString("user", "{}");
-    Settings::Current().assetsDir = kAssets;
-    Localization::Load(kAssets + "/i18n");
-    GameConstant::OfflineMode = true;  // no sign-in: the lists are filled by the benchmark alone
-    Scenes::RegisterAll();
-    SceneManager::LoadSceneNow("Main");
-    SceneManager::Frame(1 / 60.0f);
-    GameConstant::OfflineMode = false;
-}
 
 void BM_OpenInboxOf10000(benchmark::State& state) {
-    BuildScene();
+    BuildBenchMenu(kAssets);
     GameConstant::Inboxes.clear();
     for (int i = 0; i < kEntries; ++i)
         GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
@@ -51,7 +35,7 @@ void BM_OpenInboxOf10000(benchmark::State& state) {
 BENCHMARK(BM_OpenInboxOf10000)->Unit(benchmark::kMillisecond);
 
 void BM_ShowLeaderboardOf10000(benchmark::State& state) {
-    BuildScene();
+    BuildBenchMenu(kAssets);
     std::vector<Models::Leaderboard> board;
     for (int i = 1; i <= kEntries; ++i)
         board.push_back({i, "Player " + std::to_string(i), kEntries - i, 100u + i});
