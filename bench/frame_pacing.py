@@ -100,6 +100,14 @@ def start_display():
     return None, None
 
 
+def stop(p):
+    p.terminate()
+    try:
+        p.wait(10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -116,11 +124,7 @@ def measure(game, args, env, settle, seconds):
         time.sleep(seconds)
         return (cpu_seconds(p.pid) - cpu0) / (time.monotonic() - wall0)
     finally:
-        p.terminate()
-        try:
-            p.wait(10)
-        except subprocess.TimeoutExpired:
-            p.kill()
+        stop(p)
 
 
 def match_frame_ms(build):
@@ -170,8 +174,7 @@ def main():
     finally:
         for p in (xvfb, server):
             if p:
-                p.terminate()
-                p.wait(10)
+                stop(p)
         shutil.rmtree(tmp, ignore_errors=True)
 
 

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_pacing import Automation, register, start_server  # noqa: E402
+from frame_pacing import Automation, register, start_server, stop  # noqa: E402
 from process_figures import forget_user  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -135,8 +135,7 @@ def main():
             p90s.append(ms[int(len(ms) * 0.9) - 1])
         finally:
             if server:
-                server.terminate()
-                server.wait(10)
+                stop(server)
             shutil.rmtree(tmp, ignore_errors=True)
     how = "frames every 1/60 s only" if options.unwoken else "both paced at 60 Hz, woken by the network"
     print(f"tap -> move on the rival's board, {how}: p50 {statistics.median(p50s):.2f} ms, "

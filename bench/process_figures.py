@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_pacing import Automation, cpu_seconds, register, start_display, start_server  # noqa: E402
+from frame_pacing import Automation, cpu_seconds, register, start_display, start_server, stop  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORLD_W, WORLD_H = 1080, 1920
@@ -52,14 +52,6 @@ def signed_in(data_dir):
             return "user" in json.load(f)
     except (OSError, ValueError):
         return False
-
-
-def stop(p):
-    p.terminate()
-    try:
-        p.wait(10)
-    except subprocess.TimeoutExpired:
-        p.kill()
 
 
 def start_seconds(game, settings, data_dir, env):
@@ -189,8 +181,7 @@ def main():
     finally:
         for p in (xvfb, server):
             if p:
-                p.terminate()
-                p.wait(10)
+                stop(p)
         shutil.rmtree(tmp, ignore_errors=True)
 
 
