@@ -1,5 +1,6 @@
 // The main menu built as the benchmarks of menu screens need it: preferences in memory, the tutorial
-// seen, no sign-in (what the screens show is filled by each benchmark), the scene loaded and one frame run.
+// seen, no sign-in (what the screens show is filled by each benchmark), the scene loaded and one frame run;
+// and the inbox such a benchmark fills.
 #pragma once
 
 #include <string>
@@ -23,4 +24,13 @@ inline void BuildBenchMenu(const std::string& assetsDir) {
     SceneManager::LoadSceneNow("Main");
     SceneManager::Frame(1 / 60.0f);
     GameConstant::OfflineMode = false;
+}
+
+// An inbox of `count` messages, every third with a link.
+inline void FillBenchInbox(int count) {
+    GameConstant::Inboxes.clear();
+    for (int i = 0; i < count; ++i)
+        GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
+                                         "https://example.org/" + std::to_string(i),
+                                         i % 3 == 0 ? InboxType::URL : InboxType::DEFAULT, 0});
 }

@@ -7,13 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchMenu.h"
 #include "avatar/AvatarManager.h"
 #include "engine/Input.h"
-#include "BenchMenu.h"
 #include "engine/SceneManager.h"
 #include "engine/Widgets.h"
 #include "menus/FriendMatchManager.h"
@@ -30,7 +31,6 @@ constexpr int kEntries = 10000;
 constexpr int kFriends = 1000;
 constexpr int kSkins = 1000;  // of each kind
 constexpr int kAvatarItems = 1000;
-
 
 std::unique_ptr<FrontEnd> OpenFrontEnd() {
     auto frontEnd = std::make_unique<FrontEnd>();
@@ -73,33 +73,27 @@ void TimeDragFrames(benchmark::State& state, FrontEnd& frontEnd, ScrollView& vie
     Input::PointerUp(start);
 }
 
-void BM_MenuFrame(benchmark::State& state) {
+// Frames of the menu after `show` has opened one of its screens.
+void TimeMenuScreen(benchmark::State& state, const std::function<void()>& show) {
     BuildBenchMenu(kAssets);
     auto frontEnd = OpenFrontEnd();
     if (!frontEnd) return state.SkipWithError("no front end");
+    show();
     TimeFrames(state, *frontEnd);
     frontEnd->Close();
     SceneManager::Shutdown();
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    TimeMenuScreen(state, [] {});
 }
 
 void BM_ShopFrame(benchmark::State& state) {
-    BuildBenchMenu(kAssets);
-    auto frontEnd = OpenFrontEnd();
-    if (!frontEnd) return state.SkipWithError("no front end");
-    ShopManager::Instance()->ShowCoin();
-    TimeFrames(state, *frontEnd);
-    frontEnd->Close();
-    SceneManager::Shutdown();
+    TimeMenuScreen(state, [] { ShopManager::Instance()->ShowCoin(); });
 }
 
 void BM_AvatarEditorFrame(benchmark::State& state) {
-    BuildBenchMenu(kAssets);
-    auto frontEnd = OpenFrontEnd();
-    if (!frontEnd) return state.SkipWithError("no front end");
-    ShopManager::Instance()->ShowAvatar();
-    TimeFrames(state, *frontEnd);
-    frontEnd->Close();
-    SceneManager::Shutdown();
+    TimeMenuScreen(state, [] { ShopManager::Instance()->ShowAvatar(); });
 }
 
 std::vector<Models::Log> Logs() {
@@ -168,11 +162,7 @@ void BM_HistoryIdleFrameOf10000(benchmark::State& state) {
 // these texts yet.
 void BM_InboxFirstDrawOf10000(benchmark::State& state) {
     BuildBenchMenu(kAssets);
-    GameConstant::Inboxes.clear();
-    for (int i = 0; i < kEntries; ++i)
-        GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
-                                         "https://example.org/" + std::to_string(i),
-                                         i % 3 == 0 ? InboxType::URL : InboxType::DEFAULT, 0});
+    FillBenchInbox(kEntries);
     SceneObject& panel = InboxManager::Instance()->gameObject();
     for (auto _ : state) {
         state.PauseTiming();

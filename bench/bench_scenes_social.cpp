@@ -14,14 +14,9 @@ namespace {
 const std::string kAssets = std::string(PW_BENCH_SOURCE_DIR) + "/assets";
 constexpr int kEntries = 10000;
 
-
 void BM_OpenInboxOf10000(benchmark::State& state) {
     BuildBenchMenu(kAssets);
-    GameConstant::Inboxes.clear();
-    for (int i = 0; i < kEntries; ++i)
-        GameConstant::Inboxes.push_back({"Message " + std::to_string(i), "Text",
-                                         "https://example.org/" + std::to_string(i),
-                                         i % 3 == 0 ? InboxType::URL : InboxType::DEFAULT, 0});
+    FillBenchInbox(kEntries);
     SceneObject& panel = InboxManager::Instance()->gameObject();
     for (auto _ : state) {
         panel.SetActive(true);
